@@ -1,0 +1,44 @@
+/* Bus device layer: the port slots that carry the bytes of the open buses, and the seam where the
+ * port drivers plug in. Each slot buffers up to JB_TX_BUFFER_SIZE bytes of one packet and sends
+ * them with a single driver write; replies are read one byte per driver read. */
+#ifndef BUSDEVICE_H
+#define BUSDEVICE_H
+
+#include "jarnbus.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define JB_BUS_DEVICE_SLOTS 10
+#define JB_TX_BUFFER_SIZE 128
+
+typedef struct JbPortDriver {
+    JbPortOpenFn open;
+    JbPortCloseFn close;
+    JbPortReadFn read;
+    JbPortWriteFn write;
+} JbPortDriver;
+
+/* Library-wide settings that the drivers read when they open a port (and the TCP driver at every
+ * read). Set through jbSetTimeout and jbSetBaudrate. */
+extern uint16_t readTimeoutMs;
+extern long JBBusBaudrate;
+
+/* Slot indexes are 0 .. JB_BUS_DEVICE_SLOTS-1, -1 for none. Every call on a bad or free slot
+ * returns 0 without calling a driver. */
+void jbBDinit(void);
+/* Opens the port with the given driver in the lowest free slot; returns the slot or -1. */
+int16_t jbBDOpenWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close,
+                              JbPortReadFn read, JbPortWriteFn write);
+int jbIsBDHandleOpen(int16_t slot);
+int jbBDClose(int16_t slot);
+int jbBDWrite(int16_t slot, uint8_t byte);  /* 1 buffered, 0 refused (buffer full) */
+int jbBDTransmit(int16_t slot);             /* 1 iff every buffered byte was written */
+int jbBDRead(int16_t slot, uint8_t *byte);  /* 1 iff one byte came within the read timeout */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

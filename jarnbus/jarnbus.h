@@ -1,0 +1,86 @@
+/* Jarnbus protocol library: the master side of the Jarnbus drive bus.
+ *
+ * Plain procedural code behind a C interface: up to JB_MAX_BUSES open buses in a global table,
+ * no allocation on the bus path, every call answers with a JbStatus bit set (jb_consts.h).
+ * Calls on one bus must come from one thread at a time; the library has no locks. */
+#ifndef JARNBUS_H
+#define JARNBUS_H
+
+#include <stdbool.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#include "jb_consts.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint32_t JbStatus;
+typedef long JbBusHandle; /* 0 .. JB_MAX_BUSES-1; -1 when no bus could be opened */
+
+#define JB_MAX_BUSES 10
+
+/* A port driver: four callbacks that carry bytes to and from one port. The port handle is an
+ * opaque pointer-sized value (file descriptor, socket, adapter handle, or a driver's own object). */
+typedef intptr_t JbPortHandle;
+/* Opens the port; sets *ok to 1 on success and leaves it 0 on failure (the handle is then unused). */
+typedef JbPortHandle (*JbPortOpenFn)(const char *portName, int baudrate, uint8_t *ok);
+typedef int (*JbPortCloseFn)(JbPortHandle port);
+/* Returns the number of bytes read, waiting at most the read timeout. */
+typedef int (*JbPortReadFn)(JbPortHandle port, uint8_t *buffer, int count);
+/* Returns the number of bytes written. */
+typedef int (*JbPortWriteFn)(JbPortHandle port, const uint8_t *buffer, int count);
+
+/* Bus table and settings */
+JbBusHandle jbOpenBusWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close,
+                                   JbPortReadFn read, JbPortWriteFn write);
+JbStatus jbCloseBus(JbBusHandle bus);
+bool jbIsHandleOpen(JbBusHandle bus);
+void jbBusesInit(void);
+JbStatus jbSetTimeout(uint16_t milliseconds); /* 1 .. 5000 */
+void jbSetBaudrate(long baudrate);            /* used when a port is next opened */
+uint32_t jbGetVersion(void);
+const char *cmdidToStr(uint8_t cmdid);
+
+/* Packet layer */
+JbStatus jbSendJBCMD(JbBusHandle bus, uint8_t cmdid, uint8_t address, uint8_t payloadSize,
+                     const uint8_t *payload);
+/* Buffers one byte for the port and advances *crc (when given); 1 stored, 0 refused. */
+JbStatus jbWriteByte(JbBusHandle bus, uint8_t byte, uint16_t *crc);
+/* Writes the buffered bytes to the port; 1 iff every byte was written. */
+JbStatus jbTransmitBuffer(JbBusHandle bus);
+JbStatus jbReceiveReturnPacket(JbBusHandle bus);
+JbStatus jbParseReturnData(JbBusHandle bus, uint8_t byte);
+JbStatus jbReceiveErrorHandler(JbBusHandle bus, bool drain);
+void jbResetJB485variables(JbBusHandle bus);
+/* One fixed-size fast update exchange; r1 and r2 may be null. */
+JbStatus jbFastUpdateCycle(JbBusHandle bus, uint8_t address, uint16_t w1, uint16_t w2,
+                           uint16_t *r1, uint16_t *r2);
+
+/* CRC routines. The CRC-16 register holds the low byte of the CRC value in its high byte, which
+ * is the byte sent first. */
+uint16_t calcCRC16(uint8_t byte, uint16_t crc);
+uint16_t calcCRC16Buf(const uint8_t *buffer, uint16_t length); /* starts from 0xFFFF */
+uint8_t calcCRC8Buf(const uint8_t *buffer, int length, uint8_t initial);
+
+/* Cumulative status of a bus: the OR of the results of the calls made on it since the last reset. */
+JbStatus recordStatus(JbBusHandle bus, JbStatus status);
+JbStatus getCumulativeStatus(JbBusHandle bus);
+JbStatus resetCumulativeStatus(JbBusHandle bus);
+
+/* Levelled debug stream: 1 errors and warnings, 2 packet summaries, 3 byte trace, 4 return values.
+ * Messages at or below the threshold go to the stream; a null stream switches the output off.
+ * Bus -1 prefixes "JBLib: ", an open bus its port name; any other bus prints nothing. */
+void jbSetDebugOutput(uint32_t threshold, FILE *stream);
+void jbDebug(JbBusHandle bus, uint32_t level, const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 3, 4)))
+#endif
+    ;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,4 @@
+/* The library's headers must stay usable from C. */
+#include "busdevice.h"
+#include "jarnbus.h"
+#include "jb_consts.h"

@@ -1,0 +1,42 @@
+// Tests of the protocol library, run against a scripted fake port driver. The library's state is
+// global, so every test closes the buses it opened (cleanup) and resets what it changed.
+#ifndef TST_JARNBUS_H
+#define TST_JARNBUS_H
+
+#include <QObject>
+
+class TestJarnbus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    // bus table, settings and debug stream
+    void setTimeout_data();
+    void setTimeout();
+    void openTakesLowestFreeRecord();
+    void eleventhOpenCallsNoDriver();
+    void badHandles_data();
+    void badHandles();
+    void debugStream();
+    void debugCutsLongNamesAndMessages();
+
+    // bus device slots
+    void transmitBufferHoldsOnePacket();
+    void shortTransmitEmptiesBuffer();
+
+    // packets
+    void crcGoldenValues();
+    void sendGoldenBytes_data();
+    void sendGoldenBytes();
+    void sendTrace();
+    void sendRefusedByPort();
+    void receive_data();
+    void receive();
+    void fastUpdate_data();
+    void fastUpdate();
+    void fastUpdateWithoutResultPointers();
+};
+
+#endif

@@ -1,0 +1,220 @@
+#include "tst_jarnbus.h"
+
+#include <QTest>
+
+#include "debug_capture.h"
+#include "fake_port.h"
+#include "jb_bus_state.h"
+
+namespace {
+
+const QByteArray digits("123456789");
+
+const uint8_t *bytes(const QByteArray &a)
+{
+    return reinterpret_cast<const uint8_t *>(a.constData());
+}
+
+QByteArray fastReply(uint16_t r1, uint16_t r2)
+{
+    QByteArray reply;
+    reply.append(char(JBCMD_FAST_UPDATE_CYCLE_RET));
+    reply.append(char(r1 & 0xFF)).append(char(r1 >> 8)).append(char(r2 & 0xFF)).append(char(r2 >> 8));
+    reply.append(char(calcCRC8Buf(bytes(reply), 5, 0x52)));
+    return reply;
+}
+
+} // namespace
+
+void TestJarnbus::crcGoldenValues()
+{
+    uint16_t crc = 0;
+    for (char c : digits)
+        crc = calcCRC16(static_cast<uint8_t>(c), crc);
+    QCOMPARE(crc >> 8, 0x3D); // CRC-16/ARC 0xBB3D, low byte first
+    QCOMPARE(crc & 0xFF, 0xBB);
+    QCOMPARE(calcCRC16Buf(bytes(digits), 9), uint16_t(0x374B));
+    QCOMPARE(calcCRC16Buf(bytes(digits), 0), uint16_t(0xFFFF));
+    QCOMPARE(calcCRC8Buf(bytes(digits), 9, 0x52), uint8_t(0x99));
+    QCOMPARE(calcCRC8Buf(bytes(digits), 0, 0x52), uint8_t(0x52));
+}
+
+void TestJarnbus::sendGoldenBytes_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::newRow("instant, empty") << JBCMD_INSTANT_CMD << QByteArray() << QByteArray::fromHex("24000181cb");
+    QTest::newRow("clock, no size byte") << JBCMD_GET_CLOCK << QByteArray() << QByteArray::fromHex("5001fdc0");
+    QTest::newRow("digits as payload") << JBCMD_BUFFERED_CMD << digits
+                                       << QByteArray::fromHex("340901") + digits + jbPacket(52, 1, digits).right(2);
+}
+
+void TestJarnbus::sendGoldenBytes()
+{
+    QFETCH(int, id);
+    QFETCH(QByteArray, payload);
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBus();
+    resetCumulativeStatus(bus);
+    QCOMPARE(jbSendJBCMD(bus, static_cast<uint8_t>(id), 1, static_cast<uint8_t>(payload.size()), bytes(payload)),
+             JB_OK);
+    QTEST(port.written, "wire");
+    QCOMPARE(port.transmits.size(), 1);
+    QCOMPARE(getCumulativeStatus(bus), JB_OK);
+}
+
+void TestJarnbus::sendTrace()
+{
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBus("p");
+    port.script = jbPacket(JBCMD_GET_CLOCK_RET, 1, "\x01\x02");
+    DebugCapture debug(3);
+    jbSendJBCMD(bus, JBCMD_GET_CLOCK, 1, 0, nullptr);
+    QCOMPARE(jbReceiveReturnPacket(bus), JB_OK);
+    QCOMPARE(debug.text(),
+             QByteArray("p: > JBCMD_GET_CLOCK (id=80, addr=1, payload=0)\n"
+                        "p: ID p:   sent byte 50\n"
+                        "p: ADDR p:   sent byte 01\n"
+                        "p: CRC p:   sent byte fd\n"
+                        "p: CRC p:   sent byte c0\n"
+                        "p:   Reading reply packet\n"
+                        "p:   got byte 53 \n"
+                        "p:   got byte 01 \n"
+                        "p:   got byte 01 \n"
+                        "p:   got byte 02 \n")
+                 + "p:   got byte " + port.script.mid(4, 1).toHex() + " \n"
+                 + "p:   got byte " + port.script.mid(5, 1).toHex() + " \n"
+                 + "p: < JBCMD_GET_CLOCK_RET (id=83, addr=1, payload=2)\n");
+}
+
+void TestJarnbus::sendRefusedByPort()
+{
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBus();
+    resetCumulativeStatus(bus);
+    port.writeShortBy = 1;
+    QCOMPARE(jbSendJBCMD(bus, JBCMD_INSTANT_CMD, 1, 0, nullptr), JB_ERR_BUSERROR);
+    QCOMPARE(getCumulativeStatus(bus), JB_ERR_BUSERROR);
+
+    // A packet larger than the transmit buffer is refused at the first byte that does not fit.
+    port.writeShortBy = 0;
+    const QByteArray big(JB_TX_BUFFER_SIZE, 'x');
+    QCOMPARE(jbSendJBCMD(bus, JBCMD_INSTANT_CMD, 1, static_cast<uint8_t>(big.size()), bytes(big)), JB_ERR_BUSERROR);
+    QCOMPARE(port.transmits.size(), 1);
+}
+
+void TestJarnbus::receive_data()
+{
+    QTest::addColumn<int>("requestId");
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<uint>("status");
+    QTest::addColumn<QByteArray>("payload"); // of a good reply
+    QTest::addColumn<int>("unread");         // script bytes left: a failed reply drains the line
+
+    const QByteArray three("\x0a\x0b\x0c", 3);
+    const QByteArray good = jbPacket(JBCMD_INSTANT_CMD_RET, 1, three);
+    QByteArray badCrc = good;
+    badCrc[badCrc.size() - 1] = char(badCrc.back() ^ 1);
+    QByteArray oversized = QByteArray::fromHex("25c801") + QByteArray(200, 'x') + QByteArray::fromHex("0000");
+
+    QTest::newRow("sized") << JBCMD_INSTANT_CMD << good + "tail" << JB_OK << three << 4;
+    QTest::newRow("fixed two bytes") << JBCMD_GET_CLOCK << jbPacket(JBCMD_GET_CLOCK_RET, 1, "\x34\x12")
+                                     << JB_OK << QByteArray("\x34\x12") << 0;
+    QTest::newRow("buffered") << JBCMD_BUFFERED_CMD << jbPacket(JBCMD_BUFFERED_CMD_RET, 1, "") << JB_OK
+                              << QByteArray() << 0;
+    QTest::newRow("id form 6") << JBCMD_INSTANT_CMD << QByteArray::fromHex("2601") + good << JB_ERR_COMMUNICATION
+                               << QByteArray() << 0;
+    QTest::newRow("crc mismatch") << JBCMD_INSTANT_CMD << badCrc + good << JB_ERR_COMMUNICATION << QByteArray() << 0;
+    QTest::newRow("200 announced") << JBCMD_INSTANT_CMD << oversized << JB_ERR_COMMUNICATION << QByteArray() << 0;
+    QTest::newRow("stall mid-packet") << JBCMD_INSTANT_CMD << good.left(4) << JB_ERR_COMMUNICATION << QByteArray()
+                                      << 0;
+    QTest::newRow("silence") << JBCMD_INSTANT_CMD << QByteArray() << JB_ERR_COMMUNICATION << QByteArray() << 0;
+    QTest::newRow("other node") << JBCMD_INSTANT_CMD << jbPacket(JBCMD_INSTANT_CMD_RET, 2, three) + good
+                                << JB_ERR_COMMUNICATION << QByteArray() << 0;
+    QTest::newRow("reply to another request") << JBCMD_GET_CLOCK << good + good << JB_ERR_COMMUNICATION
+                                              << QByteArray() << 0;
+}
+
+void TestJarnbus::receive()
+{
+    QFETCH(int, requestId);
+    QFETCH(QByteArray, script);
+    QFETCH(uint, status);
+    QFETCH(QByteArray, payload);
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBus();
+    resetCumulativeStatus(bus);
+    QCOMPARE(jbSendJBCMD(bus, static_cast<uint8_t>(requestId), 1, 0, nullptr), JB_OK);
+    port.script = script;
+
+    QCOMPARE(jbReceiveReturnPacket(bus), status);
+    QTEST(port.unread(), "unread");
+    QCOMPARE(getCumulativeStatus(bus), JB_OK | status);
+    const JbBusState &b = jbBus[bus];
+    if (status == JB_OK) {
+        QCOMPARE(b.rxPayloadSize, payload.size());
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(b.payload), payload.size()), payload);
+    } else {
+        QCOMPARE(b.rxPayloadSize, -1);
+    }
+
+    // Whatever happened, the receiver is ready for the next reply.
+    QCOMPARE(jbSendJBCMD(bus, JBCMD_INSTANT_CMD, 1, 0, nullptr), JB_OK);
+    port.script = jbPacket(JBCMD_INSTANT_CMD_RET, 1, "z");
+    port.readPos = 0;
+    QCOMPARE(jbReceiveReturnPacket(bus), JB_OK);
+    QCOMPARE(b.rxPayloadSize, 1);
+}
+
+void TestJarnbus::fastUpdate_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<uint>("status");
+    QTest::addColumn<int>("r1");
+
+    const QByteArray good = fastReply(0xBEEF, 2);
+    QByteArray badCrc = good;
+    badCrc[5] = char(badCrc[5] ^ 0x40);
+    QByteArray wrongId = good;
+    wrongId[0] = char(JBCMD_INSTANT_CMD_RET);
+    wrongId[5] = char(calcCRC8Buf(bytes(wrongId), 5, 0x52));
+
+    QTest::newRow("good") << good << JB_OK << 0xBEEF;
+    QTest::newRow("missing byte") << good.left(5) << (JB_ERR_DATALENGTH | JB_ERR_BUSERROR) << 7;
+    QTest::newRow("bad crc-8") << badCrc << JB_ERR_COMMUNICATION << 7;
+    QTest::newRow("wrong id") << wrongId << JB_ERR_COMMUNICATION << 7;
+}
+
+void TestJarnbus::fastUpdate()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(uint, status);
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBus();
+    resetCumulativeStatus(bus);
+    port.script = script;
+    uint16_t r1 = 7, r2 = 7;
+
+    QCOMPARE(jbFastUpdateCycle(bus, 3, 0x1234, 0xABCD, &r1, &r2), status);
+    QByteArray request = QByteArray::fromHex("10033412cdab");
+    request.append(char(calcCRC8Buf(bytes(request), 6, 0x52)));
+    QCOMPARE(port.written, request);
+    QCOMPARE(port.transmits.size(), 1);
+    QTEST(int(r1), "r1");
+    QCOMPARE(r2, status == JB_OK ? uint16_t(2) : uint16_t(7));
+    QCOMPARE(getCumulativeStatus(bus), status);
+}
+
+void TestJarnbus::fastUpdateWithoutResultPointers()
+{
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBus("f");
+    port.script = fastReply(300, 65535);
+    DebugCapture debug(2);
+    QCOMPARE(jbFastUpdateCycle(bus, 1, 5, 6, nullptr, nullptr), JB_OK);
+    QCOMPARE(debug.text(), QByteArray("f: > JBCMD_FAST_UPDATE_CYCLE (addr=1, w1=5, w2=6)\n"
+                                      "f: < JBCMD_FAST_UPDATE_CYCLE_RET (id=17, r1=300, r2=65535)\n"));
+}
+
+QTEST_GUILESS_MAIN(TestJarnbus)

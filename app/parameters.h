@@ -1,0 +1,51 @@
+#pragma once
+
+#include "capability.h"
+#include "singleparam.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+// An ordered set of parameter records, keyed by name. A plain value type: copies share their
+// storage until one is written, so a set can travel between threads by value. Lookups by name
+// take the first record of that name; nothing keeps names unique.
+class Parameters
+{
+public:
+    void addParameter(const SingleParam &param);
+    void addParameter(int addr, const QString &name, double scaling, double offset, bool readonly,
+                      bool boundToWidget, const QString &supportedDevices,
+                      Capability requiredCapability);
+    // Writable, bound to its widget, on every model.
+    void addParameter(int addr, const QString &name, Capability requiredCapability = CapBase);
+
+    int getParamCount() const;
+    // index must lie in 0 .. getParamCount() - 1.
+    SingleParam getParam(int index) const;
+    // A default record named "NULL" when the set holds no record of that name.
+    SingleParam getParam(const QString &name, bool *found = nullptr) const;
+    // Sets the value as given (no scaling); false when no record has the name.
+    bool setParamValue(const QString &name, double value);
+
+    // Replace every field of the stored record. Returns whether this modifies a writable value.
+    bool replaceParam(const SingleParam &param, int index);
+    bool replaceParam(const SingleParam &param);
+
+    // Drops the records that the device does not have; the capability words CAPS* always stay.
+    void removeUnusedParamsInCurrentDevice(const QString &deviceModelName,
+                                           const QList<Capability> &capabilities);
+
+    // Listings for people: plain text and an HTML table in set order, and a wiki table of the
+    // widget-bound records sorted by address.
+    QString getParamsTXTList() const;
+    QString getParamsHTMLList() const;
+    QString getFullParamListAsString() const;
+
+private:
+    int indexOf(const QString &name) const;
+
+    QList<SingleParam> params;
+};
+
+Q_DECLARE_METATYPE(Parameters)

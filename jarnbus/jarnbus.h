@@ -64,7 +64,34 @@ uint16_t calcCRC16(uint8_t byte, uint16_t crc);
 uint16_t calcCRC16Buf(const uint8_t *buffer, uint16_t length); /* starts from 0xFFFF */
 uint8_t calcCRC8Buf(const uint8_t *buffer, int length, uint8_t initial);
 
-/* Cumulative status of a bus: the OR of the results of the calls made on it since the last reset. */
+/* Command queue: sub-command items (JB_ITEM_*) travel many to a packet; the reply carries one
+ * return value per item, taken out in order. */
+JbStatus jbAppendJBCommandToQueue(JbBusHandle bus, int type, uint32_t value);
+JbStatus jbExecuteCommandQueue(JbBusHandle bus, uint8_t address);              /* JBCMD_INSTANT_CMD */
+JbStatus jbUploadCommandQueueToDeviceBuffer(JbBusHandle bus, uint8_t address); /* JBCMD_BUFFERED_CMD */
+JbStatus jbTransmitReceiveCommandQueue(JbBusHandle bus, uint8_t address, uint8_t cmdid);
+/* Reply bytes not yet decoded; -1 after a failed exchange. */
+JbStatus jbBytesReceived(JbBusHandle bus, int *bytes);
+JbStatus jbGetQueuedJBCommandReturnValue(JbBusHandle bus, int32_t *value);
+/* A RET16B item in the low 16 bits, returned as its value sign-extended to 30 bits below its two
+ * class bits. */
+uint32_t jbConvertToPayloadRet32_16(uint32_t item);
+
+/* Parameter access; value pointers may be null where a value is only decoded. */
+JbStatus jbAppendGetParamCommandToQueue(JbBusHandle bus, int16_t param);
+JbStatus jbGetQueuedGetParamReturnValue(JbBusHandle bus, int *value);
+JbStatus jbAppendSetParamCommandToQueue(JbBusHandle bus, int16_t param, uint32_t value);
+JbStatus jbGetQueuedSetParamReturnValue(JbBusHandle bus, int *value);
+JbStatus jbRead1Parameter(JbBusHandle bus, uint8_t address, int16_t param, int *value);
+JbStatus jbRead2Parameters(JbBusHandle bus, uint8_t address, int16_t param1, int *value1, int16_t param2,
+                           int *value2);
+JbStatus jbRead3Parameters(JbBusHandle bus, uint8_t address, int16_t param1, int *value1, int16_t param2,
+                           int *value2, int16_t param3, int *value3);
+JbStatus jbSetParameter(JbBusHandle bus, uint8_t address, int16_t param, uint32_t value);
+JbStatus jbGetBufferClock(JbBusHandle bus, uint8_t address, uint16_t *clock);
+
+/* Cumulative status of a bus: the OR of the results of the calls made on it since the last reset.
+ * A sequence of calls succeeded when, after a reset, the cumulative status is exactly JB_OK. */
 JbStatus recordStatus(JbBusHandle bus, JbStatus status);
 JbStatus getCumulativeStatus(JbBusHandle bus);
 JbStatus resetCumulativeStatus(JbBusHandle bus);

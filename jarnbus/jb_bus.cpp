@@ -55,6 +55,8 @@ JbBusHandle jbBindBusRecord(JbBusHandle bus, int16_t slot, const char *portName)
         return -1;
     std::strncpy(b.name, portName, sizeof b.name);
     b.name[sizeof b.name - 1] = '\0';
+    // A reused record must not hand a former bus's queued items or reply to the new one.
+    jbResetReceiver(b, 0);
     b.isOpen = 1;
     return bus;
 }

@@ -97,6 +97,18 @@ void TestJarnbus::badHandles()
     QCOMPARE(recordStatus(handle, JB_OK), JB_ERR_NODEVICE);
     QCOMPARE(getCumulativeStatus(handle), JB_ERR_NODEVICE);
     QCOMPARE(resetCumulativeStatus(handle), JB_ERR_NODEVICE);
+    int value = 7, received = 7;
+    uint16_t clock = 7;
+    QCOMPARE(jbAppendJBCommandToQueue(handle, JB_ITEM_SETADDR, 1), JB_ERR_NODEVICE);
+    QCOMPARE(jbExecuteCommandQueue(handle, 1), JB_ERR_NODEVICE);
+    QCOMPARE(jbBytesReceived(handle, &received), JB_ERR_NODEVICE);
+    QCOMPARE(jbGetQueuedJBCommandReturnValue(handle, &value), JB_ERR_NODEVICE);
+    QCOMPARE(jbRead1Parameter(handle, 1, 5, &value), JB_ERR_NODEVICE);
+    QCOMPARE(jbSetParameter(handle, 1, 5, 1), JB_ERR_NODEVICE);
+    QCOMPARE(jbGetBufferClock(handle, 1, &clock), JB_ERR_NODEVICE);
+    QCOMPARE(value, 7);
+    QCOMPARE(received, 7);
+    QCOMPARE(clock, uint16_t(7));
     QVERIFY(!jbIsHandleOpen(handle));
     QCOMPARE(crc, uint16_t(0));
     QCOMPARE(r1, uint16_t(7));

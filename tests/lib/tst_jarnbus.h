@@ -37,6 +37,19 @@ private slots:
     void fastUpdate_data();
     void fastUpdate();
     void fastUpdateWithoutResultPointers();
+
+    // command queue and parameter access
+    void itemEncoding_data();
+    void itemEncoding();
+    void returnDecoding_data();
+    void returnDecoding();
+    void convertRet16();
+    void queueOverflow();
+    void bytesReceivedAndDecodingPastTheEnd();
+    void readsTravelInOnePacket();
+    void bufferClock();
+    void failedSendDropsQueue();
+    void reopenedBusStartsWithEmptyQueue();
 };
 
 #endif

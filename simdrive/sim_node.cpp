@@ -1,0 +1,186 @@
+#include "sim_node.h"
+
+#include "sim_catalogue.h"
+#include "sim_protocol.h"
+
+namespace {
+
+constexpr int kReturnFormStatus = 3;
+constexpr int64_t kClockTickUs = 100;
+
+// Register 9 names a register by its low 14 bits; bit 14 selects its minimum, bit 15 its maximum.
+struct Selection {
+    uint16_t address;
+    int part; // 0 value, 1 minimum, 2 maximum, 3 nothing
+};
+
+Selection decodeSelection(int32_t registerNine)
+{
+    const uint32_t v = static_cast<uint32_t>(registerNine) & 0xFFFF;
+    return {static_cast<uint16_t>(v & 0x3FFF), static_cast<int>(v >> 14)};
+}
+
+} // namespace
+
+uint32_t SimEngine::written(SimNode &, uint16_t, int32_t) { return 0; }
+void SimEngine::reading(SimNode &, uint16_t) {}
+bool SimEngine::answer(SimNode &, const SimPacket &, SimPacket &) { return false; }
+
+SimNode::SimNode(uint8_t address, const SimProfile &profile)
+    : address_(address), profile_(profile)
+{
+    simLoadDefaultRegisters(registers_);
+    applyIdentity();
+}
+
+void SimNode::applyIdentity()
+{
+    auto identity = [this](uint16_t address, int32_t value) {
+        registers_.define(address, {value, value, value, true});
+    };
+    identity(JBP_JB_VERSION, profile_.protocol);
+    identity(kSimRegProtocolCompat, profile_.protocolCompat);
+    identity(kSimRegSerial, profile_.serialBase + address_);
+    identity(kSimRegUid, profile_.uidBase + address_);
+    identity(kSimRegCaps1, profile_.caps1);
+    identity(kSimRegCaps2, profile_.caps2);
+    identity(kSimRegCoreFirmware, profile_.coreFirmware);
+    identity(kSimRegCoreFirmwareCompat, profile_.coreFirmwareCompat);
+    identity(kSimRegBuildRevision, profile_.buildRevision);
+    identity(JBP_DEVICE_TYPE, profile_.hwType);
+    setBootloaderMode(bootloaderMode_);
+}
+
+void SimNode::setBootloaderMode(bool on)
+{
+    bootloaderMode_ = on;
+    auto identity = [this](uint16_t address, int32_t value) {
+        registers_.define(address, {value, value, value, true});
+    };
+    identity(kSimRegNormalMode, on ? 0 : 1);
+    identity(JBP_FIRMWARE_VERSION, on ? profile_.bootloader : profile_.firmware);
+    identity(kSimRegFirmwareCompat, on ? profile_.bootloaderCompat : profile_.firmwareCompat);
+}
+
+void SimNode::raiseErrors(uint32_t bits)
+{
+    if (!bits)
+        return;
+    SimRegister *errors = registers_.find(JBP_CUMULATIVE_STATUS);
+    if (errors)
+        errors->value |= static_cast<int32_t>(bits);
+    if (bits & JB_DEVERR_INVALID_PARAM_ADDR) {
+        if (SimRegister *faults = registers_.find(JBP_FAULT_BITS))
+            faults->value |= kSimFaultJarnbus;
+    }
+}
+
+uint32_t SimNode::write(uint16_t address, int32_t value)
+{
+    uint32_t errors = 0;
+    SimRegister *reg = registers_.find(address);
+    if (!reg) {
+        errors = JB_DEVERR_INVALID_PARAM_ADDR;
+    } else if (reg->readOnly) {
+        errors = JB_DEVERR_INVALID_PARAM_VALUE;
+    } else if (address == JBP_REPLY_PARAM_ADDR) {
+        // Taken as 16 bits, whatever the item's sign extension made of it.
+        reg->value = value & 0xFFFF;
+        const Selection sel = decodeSelection(reg->value);
+        if (sel.part == 3 || !registers_.has(sel.address))
+            errors = JB_DEVERR_INVALID_PARAM_ADDR;
+    } else if (value > reg->max) {
+        errors = JB_DEVERR_VALUE_TOO_HIGH;
+    } else if (value < reg->min) {
+        errors = JB_DEVERR_VALUE_TOO_LOW;
+    } else {
+        reg->value = value;
+        for (auto &engine : engines_)
+            errors |= engine->written(*this, address, value);
+    }
+    raiseErrors(errors);
+    if (trace_)
+        trace_->writes.push_back({address_, address, value, errors});
+    return errors;
+}
+
+int32_t SimNode::selectedValue()
+{
+    const Selection sel = decodeSelection(registers_.value(JBP_REPLY_PARAM_ADDR));
+    if (sel.part == 3)
+        return 0;
+    for (auto &engine : engines_)
+        engine->reading(*this, sel.address);
+    const SimRegister *reg = registers_.find(sel.address);
+    if (!reg)
+        return 0;
+    return sel.part == 0 ? reg->value : sel.part == 1 ? reg->min : reg->max;
+}
+
+void SimNode::runCommands(const std::vector<uint8_t> &payload, std::vector<uint8_t> &out,
+                          SimTransaction &trace)
+{
+    std::vector<SimItem> items;
+    const bool wellFormed = simParseItems(payload.data(), payload.size(), items);
+    trace.items = items;
+    int target = -1; // no address set yet in this packet
+    for (const SimItem &item : items) {
+        uint32_t status = 0;
+        if (item.type == JB_ITEM_SETADDR) {
+            target = item.value;
+        } else if (target < 0) {
+            status = JB_DEVERR_NACK;
+            raiseErrors(status);
+        } else {
+            status = write(static_cast<uint16_t>(target), item.value);
+        }
+        const int32_t ret = registers_.value(JBP_REPLY_PARAM_LEN) == kReturnFormStatus
+                                ? static_cast<int32_t>(status)
+                                : selectedValue();
+        // Return values that would take the reply beyond its limit are left out.
+        if (out.size() + simReturnValueSize(ret) > kSimMaxPayload)
+            continue;
+        simAppendReturnValue(out, ret);
+        trace.returns.push_back(ret);
+    }
+    if (!wellFormed)
+        raiseErrors(JB_DEVERR_NACK);
+}
+
+bool SimNode::answer(const SimPacket &request, int64_t nowUs, SimPacket &reply, SimTransaction &trace)
+{
+    nowUs_ = nowUs;
+    reply = SimPacket{};
+    reply.address = address_;
+    switch (request.id) {
+    case JBCMD_INSTANT_CMD:
+        trace_ = &trace;
+        runCommands(request.payload, reply.payload, trace);
+        trace_ = nullptr;
+        reply.id = JBCMD_INSTANT_CMD_RET;
+        return true;
+    case JBCMD_GET_CLOCK: {
+        const auto ticks = static_cast<uint16_t>(nowUs / kClockTickUs);
+        reply.id = JBCMD_GET_CLOCK_RET;
+        reply.payload = {static_cast<uint8_t>(ticks), static_cast<uint8_t>(ticks >> 8)};
+        return true;
+    }
+    case JBCMD_FAST_UPDATE_CYCLE: {
+        // The drive follows the setpoint word at once and answers with it and its status word.
+        const int32_t status = registers_.value(JBP_STATUS_BITS);
+        reply.id = JBCMD_FAST_UPDATE_CYCLE_RET;
+        reply.payload = {request.payload[0], request.payload[1], static_cast<uint8_t>(status),
+                         static_cast<uint8_t>(status >> 8)};
+        return true;
+    }
+    default:
+        for (auto &engine : engines_) {
+            trace_ = &trace;
+            const bool answered = engine->answer(*this, request, reply);
+            trace_ = nullptr;
+            if (answered)
+                return true;
+        }
+        return false;
+    }
+}

@@ -1,0 +1,60 @@
+// One simulated drive on the bus: its registers, the sub-command interpreter, the clock, the fast
+// update exchange, and the engines that add further functions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sim_engine.h"
+#include "sim_log.h"
+#include "sim_packet.h"
+#include "sim_profiles.h"
+#include "sim_registers.h"
+
+class SimNode {
+public:
+    SimNode(uint8_t address, const SimProfile &profile);
+
+    uint8_t address() const { return address_; }
+    const SimProfile &profile() const { return profile_; }
+    SimRegisterFile &registers() { return registers_; }
+    const SimRegisterFile &registers() const { return registers_; }
+
+    // In the bootloader, register 2 reads 0 and the firmware version registers report the
+    // bootloader's version.
+    void setBootloaderMode(bool on);
+    bool bootloaderMode() const { return bootloaderMode_; }
+
+    void addEngine(std::unique_ptr<SimEngine> engine) { engines_.push_back(std::move(engine)); }
+
+    // Bus time in microseconds of the request being answered.
+    int64_t now() const { return nowUs_; }
+
+    // Answers one request addressed to this node; false means the node stays silent. What the
+    // request did is added to `trace`.
+    bool answer(const SimPacket &request, int64_t nowUs, SimPacket &reply, SimTransaction &trace);
+
+    // A register write as a value item makes it. Returns the device error bits it raised, which
+    // are also added to the error register.
+    uint32_t write(uint16_t address, int32_t value);
+    // Adds device error bits to the error register (an access to a missing register also raises
+    // the bus fault bit).
+    void raiseErrors(uint32_t bits);
+    // The value, minimum or maximum that the return-address register selects; 0 when it names a
+    // register the node lacks.
+    int32_t selectedValue();
+
+private:
+    void runCommands(const std::vector<uint8_t> &payload, std::vector<uint8_t> &out,
+                     SimTransaction &trace);
+    void applyIdentity();
+
+    uint8_t address_;
+    SimProfile profile_;
+    SimRegisterFile registers_;
+    bool bootloaderMode_ = false;
+    int64_t nowUs_ = 0;
+    SimTransaction *trace_ = nullptr;
+    std::vector<std::unique_ptr<SimEngine>> engines_;
+};

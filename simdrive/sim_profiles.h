@@ -1,0 +1,30 @@
+// Drive profiles: the identity a simulated node reports (hardware type, versions with their
+// compatibility values, capability words), one per model family.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SimProfile {
+    std::string name;
+    int32_t hwType = 0;
+    int32_t firmware = 0;
+    int32_t firmwareCompat = 0;
+    int32_t coreFirmware = 0;
+    int32_t coreFirmwareCompat = 0;
+    int32_t bootloader = 0;       // reported as the firmware version while in the bootloader
+    int32_t bootloaderCompat = 0;
+    int32_t protocol = 0;
+    int32_t protocolCompat = 0;
+    int32_t caps1 = 0;
+    int32_t caps2 = 0;
+    int32_t buildRevision = 0;
+    int32_t serialBase = 0;       // the serial number is this plus the node address
+    int32_t uidBase = 0;          // the unique identifier likewise
+};
+
+const std::vector<SimProfile> &simProfiles();
+// The profile of that name, or nullptr.
+const SimProfile *simFindProfile(std::string_view name);

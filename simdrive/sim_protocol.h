@@ -1,0 +1,30 @@
+// Protocol numbers the simulated drive needs. Temporary: replaced by the library's jb_consts.h.
+#pragma once
+
+#define JBCMD_FAST_UPDATE_CYCLE 16
+#define JBCMD_FAST_UPDATE_CYCLE_RET 17
+#define JBCMD_INSTANT_CMD 36
+#define JBCMD_INSTANT_CMD_RET 37
+#define JBCMD_GET_CLOCK 80
+#define JBCMD_GET_CLOCK_RET 83
+
+#define JB_ITEM_VALUE32 0
+#define JB_ITEM_VALUE24 1
+#define JB_ITEM_SETADDR 2
+
+#define JBP_JB_VERSION 3
+#define JBP_REPLY_PARAM_ADDR 9
+#define JBP_REPLY_PARAM_LEN 10
+#define JBP_CUMULATIVE_STATUS 13
+#define JBP_FAULT_BITS 552
+#define JBP_STATUS_BITS 553
+#define JBP_FIRMWARE_VERSION 6010
+#define JBP_DEVICE_TYPE 6020
+#define JBP_MIN_OFFSET 0x4000
+#define JBP_MAX_OFFSET 0x8000
+
+#define JB_DEVERR_NACK 1
+#define JB_DEVERR_INVALID_PARAM_ADDR 2
+#define JB_DEVERR_INVALID_PARAM_VALUE 4
+#define JB_DEVERR_VALUE_TOO_HIGH 8
+#define JB_DEVERR_VALUE_TOO_LOW 16

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "sim_protocol.h"
+#include "jb_consts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "sim_items.h"
 
-#include "sim_protocol.h"
+#include "jb_consts.h"
 
 int32_t simSignExtend(uint32_t value, int bits)
 {

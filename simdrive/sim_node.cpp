@@ -1,7 +1,7 @@
 #include "sim_node.h"
 
 #include "sim_catalogue.h"
-#include "sim_protocol.h"
+#include "jb_consts.h"
 
 namespace {
 

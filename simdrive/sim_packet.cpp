@@ -1,7 +1,7 @@
 #include "sim_packet.h"
 
 #include "sim_crc.h"
-#include "sim_protocol.h"
+#include "jb_consts.h"
 
 namespace {
 

@@ -1,0 +1,90 @@
+#include <QTest>
+
+#include "sim_fixture.h"
+#include "tst_simdrive.h"
+
+Q_DECLARE_METATYPE(SimFault)
+
+void TestSimDrive::faults_data()
+{
+    QTest::addColumn<SimFault>("fault");
+    // Statuses of three exchanges in turn: reads of 6020, 202 and 6020 at node 1.
+    QTest::addColumn<QList<int>>("statuses");
+
+    auto fault = [](SimFaultKind kind) {
+        SimFault f;
+        f.kind = kind;
+        return f;
+    };
+    SimFault f = fault(SimFaultKind::Silence);
+    f.node = 1;
+    f.times = -1;
+    QTest::newRow("silence, every request") << f << QList<int>{8, 8, 8};
+    f.node = 2;
+    QTest::newRow("silence of another node") << f << QList<int>{1, 1, 1};
+
+    f = fault(SimFaultKind::BadCrc);
+    f.nth = 2;
+    QTest::newRow("bad checksum, 2nd request") << f << QList<int>{1, 8, 1};
+
+    f = fault(SimFaultKind::Stray);
+    f.paramAddress = 202;
+    f.stray = {0xAA, 0x55};
+    QTest::newRow("stray bytes, parameter 202") << f << QList<int>{1, 8, 1};
+
+    f = fault(SimFaultKind::GarbledSize);
+    QTest::newRow("garbled size byte, once") << f << QList<int>{8, 1, 1};
+
+    f = fault(SimFaultKind::Late);
+    f.paramAddress = 6020;
+    f.nth = 2;
+    f.delayMs = 200;
+    QTest::newRow("late beyond the timeout, 2nd read of 6020") << f << QList<int>{1, 1, 8};
+    f.delayMs = 5;
+    f.times = -1;
+    f.nth = 0;
+    QTest::newRow("late within the timeout") << f << QList<int>{1, 1, 1};
+
+    f = fault(SimFaultKind::Drop);
+    f.nth = 2;
+    QTest::newRow("dropped connection") << f << QList<int>{1, 8, 4};
+}
+
+void TestSimDrive::faults()
+{
+    QFETCH(SimFault, fault);
+    SimLine line;
+    QCOMPARE(jbSetTimeout(50), JB_OK);
+    line.bus.addFault(fault);
+    QList<int> statuses;
+    for (int16_t address : {6020, 202, 6020}) {
+        int value = 0;
+        statuses.append(int(line.read(1, address, &value)));
+    }
+    QTEST(statuses, "statuses");
+    // The log names the fault on the exchange it spoilt.
+    bool logged = false;
+    for (const SimTransaction &t : line.bus.log())
+        logged = logged || (t.fault && *t.fault == fault.kind);
+    QCOMPARE(logged, fault.node != 2);
+}
+
+void TestSimDrive::droppedLink()
+{
+    SimLine line;
+    SimFault drop;
+    drop.kind = SimFaultKind::Drop;
+    line.bus.addFault(drop);
+    int value = 0;
+    QCOMPARE(line.read(1, 6020, &value), JB_ERR_COMMUNICATION);
+    QCOMPARE(line.read(1, 6020, &value), JB_ERR_BUSERROR);
+    // Opening the port again connects anew.
+    jbCloseBus(line.handle);
+    line.handle = jbOpenBusWithCallbacks(line.port.name().c_str(), SimInProcessPort::open, SimInProcessPort::close,
+                                         SimInProcessPort::read, SimInProcessPort::write);
+    QVERIFY(line.handle >= 0);
+    QCOMPARE(line.read(1, 6020, &value), JB_OK);
+    QCOMPARE(value, 11001);
+}
+
+QTEST_GUILESS_MAIN(TestSimDrive)

@@ -31,11 +31,17 @@ void jbBDinit(void);
 /* Opens the port with the given driver in the lowest free slot; returns the slot or -1. */
 int16_t jbBDOpenWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close,
                               JbPortReadFn read, JbPortWriteFn write);
+/* Opens the port with the first built-in driver that takes the name: serial, TCP gateway, FTDI. */
+int16_t jbBDOpen(const char *portName);
 int jbIsBDHandleOpen(int16_t slot);
 int jbBDClose(int16_t slot);
 int jbBDWrite(int16_t slot, uint8_t byte);  /* 1 buffered, 0 refused (buffer full) */
 int jbBDTransmit(int16_t slot);             /* 1 iff every buffered byte was written */
 int jbBDRead(int16_t slot, uint8_t *byte);  /* 1 iff one byte came within the read timeout */
+
+/* Adapter listing; touches no slot. */
+int jbBDGetNumberOfDetectedBuses(void);
+int jbBDGetBusDeviceDetails(int index, JbBusDeviceInfo *info); /* 1 filled, 0 no such adapter */
 
 #ifdef __cplusplus
 }

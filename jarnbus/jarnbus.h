@@ -33,6 +33,10 @@ typedef int (*JbPortReadFn)(JbPortHandle port, uint8_t *buffer, int count);
 typedef int (*JbPortWriteFn)(JbPortHandle port, const uint8_t *buffer, int count);
 
 /* Bus table and settings */
+/* Opens a bus on the named port: "/dev/tty..." or "/dev/cu..." (serial), a dotted IPv4 address with
+ * an optional ":port" (TCP gateway, only at 460800 baud), "FTDI<index>", or an adapter's USB
+ * description. Returns the bus handle or -1. */
+JbBusHandle jbOpenBus(const char *portName);
 JbBusHandle jbOpenBusWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close,
                                    JbPortReadFn read, JbPortWriteFn write);
 JbStatus jbCloseBus(JbBusHandle bus);
@@ -95,6 +99,15 @@ JbStatus jbGetBufferClock(JbBusHandle bus, uint8_t address, uint16_t *clock);
 JbStatus recordStatus(JbBusHandle bus, JbStatus status);
 JbStatus getCumulativeStatus(JbBusHandle bus);
 JbStatus resetCumulativeStatus(JbBusHandle bus);
+
+/* USB bus adapters present; these touch no open bus and may run on another thread. */
+typedef struct JbBusDeviceInfo {
+    uint8_t isBusAdapter;  /* 1 for the maker's bus adapters */
+    char name[64];         /* port name for jbOpenBus: "FTDI<index>" */
+    char description[128]; /* text for the user, with the adapter's USB description */
+} JbBusDeviceInfo;
+int jbGetNumberOfDetectedBuses(void);                         /* 0 on error */
+JbStatus jbGetBusDeviceDetails(int index, JbBusDeviceInfo *info); /* JB_ERR_NODEVICE: no such adapter */
 
 /* Levelled debug stream: 1 errors and warnings, 2 packet summaries, 3 byte trace, 4 return values.
  * Messages at or below the threshold go to the stream; a null stream switches the output off.

@@ -72,6 +72,14 @@ void jbBusesInit(void)
     jbInitialized = true;
 }
 
+JbBusHandle jbOpenBus(const char *portName)
+{
+    const JbBusHandle bus = jbFreeBusRecord();
+    if (bus < 0)
+        return -1;
+    return jbBindBusRecord(bus, jbBDOpen(portName), portName);
+}
+
 JbBusHandle jbOpenBusWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close,
                                    JbPortReadFn read, JbPortWriteFn write)
 {

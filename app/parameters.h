@@ -36,6 +36,12 @@ public:
     void removeUnusedParamsInCurrentDevice(const QString &deviceModelName,
                                            const QList<Capability> &capabilities);
 
+    // Settings file (".drc"): each returns an empty text on success, otherwise the message to
+    // show; a load from another device type succeeds with a text beginning "Warning: ".
+    QString saveToFile(const QString &fileName, const QString &deviceModelName,
+                       const QList<Capability> &capabilities) const;
+    QString loadFromFile(const QString &fileName);
+
     // Listings for people: plain text and an HTML table in set order, and a wiki table of the
     // widget-bound records sorted by address.
     QString getParamsTXTList() const;

@@ -12,7 +12,8 @@ bool SingleParam::supportedInDevice(const QString &deviceModelName,
     const QString model = deviceModelName.toUpper();
     const QStringList pieces = supportedDevices.split(QLatin1Char(','));
     for (const QString &piece : pieces) {
-        if (piece.isEmpty() || model.startsWith(piece.toUpper())) // apart: QString() does not start with ""
+        if (piece.isEmpty()
+            || model.startsWith(piece.toUpper())) // apart: QString() does not start with ""
             return true;
     }
     return false;

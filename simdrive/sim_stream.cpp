@@ -1,0 +1,95 @@
+#include "sim_stream.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+bool stopRequested(const SimWakePipe &stop, int timeoutMs)
+{
+    pollfd p{stop.fd(), POLLIN, 0};
+    return poll(&p, 1, timeoutMs) > 0;
+}
+
+// Waits until bus time `atUs`; false when stopped meanwhile.
+bool waitUntil(SimBus &bus, int64_t atUs, const SimWakePipe &stop)
+{
+    for (;;) {
+        const int64_t left = atUs - bus.now();
+        if (left <= 0)
+            return true;
+        if (stopRequested(stop, int((left + 999) / 1000)))
+            return false;
+    }
+}
+
+bool sendAll(int fd, const std::vector<uint8_t> &bytes, bool isSocket)
+{
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = isSocket ? ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL)
+                                   : ::write(fd, bytes.data() + sent, bytes.size() - sent);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+SimWakePipe::SimWakePipe()
+{
+    if (pipe(fds_) != 0)
+        fds_[0] = fds_[1] = -1;
+}
+
+SimWakePipe::~SimWakePipe()
+{
+    for (int fd : fds_)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void SimWakePipe::notify()
+{
+    const char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(fds_[1], &c, 1);
+}
+
+SimStreamEnd simServeStream(SimBus &bus, int fd, const SimWakePipe &stop, bool isSocket, bool canDrop)
+{
+    uint8_t buffer[256];
+    for (;;) {
+        pollfd p[2] = {{fd, POLLIN, 0}, {stop.fd(), POLLIN, 0}};
+        if (poll(p, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return SimStreamEnd::PeerClosed;
+        }
+        if (p[1].revents)
+            return SimStreamEnd::Stopped;
+        if (!p[0].revents)
+            continue;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return SimStreamEnd::PeerClosed;
+        for (const SimOutput &out : bus.receive(buffer, size_t(n))) {
+            if (!waitUntil(bus, out.atUs, stop))
+                return SimStreamEnd::Stopped;
+            if (out.drop) {
+                if (canDrop)
+                    return SimStreamEnd::Dropped;
+                continue;
+            }
+            if (!sendAll(fd, out.bytes, isSocket))
+                return SimStreamEnd::PeerClosed;
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -38,6 +39,10 @@ bool SimPtyLink::start(int index, std::string *error)
         tcsetattr(slave_, TCSANOW, &raw);
     }
     const std::string path = linkPathFor(index);
+    // A link left behind by a run that did not end cleanly points nowhere: take its place.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
+        ::unlink(path.c_str());
     if (::symlink(slaveName, path.c_str()) != 0)
         return fail("symlink " + path);
     linkPath_ = path;

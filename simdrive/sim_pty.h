@@ -20,7 +20,7 @@ public:
     static std::string linkPathFor(int index);
 
     // Opens a pseudo-terminal, links /dev/ttyJBSIM<index> to it and starts serving. False with a
-    // reason in `error` when that fails (an existing link of that name is not replaced).
+    // reason in `error` when that fails (an existing link of that name is replaced only when it points nowhere).
     bool start(int index, std::string *error);
     const std::string &linkPath() const { return linkPath_; }
     void stop();

@@ -46,15 +46,12 @@ JbStatus SimLine::command(uint8_t node, const QByteArray &items, QList<int> *ret
 
 JbStatus SimLine::read(uint8_t node, int16_t address, int *value)
 {
-    QList<int> returns;
-    const JbStatus status = command(node, readItems(address), &returns);
-    *value = returns.size() == 4 ? returns.last() : -1;
-    return status;
+    return jbRead1Parameter(handle, node, address, value);
 }
 
 JbStatus SimLine::write(uint8_t node, uint16_t address, int32_t value)
 {
-    return command(node, writeItems(address, value));
+    return jbSetParameter(handle, node, int16_t(address), uint32_t(value));
 }
 
 SimTransaction SimLine::last() const

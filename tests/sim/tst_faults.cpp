@@ -5,6 +5,17 @@
 
 Q_DECLARE_METATYPE(SimFault)
 
+namespace {
+
+// Status of the exchange alone (the parameter calls add the decode's data-length bit to a failure).
+JbStatus exchangeRead(SimLine &line, int16_t address)
+{
+    jbAppendGetParamCommandToQueue(line.handle, address);
+    return jbExecuteCommandQueue(line.handle, 1);
+}
+
+} // namespace
+
 void TestSimDrive::faults_data()
 {
     QTest::addColumn<SimFault>("fault");
@@ -57,10 +68,8 @@ void TestSimDrive::faults()
     QCOMPARE(jbSetTimeout(50), JB_OK);
     line.bus.addFault(fault);
     QList<int> statuses;
-    for (int16_t address : {6020, 202, 6020}) {
-        int value = 0;
-        statuses.append(int(line.read(1, address, &value)));
-    }
+    for (int16_t address : {6020, 202, 6020})
+        statuses.append(int(exchangeRead(line, address)));
     QTEST(statuses, "statuses");
     // The log names the fault on the exchange it spoilt.
     bool logged = false;
@@ -75,14 +84,14 @@ void TestSimDrive::droppedLink()
     SimFault drop;
     drop.kind = SimFaultKind::Drop;
     line.bus.addFault(drop);
-    int value = 0;
-    QCOMPARE(line.read(1, 6020, &value), JB_ERR_COMMUNICATION);
-    QCOMPARE(line.read(1, 6020, &value), JB_ERR_BUSERROR);
+    QCOMPARE(exchangeRead(line, 6020), JB_ERR_COMMUNICATION);
+    QCOMPARE(exchangeRead(line, 6020), JB_ERR_BUSERROR);
     // Opening the port again connects anew.
     jbCloseBus(line.handle);
     line.handle = jbOpenBusWithCallbacks(line.port.name().c_str(), SimInProcessPort::open, SimInProcessPort::close,
                                          SimInProcessPort::read, SimInProcessPort::write);
     QVERIFY(line.handle >= 0);
+    int value = 0;
     QCOMPARE(line.read(1, 6020, &value), JB_OK);
     QCOMPARE(value, 11001);
 }

@@ -45,6 +45,13 @@ private slots:
     void faults_data();
     void faults();
     void droppedLink();
+
+    // transports and the program
+    void tcpGateway();
+    void ptyLink();
+    void options_data();
+    void options();
+    void program();
 };
 
 #endif

@@ -27,42 +27,52 @@ void TestSimDrive::checksums()
 
 void TestSimDrive::goldenExchange_data()
 {
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<int>("value");        // read: expected; write: written; clock: expected
     QTest::addColumn<int>("registerNine"); // return address left by an earlier packet
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("reply");
 
-    QTest::newRow("read 6020") << JBCMD_INSTANT_CMD << readItems(6020) << 0
+    QTest::newRow("read 6020") << "read" << 6020 << 11001 << 0
                                << QByteArray::fromHex("240a01800a40000080094017841c7d")
                                << QByteArray::fromHex("250601c0c0c0402af9c59c");
-    QTest::newRow("minimum of 202") << JBCMD_INSTANT_CMD << readItems(202 | 0x4000) << 0
+    QTest::newRow("minimum of 202") << "read" << (202 | 0x4000) << 0 << 0
                                     << QByteArray::fromHex("240a01800a40000080094040caa279")
                                     << QByteArray::fromHex("250401c0c0c0c024ea");
-    QTest::newRow("maximum of 202") << JBCMD_INSTANT_CMD << readItems(int16_t(202 | 0x8000)) << 0
+    QTest::newRow("maximum of 202") << "read" << int(int16_t(202 | 0x8000)) << 32767 << 0
                                     << QByteArray::fromHex("240a01800a40000080097f80cac275")
                                     << QByteArray::fromHex("250601c0c0c0407fff7ace");
-    QTest::newRow("write 202") << JBCMD_INSTANT_CMD << writeItems(202, 3000) << 202
+    QTest::newRow("write 202") << "write" << 202 << 3000 << 202
                                << QByteArray::fromHex("24060180ca00000bb8bb79")
                                << QByteArray::fromHex("25040187d08bb80749");
-    QTest::newRow("clock") << JBCMD_GET_CLOCK << QByteArray() << 0
-                           << QByteArray::fromHex("5001fdc0") << QByteArray::fromHex("530187d6a2ea");
+    QTest::newRow("clock") << "clock" << 0 << 0xD687 << 0 << QByteArray::fromHex("5001fdc0")
+                           << QByteArray::fromHex("530187d6a2ea");
 }
 
 void TestSimDrive::goldenExchange()
 {
-    QFETCH(int, id);
-    QFETCH(QByteArray, payload);
+    QFETCH(QString, call);
+    QFETCH(int, param);
+    QFETCH(int, value);
     QFETCH(int, registerNine);
     SimLine line;
     // 123456789 us are 1234567 ticks of 100 us, 0xD687 in 16 bits.
     line.bus.setTimeSource([] { return int64_t(123456789); });
     line.setValue(1, JBP_REPLY_PARAM_ADDR, registerNine);
 
-    QCOMPARE(jbSendJBCMD(line.handle, uint8_t(id), 1, uint8_t(payload.size()),
-                         reinterpret_cast<const uint8_t *>(payload.constData())),
-             JB_OK);
-    QCOMPARE(jbReceiveReturnPacket(line.handle), JB_OK);
+    if (call == "read") {
+        int read = -1;
+        QCOMPARE(jbRead1Parameter(line.handle, 1, int16_t(param), &read), JB_OK);
+        QCOMPARE(read, value);
+    } else if (call == "write") {
+        QCOMPARE(jbSetParameter(line.handle, 1, int16_t(param), uint32_t(value)), JB_OK);
+        QCOMPARE(line.reg(1, uint16_t(param)).value, value);
+    } else {
+        uint16_t clock = 0;
+        QCOMPARE(jbGetBufferClock(line.handle, 1, &clock), JB_OK);
+        QCOMPARE(int(clock), value);
+    }
     QTEST(bytes(line.last().request), "request");
     QTEST(bytes(line.last().reply), "reply");
 }

@@ -1,0 +1,154 @@
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <unistd.h>
+
+#include "sim_fixture.h"
+#include "sim_options.h"
+#include "sim_pty.h"
+#include "sim_tcp.h"
+#include "tst_simdrive.h"
+
+namespace {
+
+// Distinct from the link numbers other tests use, so parallel runs do not collide.
+constexpr int kPtyIndex = 30;
+
+int read6020(JbBusHandle bus)
+{
+    int value = -1;
+    return jbRead1Parameter(bus, 1, 6020, &value) == JB_OK ? value : -1;
+}
+
+} // namespace
+
+void TestSimDrive::tcpGateway()
+{
+    SimBus bus;
+    bus.addNode(1, *simFindProfile("pexa-pro"));
+    SimTcpGateway gateway(bus);
+    std::string error;
+    QVERIFY2(gateway.start(0, &error), error.c_str());
+    QVERIFY(gateway.port() != 0);
+    const QByteArray name = "127.0.0.1:" + QByteArray::number(gateway.port());
+
+    // The gateway serves one client after another.
+    for (int session = 0; session < 2; ++session) {
+        const JbBusHandle bus = jbOpenBus(name.constData());
+        QVERIFY(bus >= 0);
+        QCOMPARE(read6020(bus), 11001);
+        jbCloseBus(bus);
+    }
+    const std::vector<SimTransaction> log = bus.log();
+    QCOMPARE(bytes(log.front().request), QByteArray::fromHex("240a01800a40000080094017841c7d"));
+    QCOMPARE(bytes(log.front().reply), QByteArray::fromHex("250601c0c0c0402af9c59c"));
+
+    // A dropped connection: the exchange fails, the next client is served again.
+    SimFault drop;
+    drop.kind = SimFaultKind::Drop;
+    bus.addFault(drop);
+    JbBusHandle h = jbOpenBus(name.constData());
+    QVERIFY(h >= 0);
+    jbAppendGetParamCommandToQueue(h, 6020);
+    QCOMPARE(jbExecuteCommandQueue(h, 1), JB_ERR_COMMUNICATION);
+    jbCloseBus(h);
+    h = jbOpenBus(name.constData());
+    QVERIFY(h >= 0);
+    QCOMPARE(read6020(h), 11001);
+    jbCloseBus(h);
+}
+
+void TestSimDrive::ptyLink()
+{
+    if (geteuid() != 0)
+        QSKIP("the /dev/ttyJBSIM link needs root");
+    SimBus bus;
+    bus.addNode(1, *simFindProfile("pexa-pro"));
+    const QString link = QString::fromStdString(SimPtyLink::linkPathFor(kPtyIndex));
+    {
+        SimPtyLink pty(bus);
+        std::string error;
+        QVERIFY2(pty.start(kPtyIndex, &error), error.c_str());
+        QVERIFY(QFileInfo(link).isSymLink());
+        const JbBusHandle h = jbOpenBus(link.toLatin1().constData());
+        QVERIFY(h >= 0);
+        QCOMPARE(read6020(h), 11001);
+        SimFault badCrc;
+        badCrc.kind = SimFaultKind::BadCrc;
+        bus.addFault(badCrc);
+        jbAppendGetParamCommandToQueue(h, 6020);
+        QCOMPARE(jbExecuteCommandQueue(h, 1), JB_ERR_COMMUNICATION);
+        QCOMPARE(read6020(h), 11001);
+        jbCloseBus(h);
+    }
+    QVERIFY(!QFileInfo(link).isSymLink());
+}
+
+void TestSimDrive::options_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");   // empty: accepted
+    QTest::addColumn<QString>("summary"); // of what was accepted
+    auto row = [](const char *tag, QStringList args, QString error, QString summary = {}) {
+        QTest::newRow(tag) << args << error << summary;
+    };
+    row("tcp, two nodes, baud", {"--tcp", "127.0.0.1:4001", "--node", "1:pexa", "--node", "244:oem", "--baud", "115200"},
+        {}, "tcp 4001 pty 0 nodes 1:pexa 244:oem baud 115200");
+    row("free port and pty", {"--tcp", "127.0.0.1:0", "--pty", "--node", "255:kalder"}, {},
+        "tcp 0 pty 1 nodes 255:kalder baud 0");
+    row("other host", {"--tcp", "192.168.1.100:4001", "--node", "1:pexa"}, "only 127.0.0.1");
+    row("port too large", {"--tcp", "127.0.0.1:65536", "--node", "1:pexa"}, "bad TCP port");
+    row("port not a number", {"--tcp", "127.0.0.1:40x", "--node", "1:pexa"}, "bad TCP port");
+    row("unknown profile", {"--pty", "--node", "1:zeta"}, "unknown profile zeta");
+    row("address 0", {"--pty", "--node", "0:pexa"}, "bad node");
+    row("address 256", {"--pty", "--node", "256:pexa"}, "bad node");
+    row("address twice", {"--pty", "--node", "1:pexa", "--node", "1:oem"}, "given twice");
+    row("no node", {"--pty"}, "no --node");
+    row("no transport", {"--node", "1:pexa"}, "--tcp, --pty");
+    row("value missing", {"--pty", "--node"}, "needs a value");
+    row("bad baud", {"--pty", "--node", "1:pexa", "--baud", "0"}, "bad baud");
+    row("unknown option", {"--serial"}, "unknown option --serial");
+}
+
+void TestSimDrive::options()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    std::vector<std::string> argv;
+    for (const QString &a : args)
+        argv.push_back(a.toStdString());
+    SimOptions options;
+    std::string message;
+    const bool ok = simParseOptions(argv, options, message);
+    QCOMPARE(ok, error.isEmpty());
+    if (!ok) {
+        QVERIFY2(QString::fromStdString(message).contains(error), message.c_str());
+        return;
+    }
+    QString summary = QStringLiteral("tcp %1 pty %2 nodes").arg(options.tcpPort).arg(int(options.pty));
+    for (const SimNodeOption &n : options.nodes)
+        summary += QStringLiteral(" %1:%2").arg(n.address).arg(QString::fromStdString(n.profile));
+    summary += QStringLiteral(" baud %1").arg(options.baud);
+    QTEST(summary, "summary");
+}
+
+void TestSimDrive::program()
+{
+    QProcess simdrive;
+    simdrive.start(QStringLiteral(SIMDRIVE_PROGRAM), {"--tcp", "127.0.0.1:0", "--node", "1:pexa-pro"});
+    QVERIFY(simdrive.waitForStarted());
+    QVERIFY(simdrive.waitForReadyRead(5000));
+    const QString line = QString::fromLatin1(simdrive.readLine()).trimmed();
+    const QRegularExpressionMatch m = QRegularExpression("^listening on tcp (127\\.0\\.0\\.1:\\d+)$").match(line);
+    QVERIFY2(m.hasMatch(), qPrintable(line));
+    const JbBusHandle h = jbOpenBus(m.captured(1).toLatin1().constData());
+    QVERIFY(h >= 0);
+    QCOMPARE(read6020(h), 11001);
+    jbCloseBus(h);
+    simdrive.terminate();
+    QVERIFY(simdrive.waitForFinished(5000));
+    QCOMPARE(simdrive.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(simdrive.exitCode(), 0);
+}

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -16,17 +17,26 @@ struct Adapter {
     uint32_t readTimeoutMs = 5000;
 };
 
-// The FTDI devices present, found with a context the caller owns; freed on destruction.
+using Context = std::unique_ptr<ftdi_context, decltype(&ftdi_free)>;
+
+Context newContext()
+{
+    return Context(ftdi_new(), ftdi_free);
+}
+
+// The FTDI devices present, found in the given context, which must outlive the list: a device
+// is opened in the context that found it.
 class DeviceList {
 public:
     // Vendor and product 0 select the usual FTDI product ids.
-    DeviceList() : ctx_(ftdi_new()) { failed_ = !ctx_ || ftdi_usb_find_all(ctx_, &list_, 0, 0) < 0; }
+    explicit DeviceList(ftdi_context *ctx) : ctx_(ctx)
+    {
+        failed_ = !ctx_ || ftdi_usb_find_all(ctx_, &list_, 0, 0) < 0;
+    }
     ~DeviceList()
     {
         if (list_)
             ftdi_list_free(&list_);
-        if (ctx_)
-            ftdi_free(ctx_);
     }
     DeviceList(const DeviceList &) = delete;
     DeviceList &operator=(const DeviceList &) = delete;
@@ -62,19 +72,24 @@ Adapter *adapterOf(FT_HANDLE handle)
     return static_cast<Adapter *>(handle);
 }
 
-FT_STATUS openDevice(libusb_device *dev, FT_HANDLE *handle)
+// Opens the device that `pick` chooses from the devices found in a new context of its own.
+template <typename Pick>
+FT_STATUS openDevice(FT_HANDLE *handle, Pick pick)
 {
-    if (!dev)
-        return FT_DEVICE_NOT_FOUND;
-    auto *adapter = new Adapter;
-    adapter->ctx = ftdi_new();
-    if (!adapter->ctx || ftdi_usb_open_dev(adapter->ctx, dev) < 0) {
-        if (adapter->ctx)
-            ftdi_free(adapter->ctx);
-        delete adapter;
-        return FT_DEVICE_NOT_FOUND;
+    Context ctx = newContext();
+    if (!ctx)
+        return FT_IO_ERROR;
+    // The kernel's serial driver gives way while the adapter is open and gets it back at close.
+    ctx->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
+    {
+        DeviceList devices(ctx.get());
+        libusb_device *dev = devices.failed() ? nullptr : pick(devices);
+        if (!dev)
+            return FT_DEVICE_NOT_FOUND;
+        if (ftdi_usb_open_dev(ctx.get(), dev) < 0)
+            return FT_IO_ERROR;
     }
-    *handle = adapter;
+    *handle = new Adapter{ctx.release()};
     return FT_OK;
 }
 
@@ -89,7 +104,8 @@ extern "C" {
 
 FT_STATUS FT_ListDevices(void *arg1, void *arg2, uint32_t flags)
 {
-    DeviceList devices;
+    Context ctx = newContext();
+    DeviceList devices(ctx.get());
     if (devices.failed())
         return FT_IO_ERROR;
     if (flags == FT_LIST_NUMBER_ONLY) {
@@ -116,8 +132,9 @@ FT_STATUS FT_Open(int deviceIndex, FT_HANDLE *handle)
 {
     if (deviceIndex < 0 || !handle)
         return FT_INVALID_PARAMETER;
-    DeviceList devices;
-    return openDevice(devices.at(static_cast<uintptr_t>(deviceIndex)), handle);
+    return openDevice(handle, [deviceIndex](const DeviceList &devices) {
+        return devices.at(static_cast<uintptr_t>(deviceIndex));
+    });
 }
 
 FT_STATUS FT_OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
@@ -125,13 +142,14 @@ FT_STATUS FT_OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
     if (flags != FT_OPEN_BY_DESCRIPTION || !arg || !handle)
         return FT_INVALID_PARAMETER;
     const char *wanted = static_cast<const char *>(arg);
-    DeviceList devices;
-    char description[FT_DESCRIPTION_SIZE];
-    for (ftdi_device_list *node = devices.first(); node; node = node->next) {
-        if (devices.description(node->dev, description) && std::strcmp(description, wanted) == 0)
-            return openDevice(node->dev, handle);
-    }
-    return FT_DEVICE_NOT_FOUND;
+    return openDevice(handle, [wanted](const DeviceList &devices) -> libusb_device * {
+        char description[FT_DESCRIPTION_SIZE];
+        for (ftdi_device_list *node = devices.first(); node; node = node->next) {
+            if (devices.description(node->dev, description) && std::strcmp(description, wanted) == 0)
+                return node->dev;
+        }
+        return nullptr;
+    });
 }
 
 FT_STATUS FT_Close(FT_HANDLE handle)

@@ -3,6 +3,8 @@
 #include "debug_capture.h"
 #include "fake_port.h"
 #include "loopbackpeer.h"
+#include "sim_bus.h"
+#include "sim_profiles.h"
 
 #include <QtTest>
 
@@ -46,7 +48,7 @@ private slots:
     void gatewayOnlyAtItsBaudRate();
     void packetsThroughGateway();
     void gatewayClosingMidReply();
-    void packetsThroughAdapter();
+    void readsParameterThroughAdapter();
 };
 
 void TestPortChoice::choosesDriverByName_data()
@@ -131,23 +133,25 @@ void TestPortChoice::gatewayClosingMidReply()
     QCOMPARE(jbCloseBus(bus), JB_OK);
 }
 
-void TestPortChoice::packetsThroughAdapter()
+void TestPortChoice::readsParameterThroughAdapter()
 {
-    QByteArray requests;
+    SimBus drive;
+    drive.addNode(1, *simFindProfile("pexa-pro"));
     d2xxfake::setAdapters({{"USB-JBV2", [&](const uint8_t *data, size_t size) {
-                                requests.append(reinterpret_cast<const char *>(data), qsizetype(size));
-                                const QByteArray reply = jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray::fromHex("3412"));
-                                return std::vector<uint8_t>(reply.begin(), reply.end());
+                                std::vector<uint8_t> answer;
+                                for (const SimOutput &out : drive.receive(data, size))
+                                    answer.insert(answer.end(), out.bytes.begin(), out.bytes.end());
+                                return answer;
                             }}});
     for (const char *name : {"FTDI0", "USB-JBV2"}) {
         const JbBusHandle bus = jbOpenBus(name);
         QCOMPARE(bus, JbBusHandle(0));
-        QCOMPARE(jbSendJBCMD(bus, JBCMD_GET_CLOCK, 1, 0, nullptr), JB_OK);
-        QCOMPARE(jbReceiveReturnPacket(bus), JB_OK);
+        int hardwareType = 0;
+        QCOMPARE(jbRead1Parameter(bus, 1, 6020, &hardwareType), JB_OK);
+        QCOMPARE(hardwareType, 11001);
         QCOMPARE(jbCloseBus(bus), JB_OK);
         QCOMPARE(d2xxfake::openHandles(), 0);
     }
-    QCOMPARE(requests, kClockRequest + kClockRequest);
 }
 
 QTEST_GUILESS_MAIN(TestPortChoice)

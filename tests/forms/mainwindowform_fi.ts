@@ -27,5 +27,17 @@
         <source>Logic low when overtravel</source>
         <translation>Matala yliajossa</translation>
     </message>
+    <message>
+        <source>Position control</source>
+        <translation>Paikkasäätö</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>Rajoittamaton</translation>
+    </message>
+    <message>
+        <source>Constant</source>
+        <translation>Vakio</translation>
+    </message>
 </context>
 </TS>

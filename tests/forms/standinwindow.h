@@ -34,6 +34,39 @@ public slots:
     void on_loopConnectAttempt_toggled(bool) { RECORD; }
     void on_soft_enable_checkbox_clicked(bool) { RECORD; }
     void on_ignore_phys_disable_checkbox_clicked(bool) { RECORD; }
+    // Goals page
+    void on_CM_currentIndexChanged(int) { RECORD; }
+    void on_CEI_currentIndexChanged(int) { RECORD; }
+    void on_CRI_currentIndexChanged(int) { RECORD; }
+    void on_HME_currentIndexChanged(int) { RECORD; }
+    void on_CAL_valueChanged(int) { RECORD; }
+    void on_CVL_valueChanged(int) { RECORD; }
+    void on_HMF_valueChanged(int) { RECORD; }
+    void on_HSA_valueChanged(int) { RECORD; }
+    void on_HLL_valueChanged(int) { RECORD; }
+    void on_HLL_editingFinished() { RECORD; }
+    void on_HHL_valueChanged(int) { RECORD; }
+    void on_HHL_editingFinished() { RECORD; }
+    void on_HAP_stateChanged(int) { RECORD; }
+    void on_calibrateCAOoffset_clicked() { RECORD; }
+    void on_start_homing_clicked() { RECORD; }
+    void on_abort_homing_clicked() { RECORD; }
+    // Machine page
+    void on_AXT_currentIndexChanged(int) { RECORD; }
+    void on_MT_currentIndexChanged(int) { RECORD; }
+    void on_FB2D_currentIndexChanged(int) { RECORD; }
+    void on_FBD_currentTextChanged(const QString&) { RECORD; }
+    void on_FCS_activated(int) { RECORD; }
+    void on_MPC_editingFinished() { RECORD; }
+    void on_MCC_editingFinished() { RECORD; }
+    void on_MMC_editingFinished() { RECORD; }
+    void on_measureRLbutton_clicked() { RECORD; }
+    void on_AutodetectCommSensor_clicked() { RECORD; }
+    // Tuning page
+    void on_NFF_valueChanged(double) { RECORD; }
+    void on_TRF1_activated(int) { RECORD; }
+    void on_TRF2_activated(int) { RECORD; }
+    void on_showAdvancedSettings_clicked() { RECORD; }
     // Fault limits page
     void on_FUV_valueChanged(double) { RECORD; }
     void on_LSF_textActivated(const QString&) { RECORD; }

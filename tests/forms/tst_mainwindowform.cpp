@@ -1,6 +1,7 @@
 // The generated main window form: object names and classes, starting ranges and items of the
 // parameter widgets, slot binding by name, focus chain and what a language change does.
 #include "formharness.h"
+#include "singleparam.h"
 #include "standinwindow.h"
 #include "ui_mw.h"
 
@@ -26,6 +27,8 @@ private slots:
     void namedObjectsAreUnique();
     void gridCells_data();
     void gridCells();
+    void columnStretch_data();
+    void columnStretch();
     void texts_data();
     void texts();
 
@@ -33,8 +36,11 @@ private slots:
     void spinBoxes();
     void doubleSpinBoxes_data();
     void doubleSpinBoxes();
+    void specialValueTexts_data();
+    void specialValueTexts();
     void comboItems_data();
     void comboItems();
+    void modeSelectorsFollowTheModel();
 
     void frame();
     void resourceImages();
@@ -44,6 +50,8 @@ private slots:
 
     void everySlotIsBound_data();
     void everySlotIsBound();
+    void buddies();
+    void notesFollowTheirCheckBoxes();
     void focusChain();
     void languageChange();
 
@@ -124,6 +132,93 @@ void TestMainWindowForm::objectNamesAndClasses_data()
         {"soft_enable_checkbox", "QCheckBox"}, {"ignore_phys_disable_checkbox", "QCheckBox"},
         {"label_84", "QLabel"}, {"clear_faults", "QPushButton"}, {"saveToFlash", "QPushButton"},
         {"restartDrive", "QPushButton"}, {"restartToDFUMode", "QPushButton"},
+        // Goals page
+        {"verticalLayout_6", "QVBoxLayout"}, {"scrollArea_2", "QScrollArea"},
+        {"scrollAreaWidgetContents_2", "QWidget"}, {"verticalLayout_13", "QVBoxLayout"},
+        {"groupBox_7", "QGroupBox"}, {"gridLayout_9", "QGridLayout"}, {"label_88", "QLabel"}, {"JBO", "QSpinBox"},
+        {"label_16", "QLabel"}, {"CM", "QComboBox"}, {"label_59", "QLabel"}, {"label_13", "QLabel"},
+        {"CEN", "QCheckBox"}, {"hiddenlabel1", "QLabel"}, {"ELMODE", "QWidget"}, {"gridLayout_27", "QGridLayout"},
+        {"label_86", "QLabel"}, {"CEI", "QComboBox"}, {"CEPlabel", "QLabel"}, {"CEP", "QCheckBox"},
+        {"label_85", "QLabel"}, {"SoundsGroup", "QWidget"}, {"horizontalLayout_15", "QHBoxLayout"},
+        {"label_107", "QLabel"}, {"CSN", "QCheckBox"},
+        {"groupBox_8", "QGroupBox"}, {"gridLayout_11", "QGridLayout"}, {"label_45", "QLabel"}, {"CRI", "QComboBox"},
+        {"label_47", "QLabel"}, {"CIS", "QCheckBox"}, {"hiddenlabel2", "QLabel"}, {"CASl", "QLabel"},
+        {"MUL", "QSpinBox"}, {"horizontalLayout_8", "QHBoxLayout"}, {"label_60", "QLabel"}, {"SCALINGr", "QLabel"},
+        {"label_28", "QLabel"}, {"DIV", "QSpinBox"}, {"absInSettingGroup", "QFrame"},
+        {"gridLayout_10", "QGridLayout"}, {"CAOl", "QLabel"}, {"CAO", "QDoubleSpinBox"}, {"CAOr", "QLabel"},
+        {"calibrateCAOoffset", "QPushButton"}, {"CEDGROUP", "QWidget"}, {"horizontalLayout_10", "QHBoxLayout"},
+        {"CEDl", "QLabel"}, {"CED", "QCheckBox"}, {"label_83", "QLabel"},
+        {"motionDynamicsGroup", "QGroupBox"}, {"gridLayout_14", "QGridLayout"}, {"trajPlannerGroup", "QFrame"},
+        {"gridLayout_12", "QGridLayout"}, {"label_48", "QLabel"}, {"CAL", "QSpinBox"}, {"CALracc", "QLabel"},
+        {"label_49", "QLabel"}, {"CVL", "QSpinBox"}, {"CVLrvel", "QLabel"}, {"CALCVLrangeTip", "QLabel"},
+        {"CSDl", "QLabel"}, {"CSD", "QSpinBox"}, {"CSDracc", "QLabel"}, {"errorrec_posonly", "QFrame"},
+        {"gridLayout_24", "QGridLayout"}, {"label_12", "QLabel"}, {"CRV", "QSpinBox"}, {"CRVrvel", "QLabel"},
+        {"homingGroup", "QGroupBox"}, {"gridLayout_15", "QGridLayout"}, {"label_50", "QLabel"},
+        {"HME", "QComboBox"}, {"homingSettingsGroup", "QFrame"}, {"gridLayout_16", "QGridLayout"},
+        {"homingStep1Common", "QGroupBox"}, {"gridLayout_37", "QGridLayout"}, {"label_57", "QLabel"},
+        {"HMT", "QDoubleSpinBox"}, {"label_58", "QLabel"}, {"label_7", "QLabel"}, {"HMV", "QSpinBox"},
+        {"HMVrvel", "QLabel"}, {"label_8", "QLabel"}, {"HMA", "QSpinBox"}, {"HMAracc", "QLabel"},
+        {"homingStep1SearchSwitchOrHS", "QGroupBox"}, {"gridLayout_36", "QGridLayout"}, {"label_51", "QLabel"},
+        {"HMS", "QComboBox"}, {"homeSwitchSourceGroup", "QWidget"}, {"gridLayout_42", "QGridLayout"},
+        {"label_110", "QLabel"}, {"HSS", "QComboBox"}, {"label_111", "QLabel"}, {"label_55", "QLabel"},
+        {"HMH", "QSpinBox"}, {"HMHhpos", "QLabel"}, {"homingStep2SecondApproach", "QGroupBox"},
+        {"gridLayout_38", "QGridLayout"}, {"label_108", "QLabel"}, {"HSA", "QSpinBox"}, {"HSArpos", "QLabel"},
+        {"HSANotAvailNote", "QLabel"}, {"homingStep3IndexSearch", "QGroupBox"}, {"gridLayout_39", "QGridLayout"},
+        {"label_54", "QLabel"}, {"HMI", "QComboBox"}, {"label_109", "QLabel"},
+        {"homingStep4OffsetMove", "QGroupBox"}, {"gridLayout_40", "QGridLayout"}, {"label_56", "QLabel"},
+        {"HMF", "QSpinBox"}, {"HMFrpos", "QLabel"}, {"label_42", "QLabel"}, {"HFO", "QCheckBox"},
+        {"HomingStep5UseAbsoluteEnc", "QGroupBox"}, {"gridLayout_43", "QGridLayout"}, {"HAOGroup", "QWidget"},
+        {"gridLayout_44", "QGridLayout"}, {"label_113", "QLabel"}, {"HAP", "QCheckBox"}, {"label_112", "QLabel"},
+        {"HAO", "QSpinBox"}, {"HAOunitlabel", "QLabel"}, {"homingStep6TravelLims", "QGroupBox"},
+        {"gridLayout_41", "QGridLayout"}, {"label_44", "QLabel"}, {"HLL", "QSpinBox"}, {"HLLrpos", "QLabel"},
+        {"label_46", "QLabel"}, {"HHL", "QSpinBox"}, {"HHLrpos", "QLabel"}, {"start_homing", "QPushButton"},
+        {"abort_homing", "QPushButton"}, {"groupBox_12", "QGroupBox"}, {"gridLayout_25", "QGridLayout"},
+        {"label_31", "QLabel"}, {"BDD", "QSpinBox"}, {"label_61", "QLabel"}, {"label_26", "QLabel"},
+        {"BED", "QDoubleSpinBox"}, {"Bedunits", "QLabel"}, {"label_71", "QLabel"}, {"BER", "QDoubleSpinBox"},
+        {"label_78", "QLabel"}, {"label_69", "QLabel"}, {"BAP", "QCheckBox"},
+        // Machine page
+        {"verticalLayout_4", "QVBoxLayout"}, {"scrollArea_3", "QScrollArea"},
+        {"scrollAreaWidgetContents_3", "QWidget"}, {"verticalLayout_14", "QVBoxLayout"}, {"mech", "QGroupBox"},
+        {"gridLayout_13", "QGridLayout"}, {"label_52", "QLabel"}, {"AXT", "QComboBox"}, {"label_53", "QLabel"},
+        {"AXS", "QDoubleSpinBox"}, {"AXSr", "QLabel"}, {"label_2", "QLabel"}, {"AXI", "QCheckBox"},
+        {"motorgroup", "QGroupBox"}, {"gridLayout_7", "QGridLayout"}, {"label_19", "QLabel"}, {"MT", "QComboBox"},
+        {"MThelp", "QLabel"}, {"label_15", "QLabel"}, {"MMS", "QSpinBox"}, {"label_17", "QLabel"},
+        {"MPCl", "QLabel"}, {"MPC", "QSpinBox"}, {"MPCu", "QLabel"}, {"label_34", "QLabel"},
+        {"MCC", "QDoubleSpinBox"}, {"label_41", "QLabel"}, {"label_33", "QLabel"}, {"MMC", "QDoubleSpinBox"},
+        {"label_40", "QLabel"}, {"label_30", "QLabel"}, {"MR", "QDoubleSpinBox"}, {"label_36", "QLabel"},
+        {"label_32", "QLabel"}, {"ML", "QDoubleSpinBox"}, {"label_43", "QLabel"},
+        {"measureRLbutton", "QPushButton"}, {"MTCl", "QLabel"}, {"MTC", "QSpinBox"}, {"MTCu", "QLabel"},
+        {"MPPframe", "QFrame"}, {"gridLayout_28", "QGridLayout"}, {"label_6", "QLabel"}, {"MPP", "QSpinBox"},
+        {"label_23", "QLabel"}, {"fbgroup", "QGroupBox"}, {"gridLayout_6", "QGridLayout"},
+        {"label_29", "QLabel"}, {"FBD", "QComboBox"}, {"FBDhelp", "QLabel"}, {"FBRframe", "QFrame"},
+        {"horizontalLayout_31", "QHBoxLayout"}, {"label_35", "QLabel"}, {"FBR", "QSpinBox"},
+        {"PFRlabel", "QLabel"}, {"FSBframe", "QFrame"}, {"gridLayout_31", "QGridLayout"},
+        {"label_102", "QLabel"}, {"FBS", "QComboBox"}, {"label_971", "QLabel"}, {"FBST", "QSpinBox"},
+        {"label_98", "QLabel"}, {"label_99", "QLabel"}, {"FBMT", "QSpinBox"}, {"label_100", "QLabel"},
+        {"label_37", "QLabel"}, {"FBI", "QCheckBox"}, {"hallSensorGroup", "QWidget"},
+        {"gridLayout_33", "QGridLayout"}, {"FBHl", "QLabel"}, {"FBH", "QComboBox"}, {"label_104", "QLabel"},
+        {"commutationSensorGroup", "QWidget"}, {"gridLayout_32", "QGridLayout"}, {"label_101", "QLabel"},
+        {"FCS", "QComboBox"}, {"FCOGroup", "QWidget"}, {"gridLayout_34", "QGridLayout"},
+        {"label_1021", "QLabel"}, {"FCO", "QDoubleSpinBox"}, {"label_103", "QLabel"},
+        {"AutodetectCommSensor", "QPushButton"}, {"dualfbgroup", "QGroupBox"}, {"gridLayout_8", "QGridLayout"},
+        {"FB2Dl", "QLabel"}, {"FB2D", "QComboBox"}, {"FB2Rl", "QLabel"}, {"FB2R", "QSpinBox"},
+        {"FB2Ru", "QLabel"}, {"FB2Il", "QLabel"}, {"FB2I", "QCheckBox"},
+        // Tuning page
+        {"verticalLayout_3", "QVBoxLayout"}, {"groupBox_3", "QGroupBox"}, {"gridLayout_3", "QGridLayout"},
+        {"label_27", "QLabel"}, {"TBW", "QComboBox"}, {"velgains", "QGroupBox"}, {"gridLayout_4", "QGridLayout"},
+        {"label_20", "QLabel"}, {"KVP", "QSpinBox"}, {"label_22", "QLabel"}, {"KVI", "QSpinBox"},
+        {"VFFlabel", "QLabel"}, {"VFF", "QSpinBox"}, {"AFFlabel", "QLabel"}, {"AFF", "QSpinBox"},
+        {"posgains", "QGroupBox"}, {"gridLayout_5", "QGridLayout"}, {"label_25", "QLabel"}, {"KPP", "QSpinBox"},
+        {"ADl", "QLabel"}, {"AD", "QComboBox"}, {"label_87", "QLabel"}, {"PFF", "QDoubleSpinBox"},
+        {"notchFilterGroup", "QGroupBox"}, {"gridLayout_29", "QGridLayout"}, {"label_24", "QLabel"},
+        {"NFF", "QDoubleSpinBox"}, {"label_92", "QLabel"}, {"NFA", "QDoubleSpinBox"}, {"label_93", "QLabel"},
+        {"NFQ", "QDoubleSpinBox"}, {"torqueEffectGroup", "QGroupBox"}, {"gridLayout_30", "QGridLayout"},
+        {"label_94", "QLabel"}, {"TED", "QDoubleSpinBox"}, {"label_95", "QLabel"}, {"TEF", "QDoubleSpinBox"},
+        {"label_96", "QLabel"}, {"TEI", "QDoubleSpinBox"}, {"torqueCompensationGroup", "QGroupBox"},
+        {"gridLayout_26", "QGridLayout"}, {"label_38", "QLabel"}, {"TRF1", "QComboBox"}, {"label_39", "QLabel"},
+        {"TRA1", "QDoubleSpinBox"}, {"label_89", "QLabel"}, {"TRF2", "QComboBox"}, {"label_90", "QLabel"},
+        {"TRA2", "QDoubleSpinBox"}, {"advancedSettingsNotice", "QLabel"}, {"widget_2", "QWidget"},
+        {"verticalLayout_22", "QVBoxLayout"}, {"showAdvancedSettings", "QPushButton"},
         // Fault limits page
         {"verticalLayout_12", "QVBoxLayout"}, {"groupBox_4", "QGroupBox"}, {"gridLayout_17", "QGridLayout"},
         {"label_21", "QLabel"}, {"FOC", "QComboBox"}, {"label_62", "QLabel"}, {"FOV", "QDoubleSpinBox"},
@@ -178,6 +273,46 @@ void TestMainWindowForm::gridCells_data()
     QTest::newRow("groupBox_18") << "gridLayout_23 0 0 1 2";
     QTest::newRow("clear_faults") << "gridLayout_23 2 0 1 2";
     QTest::newRow("restartToDFUMode") << "gridLayout_23 5 0 1 2";
+    // Goals page
+    QTest::newRow("hiddenlabel1") << "gridLayout_9 2 2 1 1";
+    QTest::newRow("ELMODE") << "gridLayout_9 3 0 1 3";
+    QTest::newRow("SoundsGroup") << "gridLayout_27 2 0 1 2";
+    QTest::newRow("horizontalLayout_8") << "gridLayout_11 2 2 2 1";
+    QTest::newRow("absInSettingGroup") << "gridLayout_11 8 0 1 3";
+    QTest::newRow("calibrateCAOoffset") << "gridLayout_10 1 1 1 1";
+    QTest::newRow("CEDGROUP") << "gridLayout_10 2 0 1 3";
+    QTest::newRow("CALCVLrangeTip") << "gridLayout_12 2 1 1 2";
+    QTest::newRow("errorrec_posonly") << "gridLayout_14 1 0 1 1";
+    QTest::newRow("HME") << "gridLayout_15 0 1 1 2";
+    QTest::newRow("homingSettingsGroup") << "gridLayout_15 3 0 1 3";
+    QTest::newRow("homeSwitchSourceGroup") << "gridLayout_36 1 0 1 3";
+    QTest::newRow("HSANotAvailNote") << "gridLayout_38 1 0 1 2";
+    QTest::newRow("HomingStep5UseAbsoluteEnc") << "gridLayout_16 5 0 1 2";
+    QTest::newRow("HAOGroup") << "gridLayout_43 1 1 1 1";
+    QTest::newRow("homingStep6TravelLims") << "gridLayout_16 6 0 1 3";
+    QTest::newRow("start_homing") << "gridLayout_16 20 0 1 1";
+    QTest::newRow("abort_homing") << "gridLayout_16 20 1 1 1";
+    QTest::newRow("BAP") << "gridLayout_25 3 1 1 1";
+    // Machine page
+    QTest::newRow("MThelp") << "gridLayout_7 0 2 1 1";
+    QTest::newRow("label_30") << "gridLayout_7 6 0 1 1";
+    QTest::newRow("measureRLbutton") << "gridLayout_7 8 1 1 1";
+    QTest::newRow("MPPframe") << "gridLayout_7 10 0 1 3";
+    QTest::newRow("FBRframe") << "gridLayout_6 1 0 1 3";
+    QTest::newRow("FSBframe") << "gridLayout_6 3 0 1 3";
+    QTest::newRow("FBI") << "gridLayout_6 4 1 1 1";
+    QTest::newRow("hallSensorGroup") << "gridLayout_6 6 0 1 3";
+    QTest::newRow("commutationSensorGroup") << "gridLayout_6 7 0 1 3";
+    QTest::newRow("FCOGroup") << "gridLayout_32 3 0 1 3";
+    QTest::newRow("AutodetectCommSensor") << "gridLayout_32 4 1 1 1";
+    QTest::newRow("FB2D") << "gridLayout_8 0 1 1 2";
+    QTest::newRow("FB2R") << "gridLayout_8 3 1 1 1";
+    // Tuning page
+    QTest::newRow("KPP") << "gridLayout_5 0 1 2 1";
+    QTest::newRow("ADl") << "gridLayout_5 1 0 2 1";
+    QTest::newRow("AD") << "gridLayout_5 2 1 1 1";
+    QTest::newRow("PFF") << "gridLayout_5 3 1 1 1";
+    QTest::newRow("TRA2") << "gridLayout_26 3 1 1 1";
     // Fault limits page: captions in column 1, editors in column 3, units in column 4 of the first group
     QTest::newRow("label_21") << "gridLayout_17 0 1 1 1";
     QTest::newRow("FOC") << "gridLayout_17 0 3 1 1";
@@ -196,6 +331,32 @@ void TestMainWindowForm::gridCells()
     QCOMPARE(gridCell(window.get(), o), cell);
 }
 
+void TestMainWindowForm::columnStretch_data()
+{
+    QTest::addColumn<QList<int>>("stretch");
+    QTest::newRow("gridLayout_9") << QList<int>{3, 3, 2};
+    QTest::newRow("gridLayout_27") << QList<int>{3, 3, 2};
+    QTest::newRow("gridLayout_16") << QList<int>{3, 0, 0};
+    QTest::newRow("gridLayout_37") << QList<int>{4, 3, 2};
+    QTest::newRow("gridLayout_44") << QList<int>{4, 3, 2};
+    QTest::newRow("gridLayout_43") << QList<int>{0, 0};
+    QTest::newRow("gridLayout_14") << QList<int>{0};
+    QTest::newRow("gridLayout_6") << QList<int>{3, 3, 2};
+    QTest::newRow("gridLayout_5") << QList<int>{0, 0};
+    QTest::newRow("gridLayout_17") << QList<int>{0, 3, 0, 3, 2};
+    QTest::newRow("gridLayout_35") << QList<int>{1, 1};
+}
+
+void TestMainWindowForm::columnStretch()
+{
+    QFETCH(QList<int>, stretch);
+    auto* grid = child<QGridLayout>(QString::fromLatin1(QTest::currentDataTag()));
+    QList<int> actual;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        actual << grid->columnStretch(c);
+    QCOMPARE(actual, stretch);
+}
+
 void TestMainWindowForm::texts_data()
 {
     QTest::addColumn<QString>("property");
@@ -210,6 +371,36 @@ void TestMainWindowForm::texts_data()
     QTest::newRow("saveToFlash") << "text" << "Save settings on drive non-volatile memory";
     QTest::newRow("restartToDFUMode") << "text" << "Install firmware";
     QTest::newRow("label_84") << "text" << "Shortcuts: [Esc] key to disable drive";
+    QTest::newRow("label_45") << "text" << "[CRI] Setpoint input ";
+    QTest::newRow("label_47") << "text" << "[CIS] Setpoint smoothning";
+    QTest::newRow("hiddenlabel1") << "text" << "Drive will not initialize after power-on without a software command";
+    QTest::newRow("hiddenlabel2") << "text" << "Smoothing reduces noise but also increases drive reaction time";
+    QTest::newRow("calibrateCAOoffset") << "toolTip"
+        << "When motion controller has outputs zero signal, click this button to auto-set CAO so that setpoint "
+           "becomes zero";
+    QTest::newRow("CALracc") << "text" << "mm/s²";
+    QTest::newRow("HMVrvel") << "text" << "HMVr";
+    QTest::newRow("HSANotAvailNote") << "text" << "This feature is not supported in the connected device model";
+    QTest::newRow("HAO") << "toolTip"
+        << "This value will be added to the absolute position sensor reading before setting it as current  "
+           "position feedback & setpoint value";
+    QTest::newRow("homingStep6TravelLims") << "title" << "Final homing step  - apply soft travel limits";
+    QTest::newRow("groupBox_12") << "title" << "Stopping && braking";
+    QTest::newRow("label_61") << "text" << "1=slowest, 16=fastest";
+    QTest::newRow("label_53") << "text" << "[AXS] Axis scale ";
+    QTest::newRow("label_52") << "text" << "[AXT] Axis type & units";
+    QTest::newRow("AXSr") << "text" << "Output revolutions per motor revolution";
+    QTest::newRow("measureRLbutton") << "text" << "Measure resistance && inductance";
+    QTest::newRow("label_103") << "text" << "Degrees (electrical)";
+    QTest::newRow("FB2Il") << "text" << "[FB2I] Invert feedback direction";
+    QTest::newRow("FB2D") << "toolTip" << "";
+    QTest::newRow("label_87") << "text" << "[PFF] Position feed-forward gain (%)";
+    QTest::newRow("notchFilterGroup") << "title" << "Torque notch && peaking filter";
+    QTest::newRow("torqueCompensationGroup") << "title" << "Motor torque cogging && ripple compensation";
+    QTest::newRow("advancedSettingsNotice") << "text"
+        << "Displaying advanced parameters. If unsure, leave them disabled or zero. These parameters should be "
+           "configured after all other parameters have been properly set.";
+    QTest::newRow("showAdvancedSettings") << "text" << "Show advanced settings";
     QTest::newRow("label_67") << "text" << "DC Volts ";
     QTest::newRow("label_68") << "text" << "DC Volts";
     QTest::newRow("FUVwarning") << "text" << "Text from code here";
@@ -239,6 +430,35 @@ void TestMainWindowForm::spinBoxes_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("shown"); // the text the box shows at its value
     QTest::newRow("TCPport") << 0 << 65535 << 1 << 6000 << "6000";
+    QTest::newRow("JBO") << 0 << 99 << 1 << 0 << "0";
+    QTest::newRow("MUL") << 0 << 99 << 1 << 0 << "0";
+    QTest::newRow("DIV") << 1 << 99 << 1 << 1 << "1";
+    QTest::newRow("CAL") << 0 << 32767 << 1 << 0 << "0";
+    QTest::newRow("CVL") << 0 << 32767 << 100 << 0 << "0";
+    QTest::newRow("CSD") << 0 << 99 << 1 << 0 << "0";
+    QTest::newRow("CRV") << 0 << 99 << 50 << 0 << "0 (disable recovery motion)";
+    QTest::newRow("HMV") << 0 << 999 << 20 << 0 << "0";
+    QTest::newRow("HMA") << 0 << 99 << 1 << 0 << "0";
+    QTest::newRow("HMH") << 0 << 32767 << 100 << 0 << "0 (disabled)";
+    QTest::newRow("HSA") << -99 << 99 << 500 << 0 << "0";
+    QTest::newRow("HMF") << 0 << 32767 << 100 << 0 << "0";
+    QTest::newRow("HAO") << 0 << 99 << 1 << 0 << "0";
+    QTest::newRow("HLL") << 0 << 99 << 100 << 0 << "0";
+    QTest::newRow("HHL") << 0 << 99 << 100 << 0 << "0";
+    QTest::newRow("BDD") << 0 << 99 << 1 << 0 << "0";
+    QTest::newRow("MMS") << 0 << 99 << 500 << 0 << "0";
+    QTest::newRow("MPC") << 2 << 100 << 2 << 2 << "2";
+    QTest::newRow("MTC") << 10 << 5000 << 30 << 60 << "60";
+    QTest::newRow("MPP") << 0 << 99 << 10 << 0 << "0 (power limit not used)";
+    QTest::newRow("FBR") << 0 << 50000 << 100 << 0 << "0";
+    QTest::newRow("FBST") << 6 << 30 << 1 << 6 << "6";
+    QTest::newRow("FBMT") << 0 << 16 << 1 << 0 << "0";
+    QTest::newRow("FB2R") << 0 << 50000 << 100 << 0 << "0";
+    QTest::newRow("KVP") << 0 << 32767 << 50 << 0 << "0";
+    QTest::newRow("KVI") << 0 << 32767 << 20 << 0 << "0";
+    QTest::newRow("VFF") << 0 << 32767 << 20 << 0 << "0";
+    QTest::newRow("AFF") << 0 << 32767 << 20 << 0 << "0";
+    QTest::newRow("KPP") << 0 << 32767 << 20 << 0 << "0";
     QTest::newRow("FPT") << 0 << 16384 << 100 << 0 << "0";
     QTest::newRow("FVT") << 0 << 32767 << 10 << 0 << "0";
     QTest::newRow("FEV") << 0 << 32767 << 10 << 0 << "0";
@@ -268,6 +488,26 @@ void TestMainWindowForm::doubleSpinBoxes_data()
     QTest::addColumn<double>("step");
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("shown");
+    QTest::newRow("CAO") << 2 << -100.0 << 100.0 << 1.0 << 0.0 << "0.00";
+    QTest::newRow("HMT") << 3 << 0.0 << 15.0 << 0.25 << 0.0 << "0.000";
+    QTest::newRow("BED") << 3 << 0.0 << 99.99 << 1.0 << 0.0 << "0.000";
+    QTest::newRow("BER") << 3 << 0.0 << 99.99 << 1.0 << 0.0 << "0.000";
+    QTest::newRow("AXS") << 5 << 0.0 << 5000.0 << 1.0 << 1.0 << "1.00000";
+    QTest::newRow("MCC") << 3 << 0.0 << 99.99 << 0.5 << 0.0 << "0.000";
+    QTest::newRow("MMC") << 3 << 0.0 << 99.99 << 0.5 << 0.0 << "0.000";
+    QTest::newRow("MR") << 3 << 0.0 << 32.0 << 0.1 << 0.0 << "0.000";
+    QTest::newRow("ML") << 3 << 0.0 << 32.0 << 0.1 << 0.0 << "0.000";
+    QTest::newRow("FCO") << 1 << 0.0 << 360.0 << 1.0 << 0.0 << "0.0";
+    // one decimal rounds the default maximum 99.99 up
+    QTest::newRow("PFF") << 1 << 0.0 << 100.0 << 1.0 << 0.0 << "0.0";
+    QTest::newRow("NFF") << 1 << 1.0 << 409.5 << 1.0 << 1.0 << "Filter disabled";
+    QTest::newRow("NFA") << 1 << -25.5 << -0.1 << 1.0 << -0.1 << "-0.1 dB";
+    QTest::newRow("NFQ") << 1 << 0.1 << 25.5 << 1.0 << 0.1 << "0.1";
+    QTest::newRow("TED") << 2 << 0.0 << 99.99 << 1.0 << 0.0 << "0.00 %";
+    QTest::newRow("TEF") << 2 << 0.0 << 99.99 << 1.0 << 0.0 << "0.00 %";
+    QTest::newRow("TEI") << 2 << 0.0 << 99.99 << 1.0 << 0.0 << "0.00 %";
+    QTest::newRow("TRA1") << 2 << 0.0 << 99.99 << 0.05 << 0.0 << "0.00 A";
+    QTest::newRow("TRA2") << 2 << 0.0 << 99.99 << 1.0 << 0.0 << "0.00 %";
     QTest::newRow("FOV") << 2 << 0.0 << 399.99 << 5.0 << 0.0 << "0.00";
     QTest::newRow("FUV") << 2 << 0.0 << 399.99 << 5.0 << 0.0 << "0.00";
     QTest::newRow("FFT") << 3 << 0.0 << 5.0 << 0.1 << 0.0 << "0.000";
@@ -290,12 +530,67 @@ void TestMainWindowForm::doubleSpinBoxes()
     QCOMPARE(box->text(), shown);
 }
 
+void TestMainWindowForm::specialValueTexts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CRV") << 0.0 << "0 (disable recovery motion)";
+    QTest::newRow("HMH") << 0.0 << "0 (disabled)";
+    QTest::newRow("MPP") << 0.0 << "0 (power limit not used)";
+    QTest::newRow("FMO") << 0.0 << "0 (disabled)";
+    QTest::newRow("NFF") << 1.0 << "Filter disabled";
+    QTest::newRow("NFA") << -25.5 << "Infinite (notch filter)";
+    QTest::newRow("NFA above minimum") << -25.4 << "-25.4 dB";
+    QTest::newRow("NFF above minimum") << 1.1 << "1.1 Hz";
+}
+
+void TestMainWindowForm::specialValueTexts()
+{
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).section(' ', 0, 0);
+    auto* box = child<QAbstractSpinBox>(name);
+    const QVariant old = box->property("value");
+    QVERIFY(box->setProperty("value", value));
+    QCOMPARE(box->text(), shown);
+    box->setProperty("value", old);
+}
+
 void TestMainWindowForm::comboItems_data()
 {
     // Item index is the value the drive gets.
     QTest::addColumn<QStringList>("items");
     QTest::newRow("languagedropdown") << QStringList();
     QTest::newRow("communicationInterface") << QStringList();
+    QTest::newRow("CM") << QStringList{"Position control", "Velocity control", "Torque control"};
+    QTest::newRow("CEI") << QStringList{"Standard", "PEXACUBE (4 axis / CNC)", "Delvocube"};
+    QTest::newRow("CRI") << QStringList{"Serial only", "Pulse train & Direction", "Quadrature",
+                                        "Pulse Width Modulation", "Analog", "(Reserved for future 1)",
+                                        "(Reserved for future 2)"};
+    QTest::newRow("HME") << QStringList{"Disabled", "Homing on external command", "Homing on power-on"};
+    QTest::newRow("HMS") << QStringList{"No home switch search", "Negative", "Positive"};
+    QTest::newRow("HSS") << QStringList{"GPI1 (Home switch)", "GPI2 (Positive limit switch)",
+                                        "GPI3 (Negative limit switch)"};
+    QTest::newRow("HMI") << QStringList{"No index pulse search", "Negative direction", "Positive direction"};
+    QTest::newRow("AXT") << QStringList{"Linear [mm]", "Linear [µm]", "Linear [inch]", "Rotary [revolution]",
+                                        "Rotary [degrees]"};
+    QTest::newRow("MT") << QStringList{"None", "Brush DC", "2 phase AC or BLDC", "3 phase AC or BLDC",
+                                       "Stepping motor"};
+    // the two feedback device lists differ at items 0, 4 and 5
+    QTest::newRow("FBD") << QStringList{"None", "Quadrature encoder 1", "Quadrature encoder 2", "Resolver",
+                                        "Digital Hall sensors", "Serial data encoder", "SinCos Encoder 16X",
+                                        "SinCos Encoder 64X", "SinCos Encoder 256X"};
+    QTest::newRow("FB2D") << QStringList{"Same as position feedback device", "Quadrature encoder 1",
+                                         "Quadrature encoder 2", "Resolver", "SSI Encoder", "BiSS Encoder",
+                                         "SinCos Encoder 16X", "SinCos Encoder 64X", "SinCos Encoder 256X"};
+    QTest::newRow("FBS") << QStringList{"BiSS C", "BiSS B", "SSI", "SSI gray code", "SSI AMS"};
+    QTest::newRow("FBH") << QStringList{"Off", "Enabled (non-inverted)", "Enabled (inverted)"};
+    QTest::newRow("FCS") << QStringList{"Off", "Enabled", "Enabled (inverted direction)"};
+    QTest::newRow("TBW") << QStringList{"100 Hz", "150 Hz", "220 Hz", "330 Hz", "470 Hz", "680 Hz", "1000 Hz",
+                                        "1500 Hz", "2200 Hz", "3300 Hz", "4700 Hz", "Unlimited"};
+    QTest::newRow("AD") << QStringList{"Off", "Very low", "Low", "Medium", "High", "Very high", "Maximum"};
+    QTest::newRow("TRF1") << QStringList{"None", "Constant"};
+    QTest::newRow("TRF2") << QStringList{"None", "Constant"};
     QTest::newRow("FOC") << QStringList{"Minimum", "Very low", "Low", "Medium", "High", "Very high", "Maximum"};
     QTest::newRow("LSF") << QStringList{"Do nothing", "Disable torque", "Fault stop", "Servo stop"};
     QTest::newRow("LSP") << QStringList{"Logic high when overtravel", "Logic low when overtravel"};
@@ -310,6 +605,19 @@ void TestMainWindowForm::comboItems()
         actual << box->itemText(i);
     QCOMPARE(actual, items);
     QCOMPARE(box->currentIndex(), items.isEmpty() ? -1 : 0);
+}
+
+// The selector items of motor type and control mode are the model's mode values.
+void TestMainWindowForm::modeSelectorsFollowTheModel()
+{
+    QCOMPARE(ui.MT->itemText(SingleParam::MotorModeNone), QStringLiteral("None"));
+    QCOMPARE(ui.MT->itemText(SingleParam::MotorModeDC), QStringLiteral("Brush DC"));
+    QCOMPARE(ui.MT->itemText(SingleParam::MotorModeTwoPhaseAC), QStringLiteral("2 phase AC or BLDC"));
+    QCOMPARE(ui.MT->itemText(SingleParam::MotorModeThreePhaseAC), QStringLiteral("3 phase AC or BLDC"));
+    QCOMPARE(ui.MT->itemText(SingleParam::MotorModeStepper), QStringLiteral("Stepping motor"));
+    QCOMPARE(ui.CM->itemText(SingleParam::ControlModePosition), QStringLiteral("Position control"));
+    QCOMPARE(ui.CM->itemText(SingleParam::ControlModeVelocity), QStringLiteral("Velocity control"));
+    QCOMPARE(ui.CM->itemText(SingleParam::ControlModeTorque), QStringLiteral("Torque control"));
 }
 
 // ---- frame --------------------------------------------------------------------------------
@@ -445,6 +753,36 @@ void TestMainWindowForm::everySlotIsBound_data()
         {"on_loopConnectAttempt_toggled", "loopConnectAttempt", "toggled(bool)"},
         {"on_soft_enable_checkbox_clicked", "soft_enable_checkbox", "clicked(bool)"},
         {"on_ignore_phys_disable_checkbox_clicked", "ignore_phys_disable_checkbox", "clicked(bool)"},
+        {"on_CM_currentIndexChanged", "CM", "currentIndexChanged(int)"},
+        {"on_CEI_currentIndexChanged", "CEI", "currentIndexChanged(int)"},
+        {"on_CRI_currentIndexChanged", "CRI", "currentIndexChanged(int)"},
+        {"on_HME_currentIndexChanged", "HME", "currentIndexChanged(int)"},
+        {"on_CAL_valueChanged", "CAL", "valueChanged(int)"},
+        {"on_CVL_valueChanged", "CVL", "valueChanged(int)"},
+        {"on_HMF_valueChanged", "HMF", "valueChanged(int)"},
+        {"on_HSA_valueChanged", "HSA", "valueChanged(int)"},
+        {"on_HLL_valueChanged", "HLL", "valueChanged(int)"},
+        {"on_HLL_editingFinished", "HLL", "editingFinished()"},
+        {"on_HHL_valueChanged", "HHL", "valueChanged(int)"},
+        {"on_HHL_editingFinished", "HHL", "editingFinished()"},
+        {"on_HAP_stateChanged", "HAP", "stateChanged(int)"},
+        {"on_calibrateCAOoffset_clicked", "calibrateCAOoffset", "clicked()"},
+        {"on_start_homing_clicked", "start_homing", "clicked()"},
+        {"on_abort_homing_clicked", "abort_homing", "clicked()"},
+        {"on_AXT_currentIndexChanged", "AXT", "currentIndexChanged(int)"},
+        {"on_MT_currentIndexChanged", "MT", "currentIndexChanged(int)"},
+        {"on_FB2D_currentIndexChanged", "FB2D", "currentIndexChanged(int)"},
+        {"on_FBD_currentTextChanged", "FBD", "currentTextChanged(QString)"},
+        {"on_FCS_activated", "FCS", "activated(int)"},
+        {"on_MPC_editingFinished", "MPC", "editingFinished()"},
+        {"on_MCC_editingFinished", "MCC", "editingFinished()"},
+        {"on_MMC_editingFinished", "MMC", "editingFinished()"},
+        {"on_measureRLbutton_clicked", "measureRLbutton", "clicked()"},
+        {"on_AutodetectCommSensor_clicked", "AutodetectCommSensor", "clicked()"},
+        {"on_NFF_valueChanged", "NFF", "valueChanged(double)"},
+        {"on_TRF1_activated", "TRF1", "activated(int)"},
+        {"on_TRF2_activated", "TRF2", "activated(int)"},
+        {"on_showAdvancedSettings_clicked", "showAdvancedSettings", "clicked()"},
         {"on_FUV_valueChanged", "FUV", "valueChanged(double)"},
         {"on_LSF_textActivated", "LSF", "textActivated(QString)"},
     };
@@ -470,14 +808,46 @@ void TestMainWindowForm::everySlotIsBound()
     QCOMPARE(window->calls, QStringList{QString::fromLatin1(QTest::currentDataTag())});
 }
 
+void TestMainWindowForm::buddies()
+{
+    const char* const pairs[][2] = {{"label_13", "CEN"}, {"CEPlabel", "CEP"}, {"label_47", "CIS"},
+                                    {"CEDl", "CED"}, {"label_42", "HFO"}, {"label_69", "BAP"}};
+    for (const auto& pair : pairs)
+        QCOMPARE(child<QLabel>(QString::fromLatin1(pair[0]))->buddy(), child<QCheckBox>(QString::fromLatin1(pair[1])));
+}
+
+// A note explains its check box while the box is checked.
+void TestMainWindowForm::notesFollowTheirCheckBoxes()
+{
+    const char* const pairs[][2] = {{"CEN", "hiddenlabel1"}, {"CIS", "hiddenlabel2"}};
+    for (const auto& pair : pairs) {
+        auto* box = child<QCheckBox>(QString::fromLatin1(pair[0]));
+        auto* note = child<QLabel>(QString::fromLatin1(pair[1]));
+        note->hide();
+        box->setChecked(true);
+        QVERIFY(note->isVisibleTo(note->parentWidget()));
+        box->setChecked(false);
+        QVERIFY(!note->isVisibleTo(note->parentWidget()));
+        note->show();
+    }
+}
+
+// The help view takes no place of its own: a web view refuses focus itself and hands it to the
+// page widget inside, so the tab stops around it are dropped and the chain runs on without it.
 void TestMainWindowForm::focusChain()
 {
     const QStringList chain{
         "pageSelector", "languagedropdown", "loopConnectAttempt", "communicationInterface", "TCPIP", "TCPport",
         "refreshCommPortList", "connect_button", "disconnect_button", "load_settings_from_file",
         "save_settings_to_file", "clear_faults", "saveToFlash", "restartDrive", "restartToDFUMode",
+        "scrollArea_2", "JBO", "CM", "CEN", "CEI", "CEP", "CSN", "CRI", "CIS", "MUL", "DIV", "CAO", "CED", "CAL",
+        "CVL", "CSD", "CRV", "HME", "start_homing", "abort_homing", "BDD", "BED", "BER", "BAP",
+        "scrollArea_3", "AXT", "AXS", "AXI", "MT", "MMS", "MPC", "MCC", "MMC", "MR", "ML", "measureRLbutton",
+        "MTC", "MPP", "FBD", "FBR", "FBST", "FBMT", "FBI", "FBH", "FCS", "FB2D", "FB2R", "FB2I",
+        "TBW", "KVP", "KVI", "VFF", "AFF", "KPP", "AD", "PFF", "NFF", "NFA", "NFQ", "TED", "TEF", "TEI",
+        "TRF1", "TRA1", "TRF2", "TRA2",
         "FOC", "FOV", "FUV", "FFT", "FPT", "FVT", "FEV", "FMO", "LSF", "LSP",
-        "apply_button", "autoApply", "helpView",
+        "apply_button", "autoApply", "FBS", "FCO", "AutodetectCommSensor",
     };
     QCOMPARE(FormHarness::focusOrder(ui.pageSelector, chain), chain);
 }
@@ -489,6 +859,10 @@ void TestMainWindowForm::languageChange()
     StandInWindow w;
     Ui_MW wui;
     wui.setupUi(&w);
+    wui.CM->setCurrentIndex(2);
+    wui.TBW->setCurrentIndex(11);
+    wui.TRF1->addItem(QStringLiteral("Sine"));
+    wui.TRF1->setCurrentIndex(2);
     wui.FOC->setCurrentIndex(3);
     wui.LSF->setCurrentIndex(2);
     wui.LSP->setCurrentIndex(1);
@@ -505,6 +879,18 @@ void TestMainWindowForm::languageChange()
     QCOMPARE(wui.pageSelector->item(1)->text(), QStringLiteral("Yhdistä"));
     QCOMPARE(wui.pageSelector->item(2)->text(), QStringLiteral("Goals"));
     QCOMPARE(wui.pageSelector->item(5)->text(), QStringLiteral("Vikarajat"));
+    QCOMPARE(wui.CM->currentIndex(), 2);
+    QCOMPARE(wui.CM->itemText(0), QStringLiteral("Paikkasäätö"));
+    // only the last bandwidth item is translated
+    QCOMPARE(wui.TBW->count(), 12);
+    QCOMPARE(wui.TBW->currentIndex(), 11);
+    QCOMPARE(wui.TBW->currentText(), QStringLiteral("Rajoittamaton"));
+    QCOMPARE(wui.TBW->itemText(0), QStringLiteral("100 Hz"));
+    QCOMPARE(wui.TBW->itemText(10), QStringLiteral("4700 Hz"));
+    // items the window appended stay
+    QCOMPARE(wui.TRF1->count(), 3);
+    QCOMPARE(wui.TRF1->itemText(1), QStringLiteral("Vakio"));
+    QCOMPARE(wui.TRF1->currentText(), QStringLiteral("Sine"));
     QCOMPARE(wui.FOC->count(), 7);
     QCOMPARE(wui.FOC->currentIndex(), 3);
     QCOMPARE(wui.LSF->currentIndex(), 2);

@@ -47,7 +47,6 @@ public:
 
     std::vector<SimTransaction> log() const;
     std::vector<SimWrite> writes() const;
-    void clearLog();
     void setLogging(bool on);
 
     // A gap this long on the line ends any partly received request.

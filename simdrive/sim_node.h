@@ -17,7 +17,6 @@ public:
     SimNode(uint8_t address, const SimProfile &profile);
 
     uint8_t address() const { return address_; }
-    const SimProfile &profile() const { return profile_; }
     SimRegisterFile &registers() { return registers_; }
     const SimRegisterFile &registers() const { return registers_; }
 

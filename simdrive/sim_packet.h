@@ -26,7 +26,6 @@ public:
     // drop the bytes taken so far.
     bool feed(uint8_t byte);
     void reset();
-    bool idle() const { return state_ == State::Id; }
     const SimPacket &packet() const { return packet_; }
     const std::vector<uint8_t> &raw() const { return raw_; }
 

@@ -25,7 +25,6 @@ public:
     int32_t value(uint16_t address, int32_t fallback = 0) const;
     // Sets the value of an existing register without range checks (drive-internal updates).
     void setValue(uint16_t address, int32_t value);
-    const std::map<uint16_t, SimRegister> &all() const { return regs_; }
 
 private:
     std::map<uint16_t, SimRegister> regs_;

@@ -76,6 +76,11 @@ void TestSimDrive::faults()
     for (const SimTransaction &t : line.bus.log())
         logged = logged || (t.fault && *t.fault == fault.kind);
     QCOMPARE(logged, fault.node != 2);
+    // A rule without end holds until the faults are cleared.
+    if (fault.times < 0) {
+        line.bus.clearFaults();
+        QCOMPARE(exchangeRead(line, 202), JB_OK);
+    }
 }
 
 void TestSimDrive::droppedLink()

@@ -87,8 +87,9 @@ void TestSimDrive::errorRegister()
 void TestSimDrive::readOfMissingParameterFlagsOnce()
 {
     SimLine line;
+    line.bus.withNode(1, [](SimNode &n) { n.registers().remove(6006); });
     int value = -1;
-    QCOMPARE(line.read(1, 7777, &value), JB_OK);
+    QCOMPARE(line.read(1, 6006, &value), JB_OK);
     QCOMPARE(value, 0);
     QCOMPARE(line.reg(1, JBP_CUMULATIVE_STATUS).value, JB_DEVERR_INVALID_PARAM_ADDR);
     QCOMPARE(line.reg(1, JBP_FAULT_BITS).value, 0x8);
@@ -112,6 +113,11 @@ void TestSimDrive::commandStatusForm()
     // The first value is still a parameter value; the form applies from the item that sets it.
     QCOMPARE(returns, (QList<int>{2000, 0, 0, JB_DEVERR_VALUE_TOO_HIGH, 0, 0}));
     QCOMPARE(bytes(line.last().reply).mid(3, 6), QByteArray::fromHex("87d0c0c0c8c0"));
+    const std::vector<SimWrite> writes = line.bus.writes();
+    const std::vector<SimWrite> expected = {{1, JBP_REPLY_PARAM_LEN, 3, 0},
+                                            {1, 202, 40000, JB_DEVERR_VALUE_TOO_HIGH},
+                                            {1, 202, 100, 0}};
+    QVERIFY(writes == expected);
     // Registers 9 and 10 keep their values across packets.
     QCOMPARE(line.command(1, setAddrItem(202), &returns), JB_OK);
     QCOMPARE(returns, QList<int>{0});

@@ -96,6 +96,13 @@ std::vector<SimWrite> SimBus::writes() const
     return writes_;
 }
 
+void SimBus::clearLog()
+{
+    std::lock_guard lock(mutex_);
+    log_.clear();
+    writes_.clear();
+}
+
 void SimBus::setLogging(bool on)
 {
     std::lock_guard lock(mutex_);

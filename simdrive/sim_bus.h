@@ -47,6 +47,7 @@ public:
 
     std::vector<SimTransaction> log() const;
     std::vector<SimWrite> writes() const;
+    void clearLog();
     void setLogging(bool on);
 
     // A gap this long on the line ends any partly received request.

@@ -56,8 +56,7 @@ bool configure(FT_HANDLE h, int baudRate)
     };
     const uint32_t timeout = readTimeoutMs;
     return run(FT_ResetDevice(h), "FTDI port error: failed to reset USB chip\n")
-        && run(baudRate < 0 ? FT_INVALID_PARAMETER : FT_SetBaudRate(h, static_cast<uint32_t>(baudRate)),
-               "FTDI port error: failed to set baud rate\n")
+        && run(FT_SetBaudRate(h, static_cast<uint32_t>(baudRate)), "FTDI port error: failed to set baud rate\n")
         && run(FT_SetLatencyTimer(h, 1), "FTDI port error: failed to set latency\n")
         && run(FT_SetFlowControl(h, FT_FLOW_NONE, 0, 0), "FTDI port error: failed to set flow control\n")
         && run(FT_SetDataCharacteristics(h, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE),

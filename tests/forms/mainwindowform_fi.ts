@@ -39,5 +39,13 @@
         <source>Constant</source>
         <translation>Vakio</translation>
     </message>
+    <message>
+        <source>Capture on Apply</source>
+        <translation>Kaappaa käytettäessä</translation>
+    </message>
+    <message>
+        <source>50 Hz</source>
+        <translation>50 hertsiä</translation>
+    </message>
 </context>
 </TS>

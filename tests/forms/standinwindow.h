@@ -70,6 +70,23 @@ public slots:
     // Fault limits page
     void on_FUV_valueChanged(double) { RECORD; }
     void on_LSF_textActivated(const QString&) { RECORD; }
+    // Testing page
+    void on_TBT_valueChanged(int) { RECORD; }
+    void on_stimulusTarget1_valueChanged(int) { RECORD; }
+    void on_stimulusTarget1_editingFinished() { RECORD; }
+    void on_stimulusTarget2_valueChanged(int) { RECORD; }
+    void on_stimulusTarget2_editingFinished() { RECORD; }
+    void on_stimulusDelay1_editingFinished() { RECORD; }
+    void on_stimulusDelay2_editingFinished() { RECORD; }
+    void on_stimulusEnabled_stateChanged(int) { RECORD; }
+    void on_setAbs1_clicked() { RECORD; }
+    void on_setAbs2_clicked() { RECORD; }
+    void on_setInc1_clicked() { RECORD; }
+    void on_setInc2_clicked() { RECORD; }
+    void on_setZero_clicked() { RECORD; }
+    void on_ScopeCaptureNow_clicked() { RECORD; }
+    void on_copyDeviceStateToClipboard_clicked() { RECORD; }
+    void on_ScopeTriggerChoice_activated(int) { RECORD; }
 
 #undef RECORD
 };

@@ -6,6 +6,7 @@
 #include "ui_mw.h"
 
 #include <QPixmap>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
 
@@ -50,6 +51,7 @@ private slots:
 
     void everySlotIsBound_data();
     void everySlotIsBound();
+    void clearFaultsOnTestingPage();
     void buddies();
     void notesFollowTheirCheckBoxes();
     void focusChain();
@@ -230,6 +232,38 @@ void TestMainWindowForm::objectNamesAndClasses_data()
         {"label_3", "QLabel"}, {"FMO", "QSpinBox"}, {"label_10", "QLabel"}, {"LSF", "QComboBox"},
         {"LSPframe", "QFrame"}, {"horizontalLayout_13", "QHBoxLayout"}, {"label_981", "QLabel"},
         {"LSP", "QComboBox"},
+        // Testing page
+        {"verticalLayout_7", "QVBoxLayout"}, {"scrollArea", "QScrollArea"}, {"scrollAreaWidgetContents", "QWidget"},
+        {"gridLayout_21", "QGridLayout"}, {"frame", "QFrame"}, {"verticalLayout_8", "QVBoxLayout"},
+        {"stimuluspresets", "QGroupBox"}, {"horizontalLayout_4", "QHBoxLayout"}, {"label_72", "QLabel"},
+        {"testPreset", "QComboBox"}, {"testStart", "QPushButton"}, {"testStop", "QPushButton"},
+        {"horizontalLayout_12", "QHBoxLayout"}, {"groupBox_10", "QGroupBox"}, {"gridLayout_22", "QGridLayout"},
+        {"label_73", "QLabel"}, {"stimulusTarget1", "QSpinBox"}, {"TSR1r", "QLabel"}, {"label_74", "QLabel"},
+        {"stimulusDelay1", "QDoubleSpinBox"}, {"TSD1r", "QLabel"}, {"label_75", "QLabel"},
+        {"stimulusTarget2", "QSpinBox"}, {"TSR2r", "QLabel"}, {"label_76", "QLabel"},
+        {"stimulusDelay2", "QDoubleSpinBox"}, {"label_14", "QLabel"}, {"label_77", "QLabel"},
+        {"stimulusEnabled", "QCheckBox"}, {"groupBox_14", "QGroupBox"}, {"verticalLayout_9", "QVBoxLayout"},
+        {"setAbs1", "QPushButton"}, {"setAbs2", "QPushButton"}, {"setInc1", "QPushButton"},
+        {"setInc2", "QPushButton"}, {"setZero", "QPushButton"}, {"setpointNow", "QLabel"},
+        {"groupBox_6", "QGroupBox"}, {"gridLayout_19", "QGridLayout"}, {"groupBox_11", "QGroupBox"},
+        {"gridLayout_20", "QGridLayout"}, {"label_18", "QLabel"}, {"ScopeSampleRate", "QComboBox"},
+        {"ScopeTriggerChoice", "QComboBox"}, {"captureTriggerDelayGroup", "QWidget"},
+        {"verticalLayout_21", "QVBoxLayout"}, {"horizontalLayout_16", "QHBoxLayout"}, {"label_1011", "QLabel"},
+        {"TBT", "QSpinBox"}, {"TBTDelaySecs", "QLabel"}, {"ScopeCaptureNow", "QPushButton"},
+        {"repeatCapture", "QCheckBox"}, {"groupBox_13", "QGroupBox"}, {"verticalLayout_5", "QVBoxLayout"},
+        {"ScopeTorqRef", "QCheckBox"}, {"ScopeTorqMeas", "QCheckBox"}, {"ScopeVelRef", "QCheckBox"},
+        {"ScopeVelMeas", "QCheckBox"}, {"ScopePosRef", "QCheckBox"}, {"ScopePosMeas", "QCheckBox"},
+        {"ScopePosFerror", "QCheckBox"}, {"ScopeOutVoltage", "QCheckBox"}, {"ScopeHVBus", "QCheckBox"},
+        {"ScopeDebug", "QCheckBox"}, {"ScopeDebug2", "QCheckBox"}, {"scopeFluxCurrent", "QCheckBox"},
+        {"scopeFluxVoltage", "QCheckBox"}, {"scopePWM1", "QCheckBox"}, {"scopePWM2", "QCheckBox"},
+        {"scopePWM3", "QCheckBox"}, {"groupBox_9", "QGroupBox"}, {"verticalLayout_17", "QVBoxLayout"},
+        {"horizontalLayout_7", "QHBoxLayout"}, {"frame_3", "QFrame"}, {"verticalLayout_10", "QVBoxLayout"},
+        {"label_80", "QLabel"}, {"statusRegister", "QLabel"}, {"label_79", "QLabel"},
+        {"physInputStatus", "QLabel"}, {"frame_4", "QFrame"}, {"verticalLayout_11", "QVBoxLayout"},
+        {"label_81", "QLabel"}, {"faultRegister", "QLabel"}, {"label_91", "QLabel"}, {"readings1", "QLabel"},
+        {"horizontalLayout_11", "QHBoxLayout"}, {"frame_5", "QFrame"}, {"verticalLayout_18", "QVBoxLayout"},
+        {"frame_6", "QFrame"}, {"verticalLayout_19", "QVBoxLayout"}, {"readings2", "QLabel"},
+        {"clear_faults_2", "QPushButton"}, {"copyDeviceStateToClipboard", "QPushButton"},
     };
     for (const auto& row : table)
         QTest::newRow(row[0]) << QString::fromLatin1(row[1]);
@@ -246,14 +280,17 @@ void TestMainWindowForm::objectNamesAndClasses()
 
 void TestMainWindowForm::namedObjectsAreUnique()
 {
+    // every object the form creates has a name of its own: 507 besides the window
     QStringList seen;
     for (QObject* o : window->findChildren<QObject*>()) {
         const QString name = o->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+        // Qt names its own internals "qt_..." (and the main window's layout "_layout")
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || name == QLatin1String("_layout"))
             continue;
         QVERIFY2(!seen.contains(name), qPrintable(name));
         seen << name;
     }
+    QCOMPARE(seen.size(), 507);
 }
 
 void TestMainWindowForm::gridCells_data()
@@ -313,6 +350,17 @@ void TestMainWindowForm::gridCells_data()
     QTest::newRow("AD") << "gridLayout_5 2 1 1 1";
     QTest::newRow("PFF") << "gridLayout_5 3 1 1 1";
     QTest::newRow("TRA2") << "gridLayout_26 3 1 1 1";
+    // Testing page
+    QTest::newRow("frame") << "gridLayout_21 1 0 1 1";
+    QTest::newRow("TSR1r") << "gridLayout_22 1 2 1 1";
+    QTest::newRow("stimulusEnabled") << "gridLayout_22 5 1 1 1";
+    QTest::newRow("groupBox_11") << "gridLayout_19 0 0 2 1";
+    QTest::newRow("groupBox_13") << "gridLayout_19 0 1 1 1";
+    QTest::newRow("ScopeSampleRate") << "gridLayout_20 0 1 1 1";
+    QTest::newRow("ScopeTriggerChoice") << "gridLayout_20 1 0 1 2";
+    QTest::newRow("captureTriggerDelayGroup") << "gridLayout_20 2 0 1 2";
+    QTest::newRow("ScopeCaptureNow") << "gridLayout_20 4 0 1 2";
+    QTest::newRow("repeatCapture") << "gridLayout_20 5 0 1 1";
     // Fault limits page: captions in column 1, editors in column 3, units in column 4 of the first group
     QTest::newRow("label_21") << "gridLayout_17 0 1 1 1";
     QTest::newRow("FOC") << "gridLayout_17 0 3 1 1";
@@ -407,6 +455,22 @@ void TestMainWindowForm::texts_data()
     QTest::newRow("FPTl") << "text" << "[FPT] Position tracking error threshold";
     QTest::newRow("label_3") << "text" << "[FMO] Motion fault threshold";
     QTest::newRow("label_981") << "text" << "[LSP] Limit switch polarity";
+    QTest::newRow("label_73") << "text" << "[TSP1] Target setpoint 1";
+    QTest::newRow("TSR1r") << "text" << "TextLabel";
+    QTest::newRow("setInc2") << "toolTip" << "Shortcut Alt+4";
+    QTest::newRow("setZero") << "toolTip" << "Shortcut Alt+0";
+    QTest::newRow("setpointNow") << "text" << "Setpoint now: 0";
+    QTest::newRow("groupBox_6") << "title" << "Capture && graphs";
+    QTest::newRow("ScopeCaptureNow") << "whatsThis" << "Shortcut Alt+S";
+    QTest::newRow("TBTDelaySecs") << "text" << "[TBT] Effective delay";
+    QTest::newRow("ScopeOutVoltage") << "text" << "Motor output voltage";
+    QTest::newRow("ScopeDebug") << "text" << "Debug signal 1";
+    QTest::newRow("scopePWM3") << "text" << "PWM3";
+    QTest::newRow("statusRegister") << "text" << "No data";
+    QTest::newRow("readings2") << "text" << "";
+    QTest::newRow("clear_faults_2") << "text" << "&Clear drive faults [Alt+R]";
+    QTest::newRow("copyDeviceStateToClipboard") << "toolTip"
+        << "Status info may be easily pasted to email or support request message";
     QTest::newRow("apply_button") << "text" << "Apply [Alt+A]";
     QTest::newRow("autoApply") << "text" << "Auto apply";
 }
@@ -460,6 +524,9 @@ void TestMainWindowForm::spinBoxes_data()
     QTest::newRow("AFF") << 0 << 32767 << 20 << 0 << "0";
     QTest::newRow("KPP") << 0 << 32767 << 20 << 0 << "0";
     QTest::newRow("FPT") << 0 << 16384 << 100 << 0 << "0";
+    QTest::newRow("stimulusTarget1") << -100000000 << 100000000 << 500 << 500 << "500";
+    QTest::newRow("stimulusTarget2") << -100000000 << 100000000 << 500 << -500 << "-500";
+    QTest::newRow("TBT") << -1000 << 99 << 10 << 0 << "0%";
     QTest::newRow("FVT") << 0 << 32767 << 10 << 0 << "0";
     QTest::newRow("FEV") << 0 << 32767 << 10 << 0 << "0";
     QTest::newRow("FMO") << 0 << 99 << 500 << 0 << "0 (disabled)";
@@ -508,6 +575,8 @@ void TestMainWindowForm::doubleSpinBoxes_data()
     QTest::newRow("TEI") << 2 << 0.0 << 99.99 << 1.0 << 0.0 << "0.00 %";
     QTest::newRow("TRA1") << 2 << 0.0 << 99.99 << 0.05 << 0.0 << "0.00 A";
     QTest::newRow("TRA2") << 2 << 0.0 << 99.99 << 1.0 << 0.0 << "0.00 %";
+    QTest::newRow("stimulusDelay1") << 2 << 0.02 << 99.99 << 0.1 << 0.1 << "0.10";
+    QTest::newRow("stimulusDelay2") << 2 << 0.02 << 99.99 << 0.1 << 0.5 << "0.50";
     QTest::newRow("FOV") << 2 << 0.0 << 399.99 << 5.0 << 0.0 << "0.00";
     QTest::newRow("FUV") << 2 << 0.0 << 399.99 << 5.0 << 0.0 << "0.00";
     QTest::newRow("FFT") << 3 << 0.0 << 5.0 << 0.1 << 0.0 << "0.000";
@@ -542,6 +611,8 @@ void TestMainWindowForm::specialValueTexts_data()
     QTest::newRow("NFA") << -25.5 << "Infinite (notch filter)";
     QTest::newRow("NFA above minimum") << -25.4 << "-25.4 dB";
     QTest::newRow("NFF above minimum") << 1.1 << "1.1 Hz";
+    QTest::newRow("stimulusDelay1 below minimum") << 0.0 << "0.02";
+    QTest::newRow("TBT at minimum") << -1000.0 << "-1000%";
 }
 
 void TestMainWindowForm::specialValueTexts()
@@ -560,51 +631,61 @@ void TestMainWindowForm::comboItems_data()
 {
     // Item index is the value the drive gets.
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("languagedropdown") << QStringList();
-    QTest::newRow("communicationInterface") << QStringList();
-    QTest::newRow("CM") << QStringList{"Position control", "Velocity control", "Torque control"};
-    QTest::newRow("CEI") << QStringList{"Standard", "PEXACUBE (4 axis / CNC)", "Delvocube"};
+    QTest::addColumn<int>("current");
+    QTest::newRow("languagedropdown") << QStringList() << -1;
+    QTest::newRow("communicationInterface") << QStringList() << -1;
+    QTest::newRow("CM") << QStringList{"Position control", "Velocity control", "Torque control"} << 0;
+    QTest::newRow("CEI") << QStringList{"Standard", "PEXACUBE (4 axis / CNC)", "Delvocube"} << 0;
     QTest::newRow("CRI") << QStringList{"Serial only", "Pulse train & Direction", "Quadrature",
                                         "Pulse Width Modulation", "Analog", "(Reserved for future 1)",
-                                        "(Reserved for future 2)"};
-    QTest::newRow("HME") << QStringList{"Disabled", "Homing on external command", "Homing on power-on"};
-    QTest::newRow("HMS") << QStringList{"No home switch search", "Negative", "Positive"};
+                                        "(Reserved for future 2)"} << 0;
+    QTest::newRow("HME") << QStringList{"Disabled", "Homing on external command", "Homing on power-on"} << 0;
+    QTest::newRow("HMS") << QStringList{"No home switch search", "Negative", "Positive"} << 0;
     QTest::newRow("HSS") << QStringList{"GPI1 (Home switch)", "GPI2 (Positive limit switch)",
-                                        "GPI3 (Negative limit switch)"};
-    QTest::newRow("HMI") << QStringList{"No index pulse search", "Negative direction", "Positive direction"};
+                                        "GPI3 (Negative limit switch)"} << 0;
+    QTest::newRow("HMI") << QStringList{"No index pulse search", "Negative direction", "Positive direction"} << 0;
     QTest::newRow("AXT") << QStringList{"Linear [mm]", "Linear [µm]", "Linear [inch]", "Rotary [revolution]",
-                                        "Rotary [degrees]"};
+                                        "Rotary [degrees]"} << 0;
     QTest::newRow("MT") << QStringList{"None", "Brush DC", "2 phase AC or BLDC", "3 phase AC or BLDC",
-                                       "Stepping motor"};
+                                       "Stepping motor"} << 0;
     // the two feedback device lists differ at items 0, 4 and 5
     QTest::newRow("FBD") << QStringList{"None", "Quadrature encoder 1", "Quadrature encoder 2", "Resolver",
                                         "Digital Hall sensors", "Serial data encoder", "SinCos Encoder 16X",
-                                        "SinCos Encoder 64X", "SinCos Encoder 256X"};
+                                        "SinCos Encoder 64X", "SinCos Encoder 256X"} << 0;
     QTest::newRow("FB2D") << QStringList{"Same as position feedback device", "Quadrature encoder 1",
                                          "Quadrature encoder 2", "Resolver", "SSI Encoder", "BiSS Encoder",
-                                         "SinCos Encoder 16X", "SinCos Encoder 64X", "SinCos Encoder 256X"};
-    QTest::newRow("FBS") << QStringList{"BiSS C", "BiSS B", "SSI", "SSI gray code", "SSI AMS"};
-    QTest::newRow("FBH") << QStringList{"Off", "Enabled (non-inverted)", "Enabled (inverted)"};
-    QTest::newRow("FCS") << QStringList{"Off", "Enabled", "Enabled (inverted direction)"};
+                                         "SinCos Encoder 16X", "SinCos Encoder 64X", "SinCos Encoder 256X"} << 0;
+    QTest::newRow("FBS") << QStringList{"BiSS C", "BiSS B", "SSI", "SSI gray code", "SSI AMS"} << 0;
+    QTest::newRow("FBH") << QStringList{"Off", "Enabled (non-inverted)", "Enabled (inverted)"} << 0;
+    QTest::newRow("FCS") << QStringList{"Off", "Enabled", "Enabled (inverted direction)"} << 0;
     QTest::newRow("TBW") << QStringList{"100 Hz", "150 Hz", "220 Hz", "330 Hz", "470 Hz", "680 Hz", "1000 Hz",
-                                        "1500 Hz", "2200 Hz", "3300 Hz", "4700 Hz", "Unlimited"};
-    QTest::newRow("AD") << QStringList{"Off", "Very low", "Low", "Medium", "High", "Very high", "Maximum"};
-    QTest::newRow("TRF1") << QStringList{"None", "Constant"};
-    QTest::newRow("TRF2") << QStringList{"None", "Constant"};
-    QTest::newRow("FOC") << QStringList{"Minimum", "Very low", "Low", "Medium", "High", "Very high", "Maximum"};
-    QTest::newRow("LSF") << QStringList{"Do nothing", "Disable torque", "Fault stop", "Servo stop"};
-    QTest::newRow("LSP") << QStringList{"Logic high when overtravel", "Logic low when overtravel"};
+                                        "1500 Hz", "2200 Hz", "3300 Hz", "4700 Hz", "Unlimited"} << 0;
+    QTest::newRow("AD") << QStringList{"Off", "Very low", "Low", "Medium", "High", "Very high", "Maximum"} << 0;
+    QTest::newRow("TRF1") << QStringList{"None", "Constant"} << 0;
+    QTest::newRow("TRF2") << QStringList{"None", "Constant"} << 0;
+    QTest::newRow("FOC") << QStringList{"Minimum", "Very low", "Low", "Medium", "High", "Very high", "Maximum"} << 0;
+    QTest::newRow("LSF") << QStringList{"Do nothing", "Disable torque", "Fault stop", "Servo stop"} << 0;
+    QTest::newRow("testPreset") << QStringList{"Torque test", "Velocity test", "Position test"} << 0;
+    QTest::newRow("ScopeTriggerChoice") << QStringList{"Capture instantly", "Capture on Apply", "Capture on fault",
+                                                       "Capture on setpoint change",
+                                                       "Capture on setpoint change in positive direction",
+                                                       "Capture on external input"} << 0;
+    // the window reads the rate as the number before the blank
+    QTest::newRow("ScopeSampleRate") << QStringList{"50 Hz", "100 Hz", "250 Hz", "500 Hz", "1250 Hz", "2500 Hz",
+                                                    "5000 Hz", "10000 Hz", "17500 Hz"} << 4;
+    QTest::newRow("LSP") << QStringList{"Logic high when overtravel", "Logic low when overtravel"} << 0;
 }
 
 void TestMainWindowForm::comboItems()
 {
     QFETCH(QStringList, items);
+    QFETCH(int, current);
     auto* box = child<QComboBox>(QString::fromLatin1(QTest::currentDataTag()));
     QStringList actual;
     for (int i = 0; i < box->count(); ++i)
         actual << box->itemText(i);
     QCOMPARE(actual, items);
-    QCOMPARE(box->currentIndex(), items.isEmpty() ? -1 : 0);
+    QCOMPARE(box->currentIndex(), current);
 }
 
 // The selector items of motor type and control mode are the model's mode values.
@@ -784,6 +865,22 @@ void TestMainWindowForm::everySlotIsBound_data()
         {"on_TRF2_activated", "TRF2", "activated(int)"},
         {"on_showAdvancedSettings_clicked", "showAdvancedSettings", "clicked()"},
         {"on_FUV_valueChanged", "FUV", "valueChanged(double)"},
+        {"on_TBT_valueChanged", "TBT", "valueChanged(int)"},
+        {"on_stimulusTarget1_valueChanged", "stimulusTarget1", "valueChanged(int)"},
+        {"on_stimulusTarget1_editingFinished", "stimulusTarget1", "editingFinished()"},
+        {"on_stimulusTarget2_valueChanged", "stimulusTarget2", "valueChanged(int)"},
+        {"on_stimulusTarget2_editingFinished", "stimulusTarget2", "editingFinished()"},
+        {"on_stimulusDelay1_editingFinished", "stimulusDelay1", "editingFinished()"},
+        {"on_stimulusDelay2_editingFinished", "stimulusDelay2", "editingFinished()"},
+        {"on_stimulusEnabled_stateChanged", "stimulusEnabled", "stateChanged(int)"},
+        {"on_setAbs1_clicked", "setAbs1", "clicked()"},
+        {"on_setAbs2_clicked", "setAbs2", "clicked()"},
+        {"on_setInc1_clicked", "setInc1", "clicked()"},
+        {"on_setInc2_clicked", "setInc2", "clicked()"},
+        {"on_setZero_clicked", "setZero", "clicked()"},
+        {"on_ScopeCaptureNow_clicked", "ScopeCaptureNow", "clicked()"},
+        {"on_copyDeviceStateToClipboard_clicked", "copyDeviceStateToClipboard", "clicked()"},
+        {"on_ScopeTriggerChoice_activated", "ScopeTriggerChoice", "activated(int)"},
         {"on_LSF_textActivated", "LSF", "textActivated(QString)"},
     };
     for (const auto& row : table)
@@ -795,6 +892,7 @@ void TestMainWindowForm::everySlotIsBound_data()
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
         slotCount += meta->method(i).name().startsWith("on_");
     QCOMPARE(slotCount, int(std::size(table)));
+    QCOMPARE(slotCount, 65);
 }
 
 void TestMainWindowForm::everySlotIsBound()
@@ -806,6 +904,16 @@ void TestMainWindowForm::everySlotIsBound()
     window->calls.clear();
     QVERIFY(emitSignal(o, signal.toLatin1().constData()));
     QCOMPARE(window->calls, QStringList{QString::fromLatin1(QTest::currentDataTag())});
+}
+
+// Both clear-faults buttons run one action: the Connect page's.
+void TestMainWindowForm::clearFaultsOnTestingPage()
+{
+    QSignalSpy clicked(ui.clear_faults, &QPushButton::clicked);
+    window->calls.clear();
+    ui.clear_faults_2->click();
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(window->calls, QStringList{QStringLiteral("on_clear_faults_clicked")});
 }
 
 void TestMainWindowForm::buddies()
@@ -847,7 +955,13 @@ void TestMainWindowForm::focusChain()
         "TBW", "KVP", "KVI", "VFF", "AFF", "KPP", "AD", "PFF", "NFF", "NFA", "NFQ", "TED", "TEF", "TEI",
         "TRF1", "TRA1", "TRF2", "TRA2",
         "FOC", "FOV", "FUV", "FFT", "FPT", "FVT", "FEV", "FMO", "LSF", "LSP",
-        "apply_button", "autoApply", "FBS", "FCO", "AutodetectCommSensor",
+        "testPreset", "testStart", "testStop", "stimulusTarget1", "stimulusDelay1", "stimulusTarget2",
+        "stimulusDelay2", "stimulusEnabled", "setAbs1", "setAbs2", "setInc1", "setInc2", "setZero",
+        "ScopeSampleRate", "ScopeTriggerChoice", "ScopeCaptureNow", "repeatCapture", "ScopeTorqRef",
+        "ScopeTorqMeas", "ScopeVelRef", "ScopeVelMeas", "ScopePosRef", "ScopePosMeas", "ScopePosFerror",
+        "ScopeOutVoltage", "ScopeHVBus", "ScopeDebug", "ScopeDebug2", "scopeFluxCurrent", "scopeFluxVoltage",
+        "scopePWM1", "scopePWM2", "scopePWM3", "clear_faults_2", "copyDeviceStateToClipboard",
+        "apply_button", "scrollArea", "autoApply", "FBS", "FCO", "AutodetectCommSensor",
     };
     QCOMPARE(FormHarness::focusOrder(ui.pageSelector, chain), chain);
 }
@@ -864,6 +978,10 @@ void TestMainWindowForm::languageChange()
     wui.TRF1->addItem(QStringLiteral("Sine"));
     wui.TRF1->setCurrentIndex(2);
     wui.FOC->setCurrentIndex(3);
+    wui.ScopeTriggerChoice->setCurrentIndex(5);
+    wui.ScopeSampleRate->setCurrentIndex(0);
+    wui.setpointNow->setText(QStringLiteral("Setpoint now: 1200"));
+    wui.faultRegister->setText(QStringLiteral("Over current"));
     wui.LSF->setCurrentIndex(2);
     wui.LSP->setCurrentIndex(1);
     wui.TCPIP->setText(QStringLiteral("127.0.0.1"));
@@ -891,6 +1009,12 @@ void TestMainWindowForm::languageChange()
     QCOMPARE(wui.TRF1->count(), 3);
     QCOMPARE(wui.TRF1->itemText(1), QStringLiteral("Vakio"));
     QCOMPARE(wui.TRF1->currentText(), QStringLiteral("Sine"));
+    QCOMPARE(wui.ScopeTriggerChoice->currentIndex(), 5);
+    QCOMPARE(wui.ScopeTriggerChoice->itemText(1), QStringLiteral("Kaappaa käytettäessä"));
+    // sample rates are numbers the window reads back; no translation changes them
+    QCOMPARE(wui.ScopeSampleRate->currentText(), QStringLiteral("50 Hz"));
+    QCOMPARE(wui.setpointNow->text(), QStringLiteral("Setpoint now: 0"));
+    QCOMPARE(wui.faultRegister->text(), QStringLiteral("No data"));
     QCOMPARE(wui.FOC->count(), 7);
     QCOMPARE(wui.FOC->currentIndex(), 3);
     QCOMPARE(wui.LSF->currentIndex(), 2);

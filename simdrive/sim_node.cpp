@@ -14,6 +14,12 @@ struct Selection {
     int part; // 0 value, 1 minimum, 2 maximum, 3 nothing
 };
 
+// Identification registers are read-only and hold exactly their value.
+void defineIdentity(SimRegisterFile &registers, uint16_t address, int32_t value)
+{
+    registers.define(address, {value, value, value, true});
+}
+
 Selection decodeSelection(int32_t registerNine)
 {
     const uint32_t v = static_cast<uint32_t>(registerNine) & 0xFFFF;
@@ -35,31 +41,25 @@ SimNode::SimNode(uint8_t address, const SimProfile &profile)
 
 void SimNode::applyIdentity()
 {
-    auto identity = [this](uint16_t address, int32_t value) {
-        registers_.define(address, {value, value, value, true});
-    };
-    identity(JBP_JB_VERSION, profile_.protocol);
-    identity(kSimRegProtocolCompat, profile_.protocolCompat);
-    identity(kSimRegSerial, profile_.serialBase + address_);
-    identity(kSimRegUid, profile_.uidBase + address_);
-    identity(kSimRegCaps1, profile_.caps1);
-    identity(kSimRegCaps2, profile_.caps2);
-    identity(kSimRegCoreFirmware, profile_.coreFirmware);
-    identity(kSimRegCoreFirmwareCompat, profile_.coreFirmwareCompat);
-    identity(kSimRegBuildRevision, profile_.buildRevision);
-    identity(JBP_DEVICE_TYPE, profile_.hwType);
+    defineIdentity(registers_, JBP_JB_VERSION, profile_.protocol);
+    defineIdentity(registers_, kSimRegProtocolCompat, profile_.protocolCompat);
+    defineIdentity(registers_, kSimRegSerial, profile_.serialBase + address_);
+    defineIdentity(registers_, kSimRegUid, profile_.uidBase + address_);
+    defineIdentity(registers_, kSimRegCaps1, profile_.caps1);
+    defineIdentity(registers_, kSimRegCaps2, profile_.caps2);
+    defineIdentity(registers_, kSimRegCoreFirmware, profile_.coreFirmware);
+    defineIdentity(registers_, kSimRegCoreFirmwareCompat, profile_.coreFirmwareCompat);
+    defineIdentity(registers_, kSimRegBuildRevision, profile_.buildRevision);
+    defineIdentity(registers_, JBP_DEVICE_TYPE, profile_.hwType);
     setBootloaderMode(bootloaderMode_);
 }
 
 void SimNode::setBootloaderMode(bool on)
 {
     bootloaderMode_ = on;
-    auto identity = [this](uint16_t address, int32_t value) {
-        registers_.define(address, {value, value, value, true});
-    };
-    identity(kSimRegNormalMode, on ? 0 : 1);
-    identity(JBP_FIRMWARE_VERSION, on ? profile_.bootloader : profile_.firmware);
-    identity(kSimRegFirmwareCompat, on ? profile_.bootloaderCompat : profile_.firmwareCompat);
+    defineIdentity(registers_, kSimRegNormalMode, on ? 0 : 1);
+    defineIdentity(registers_, JBP_FIRMWARE_VERSION, on ? profile_.bootloader : profile_.firmware);
+    defineIdentity(registers_, kSimRegFirmwareCompat, on ? profile_.bootloaderCompat : profile_.firmwareCompat);
 }
 
 void SimNode::raiseErrors(uint32_t bits)

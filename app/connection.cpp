@@ -1,0 +1,291 @@
+// The worker thread: construction and shutdown, the task queue and the worker loop.
+
+#include "connection.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int idleWaitMs = 200;
+
+bool runsInBootloaderMode(Connection::Task task)
+{
+    return task == Connection::TaskDisconnect || task == Connection::TaskQuit
+           || task == Connection::TaskCheckErrors || task == Connection::TaskFlashFirmware;
+}
+
+bool needsConnection(Connection::Task task)
+{
+    switch (task) {
+    case Connection::TaskConnect:
+    case Connection::TaskQuit:
+    case Connection::TaskSaveSettingsFile:
+    case Connection::TaskLoadSettingsFile:
+    case Connection::TaskScanBus:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+Connection::Connection(QObject *parent)
+    : Connection(parent, true)
+{
+}
+
+Connection::Connection(QObject *parent, bool startWorker)
+    : QThread(parent)
+{
+    fillParamTable();
+    qDebug() << "Conn task class created";
+#if defined(Q_OS_LINUX) && Q_PROCESSOR_WORDSIZE == 8
+    jbSetDebugOutput(2, stderr);
+#endif
+    if (startWorker)
+        start(QThread::LowPriority);
+}
+
+// The quit request is a flag, not a queue entry, so a disconnect that empties the queue cannot
+// lose it; the thread is always waited for, never terminated.
+Connection::~Connection()
+{
+    qDebug() << "destroy conn";
+    {
+        QMutexLocker locker(&taskMutex);
+        tasks.append(TaskDisconnect);
+        requestQuit();
+        taskCondition.wakeOne();
+    }
+    wait();
+}
+
+void Connection::requestQuit()
+{
+    quitRequested = true;
+    QMutexLocker locker(&sleepMutex);
+    quitCondition.wakeAll();
+}
+
+bool Connection::quitting() const
+{
+    return quitRequested;
+}
+
+void Connection::setSleeper(Sleeper s)
+{
+    sleeper = std::move(s);
+}
+
+bool Connection::pause(int ms)
+{
+    if (sleeper) {
+        if (!quitting())
+            sleeper(ms);
+        return !quitting();
+    }
+    QMutexLocker locker(&sleepMutex);
+    if (!quitting())
+        quitCondition.wait(&sleepMutex, ms);
+    return !quitting();
+}
+
+void Connection::command(Connection::Task task, bool lock)
+{
+    if (lock)
+        taskMutex.lock();
+    switch (task) {
+    case TaskQuit:
+        requestQuit();
+        break;
+    case TaskSetDriveEnable:
+        // A disable request overtakes everything already queued.
+        if (softEnableRequested)
+            tasks.append(task);
+        else
+            tasks.prepend(task);
+        break;
+    case TaskDisconnect:
+        // A pending restart still runs; the disconnect follows it.
+        if (tasks.contains(TaskRestartDrive) || tasks.contains(TaskRestartToDFU)) {
+            tasks.append(task);
+        } else {
+            QStringList values;
+            for (Task t : std::as_const(tasks))
+                values << QString::number(t);
+            qDebug().noquote() << "task list cleared, tasks" << tasks.size() << "items"
+                               << "(" + values.join(QStringLiteral(", ")) + ")";
+            tasks.clear();
+            tasks.append(task);
+        }
+        break;
+    default:
+        tasks.append(task);
+        break;
+    }
+    taskCondition.wakeOne();
+    if (lock)
+        taskMutex.unlock();
+}
+
+void Connection::connectDevice(QString port, int address)
+{
+    QMutexLocker locker(&taskMutex);
+    portName = port;
+    nodeAddress = address;
+    command(TaskConnect, false);
+}
+
+void Connection::getListOfBusNodes(QString port)
+{
+    QMutexLocker locker(&taskMutex);
+    portName = port;
+    command(TaskScanBus, false);
+}
+
+void Connection::getParams()
+{
+    command(TaskGetParams, true);
+}
+
+void Connection::checkErrors()
+{
+    command(TaskCheckErrors, true);
+}
+
+void Connection::clearDriveFaults()
+{
+    command(TaskClearFaults, true);
+}
+
+void Connection::setSettingsFileName(QString name)
+{
+    QMutexLocker locker(&taskMutex);
+    settingsFileName = name;
+}
+
+void Connection::setFirmwareFileName(QString name, bool reset)
+{
+    QMutexLocker locker(&taskMutex);
+    firmwareFileName = name;
+    resetToFactory = reset;
+}
+
+void Connection::setDriveEnableStatus(bool enable)
+{
+    QMutexLocker locker(&taskMutex);
+    softEnableRequested = enable;
+}
+
+void Connection::setDriveForceEnableStatus(bool force)
+{
+    QMutexLocker locker(&taskMutex);
+    forceEnableRequested = force;
+}
+
+bool Connection::isConnected() const
+{
+    return connected;
+}
+
+void Connection::log(QString msg, QString cssclass, bool switchToLogView)
+{
+    emit logMessage(msg, cssclass, switchToLogView);
+}
+
+void Connection::debug()
+{
+    if (busStatus != int(JB_OK))
+        qDebug() << "stat" << busStatus;
+}
+
+void Connection::paramsAreAccessed(bool accessed)
+{
+    if (accessed)
+        paramMutex.lock();
+    else
+        paramMutex.unlock();
+}
+
+void Connection::run()
+{
+    for (;;) {
+        Task task = TaskNone;
+        {
+            QMutexLocker locker(&taskMutex);
+            taskPortName = portName;
+            taskNodeAddress = nodeAddress;
+            if (!tasks.isEmpty())
+                task = tasks.takeFirst();
+            else if (quitting())
+                task = TaskQuit;
+        }
+        const Task taken = task;
+
+        if (bootloaderMode && !runsInBootloaderMode(task))
+            task = TaskNone;
+
+        if (task != TaskNone) {
+            if (needsConnection(task) && !connected) {
+                qDebug() << "Last command failed because not connected. Task:" << int(task);
+                emit statusChanged(false, QStringLiteral("Last command failed because not connected"));
+            } else {
+                qDebug() << "Task" << int(task);
+                if (task == TaskQuit) {
+                    qDebug() << "quit comm" << busHandle;
+                    return;
+                }
+                runTask(task);
+            }
+        }
+
+        // After a disconnect there is no drive left to ask for its error bits.
+        if (errorsReported && !dfuRestartIssued && task != TaskDisconnect)
+            checkJBErrors();
+        const QString report = stringifyJBBusErrors();
+        if (!report.isEmpty())
+            emit error(report);
+        if (taken != TaskNone)
+            emit taskDone(taken);
+
+        {
+            QMutexLocker locker(&taskMutex);
+            if (tasks.isEmpty() && !quitting())
+                taskCondition.wait(&taskMutex, idleWaitMs);
+        }
+        connectionUpdate();
+    }
+}
+
+void Connection::runTask(Task task)
+{
+    switch (task) {
+    case TaskIdle:
+        break;
+    default:
+        emit error(QStringLiteral("Invalid comm task"));
+        break;
+    }
+}
+
+void Connection::connectionUpdate()
+{
+    bool idle;
+    bool stimulus;
+    {
+        QMutexLocker locker(&taskMutex);
+        idle = tasks.isEmpty();
+        stimulus = stimulusOn;
+    }
+    if (connected && idle) {
+        qDebug() << "----------------------------tick------------------------";
+        if (stimulus)
+            command(TaskStimulusStep, true);
+        command(TaskUpdateStatus, true);
+    }
+}

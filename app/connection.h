@@ -1,0 +1,182 @@
+#pragma once
+
+#include "capturedata.h"
+#include "devicemodelnames.h"
+#include "nodetype.h"
+#include "parameters.h"
+
+#include "jarnbus.h"
+
+#include <QList>
+#include <QMutex>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <functional>
+
+// The drive connection worker. Its own thread is the only one that touches a bus: the window stores
+// requests and queues task codes from the GUI thread, the worker runs them one at a time and reports
+// every result back as a signal. The drive naming functions are reached as Connection's own.
+class Connection : public QThread, public DeviceModelNames
+{
+    Q_OBJECT
+
+public:
+    enum Task {
+        TaskNone = 0,
+        TaskConnect = 1,
+        TaskDisconnect = 2,
+        TaskSetParams = 3,
+        TaskGetParams = 4,
+        TaskUpdateStatus = 5,
+        TaskStartCapture = 6,
+        TaskDownloadCapture = 7,
+        TaskQuit = 8,
+        TaskCheckErrors = 9,
+        TaskClearFaults = 10,
+        TaskSetDriveEnable = 11,
+        TaskStimulusStep = 12,
+        TaskIdle = 13,
+        TaskSaveToFlash = 14,
+        TaskStartHoming = 15,
+        TaskAbortHoming = 16,
+        TaskReserved17 = 17,
+        TaskReserved18 = 18,
+        TaskReserved19 = 19,
+        TaskReserved20 = 20,
+        TaskSaveSettingsFile = 21,
+        TaskLoadSettingsFile = 22,
+        TaskScanBus = 23,
+        TaskFlashFirmware = 24,
+        TaskRestartDrive = 25,
+        TaskStopStimulus = 26,
+        TaskSetAbsoluteSetpoint = 27,
+        TaskSetIncrementalSetpoint = 28,
+        TaskRestartToDFU = 29,
+        TaskMeasureMotorRL = 30,
+        TaskResetPosition = 31,
+        TaskFastUpdateTest = 32,
+        TaskDetectCommutationSensor = 33,
+    };
+    Q_ENUM(Task)
+
+    // Waits of drive functions go through this; tests install one that returns at once.
+    using Sleeper = std::function<void(int ms)>;
+
+    explicit Connection(QObject* parent = nullptr);
+    ~Connection() override;
+
+    // Queueing entry points (GUI thread).
+    void connectDevice(QString port, int address);
+    void getListOfBusNodes(QString port);
+    void getParams();
+    void checkErrors();
+    void clearDriveFaults();
+    void command(Connection::Task task, bool lock = true);
+
+    // Stored requests, read by the task queued next.
+    void setSettingsFileName(QString name);
+    void setFirmwareFileName(QString name, bool resetToFactory);
+    void setDriveEnableStatus(bool enable);
+    void setDriveForceEnableStatus(bool force);
+
+    bool isConnected() const;
+    void log(QString msg, QString cssclass, bool switchToLogView);
+    void debug();
+    void paramsAreAccessed(bool accessed);
+
+    void setSleeper(Sleeper sleeper);
+
+public slots:
+    void connectionUpdate();
+
+signals:
+    void statusChanged(bool connecter, QString newstatus);
+    void parametersRetreived(Parameters params, bool loadedFromFile);
+    void error(QString msg);
+    void plotReady(QList<CaptureData> capture);
+    void updateCaptureButtonText(QString text);
+    void physInputsUpdated(QString label);
+    void statusRegisterUpdated(QString label);
+    void faultRegisterUpdated(QString label);
+    void readings1Updated(QString label);
+    void readings2Updated(QString label);
+    void availableBusNodes(QList<NodeType> nodes);
+    void firmwareUpgradeMsg(QString msg, bool done = false, bool failed = false);
+    void suggestDeviceRestart();
+    void setpointChanged(double val);
+    void busy(bool busy, bool nonBlocking = true);
+    void setUnsavedState();
+    void controlModeChanged(int newmode);
+    void deviceStatusBitsUpdated(int stats, int faults);
+    void logMessage(QString msg, QString cssclass, bool switchToLogView);
+    void deviceSoftEnableStateUpdate(bool softenabled);
+    void devicePhysEnableOverrideUpdate(bool softenabled);
+
+    // For tests: a task taken off the queue has been handled, its error report included.
+    void taskDone(int task);
+
+protected:
+    // For tests: a worker whose thread is not started, so its state can be driven directly.
+    Connection(QObject* parent, bool startWorker);
+
+    void run() override;
+
+    // Single-parameter access of the task bodies (worker thread).
+    void readParameters(short addr, int& value);
+    void readParameters(short addr1, int& value1, short addr2, int& value2);
+    void readParameters(short addr1, int& value1, short addr2, int& value2, short addr3, int& value3);
+    void setParameter(short addr, int value, bool ignoreErrors);
+    void checkJBErrors();
+    int attemntReadingParameter(int addr, int defaultValue, bool& ok);
+
+    // The error report of the bus calls since the last report; empty when nothing failed.
+    QString stringifyJBBusErrors(const SingleParam* param = nullptr);
+    QString stringifyJBBusErrors(int addr, int value);
+
+    // Waits ms milliseconds, or less when the worker is asked to quit; false once quitting.
+    bool pause(int ms);
+    bool quitting() const;
+
+    void fillParamTable();
+
+    Parameters params;
+
+    QMutex taskMutex;
+    QRecursiveMutex paramMutex;
+    QWaitCondition taskCondition;
+
+    JbBusHandle busHandle = -1;
+    QString portName = QStringLiteral("not set yet");
+    QString settingsFileName;
+    QString firmwareFileName;
+    bool resetToFactory = false;
+    int nodeAddress = 5;
+    QList<Task> tasks;
+
+    std::atomic<bool> connected = false;
+    int busStatus = 0;
+    int deviceErrors = 0;
+    bool softEnableRequested = false;
+    bool forceEnableRequested = false;
+    bool stimulusOn = false;
+    bool bootloaderMode = false;
+    bool errorsReported = false;
+    bool dfuRestartIssued = false;
+
+    // Copies of the request taken with the current task; its bus calls use these.
+    QString taskPortName;
+    int taskNodeAddress = 5;
+
+private:
+    void runTask(Task task);
+    void requestQuit();
+
+    std::atomic<bool> quitRequested = false;
+    QMutex sleepMutex;
+    QWaitCondition quitCondition;
+    Sleeper sleeper;
+};

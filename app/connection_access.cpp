@@ -1,0 +1,140 @@
+// Single-parameter reads and writes of the task bodies and the bus error report. Every bus call's
+// status is ORed into busStatus, which the report after each task turns into one message.
+
+#include "connection.h"
+
+#include "buserrorreport.h"
+#include "makersite.h"
+
+#include <QDebug>
+
+#include <initializer_list>
+
+namespace {
+
+struct QueuedRead
+{
+    short addr;
+    int *value;
+};
+
+// One transaction reading each address in turn.
+int readInOneTransaction(JbBusHandle bus, int node, std::initializer_list<QueuedRead> reads)
+{
+    int status = 0;
+    for (const QueuedRead &r : reads)
+        status |= jbAppendGetParamCommandToQueue(bus, r.addr);
+    status |= jbExecuteCommandQueue(bus, uint8_t(node));
+    for (const QueuedRead &r : reads)
+        status |= jbGetQueuedGetParamReturnValue(bus, r.value);
+    return status;
+}
+
+} // namespace
+
+void Connection::readParameters(short addr, int &value)
+{
+    busStatus |= readInOneTransaction(busHandle, taskNodeAddress, {{addr, &value}});
+}
+
+void Connection::readParameters(short addr1, int &value1, short addr2, int &value2)
+{
+    busStatus |= readInOneTransaction(busHandle, taskNodeAddress, {{addr1, &value1}, {addr2, &value2}});
+}
+
+void Connection::readParameters(short addr1, int &value1, short addr2, int &value2, short addr3,
+                                int &value3)
+{
+    busStatus |= readInOneTransaction(busHandle, taskNodeAddress,
+                                      {{addr1, &value1}, {addr2, &value2}, {addr3, &value3}});
+}
+
+// With ignoreErrors the write is one whose failure is expected: its status is dropped, not kept
+// for the report.
+void Connection::setParameter(short addr, int value, bool ignoreErrors)
+{
+    int status = jbAppendSetParamCommandToQueue(busHandle, addr, uint32_t(value));
+    status |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+    status |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
+    if (ignoreErrors) {
+        resetCumulativeStatus(busHandle);
+        return;
+    }
+    busStatus |= status;
+    if (errorsReported) {
+        checkJBErrors();
+        const QString report = stringifyJBBusErrors(addr, value);
+        if (!report.isEmpty())
+            emit error(report);
+    }
+}
+
+// Reads and clears the drive's error register in one transaction.
+void Connection::checkJBErrors()
+{
+    deviceErrors = 0;
+    busStatus |= jbAppendGetParamCommandToQueue(busHandle, JBP_CUMULATIVE_STATUS);
+    busStatus |= jbAppendSetParamCommandToQueue(busHandle, JBP_CUMULATIVE_STATUS, 0);
+    busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+    busStatus |= jbGetQueuedGetParamReturnValue(busHandle, &deviceErrors);
+    busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
+}
+
+// Reads a parameter that the drive may lack without leaving an error behind.
+int Connection::attemntReadingParameter(int addr, int defaultValue, bool &ok)
+{
+    const int statusBefore = busStatus;
+    int faultsBefore = 0;
+    readParameters(JBP_FAULT_BITS, faultsBefore);
+    setParameter(JBP_CUMULATIVE_STATUS, 0, false);
+
+    int value = 0;
+    jbRead1Parameter(busHandle, uint8_t(taskNodeAddress), int16_t(addr), &value);
+
+    int errorBits = 0;
+    readParameters(JBP_CUMULATIVE_STATUS, errorBits);
+    setParameter(JBP_CUMULATIVE_STATUS, 0, false);
+
+    if (errorBits == 0) {
+        qDebug() << "Reading parameter read successful" << addr << "=" << value;
+        ok = true;
+        return value;
+    }
+
+    qDebug() << "Parameter not available" << addr;
+    int faultsAfter = 0;
+    readParameters(JBP_FAULT_BITS, faultsAfter);
+    // Only a fault that this read raised on a drive without faults is cleared.
+    if (faultsBefore == 0 && faultsAfter == 8)
+        setParameter(JBP_FAULT_BITS, 0, false);
+    busStatus = statusBefore;
+    resetCumulativeStatus(busHandle);
+    ok = false;
+    return defaultValue;
+}
+
+QString Connection::stringifyJBBusErrors(const SingleParam *param)
+{
+    QString report;
+    if (connected) {
+        report = busErrorReportText(busStatus, deviceErrors, param,
+                                    makerWebPage(QStringLiteral("/wiki/Device_connection_troubleshooting")));
+        if (!report.isEmpty()) {
+            // Every reported error ends the connection.
+            errorsReported = true;
+            command(TaskDisconnect, true);
+        }
+    }
+    busStatus = 0;
+    deviceErrors = 0;
+    return report;
+}
+
+QString Connection::stringifyJBBusErrors(int addr, int value)
+{
+    SingleParam param;
+    param.name = QStringLiteral("undefined");
+    param.addr = addr;
+    param.value = value;
+    return stringifyJBBusErrors(&param);
+}

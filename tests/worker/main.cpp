@@ -1,0 +1,5 @@
+#include "workertest.h"
+
+#include <QTest>
+
+QTEST_GUILESS_MAIN(WorkerTest)

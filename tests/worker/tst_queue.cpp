@@ -1,0 +1,106 @@
+#include "workerprobe.h"
+#include "workertest.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTest>
+
+#include <thread>
+
+using Tasks = QList<Connection::Task>;
+
+namespace {
+
+QStringList &debugLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void collectDebugLines(QtMsgType type, const QMessageLogContext &, const QString &msg)
+{
+    if (type == QtDebugMsg)
+        debugLines().append(msg);
+}
+
+} // namespace
+
+void WorkerTest::command_data()
+{
+    QTest::addColumn<Tasks>("queued");
+    QTest::addColumn<Connection::Task>("task");
+    QTest::addColumn<bool>("softEnableRequested");
+    QTest::addColumn<Tasks>("expected");
+    QTest::addColumn<QString>("trace");
+
+    using C = Connection;
+    const Tasks three{C::TaskGetParams, C::TaskCheckErrors, C::TaskUpdateStatus};
+
+    QTest::newRow("disable overtakes the queue")
+        << three << C::TaskSetDriveEnable << false
+        << Tasks{C::TaskSetDriveEnable, C::TaskGetParams, C::TaskCheckErrors, C::TaskUpdateStatus} << "";
+    QTest::newRow("enable waits its turn")
+        << three << C::TaskSetDriveEnable << true
+        << Tasks{C::TaskGetParams, C::TaskCheckErrors, C::TaskUpdateStatus, C::TaskSetDriveEnable} << "";
+    QTest::newRow("disconnect empties the queue")
+        << three << C::TaskDisconnect << true << Tasks{C::TaskDisconnect}
+        << "task list cleared, tasks 3 items (4, 9, 5)";
+    QTest::newRow("disconnect on an empty queue")
+        << Tasks{} << C::TaskDisconnect << true << Tasks{C::TaskDisconnect}
+        << "task list cleared, tasks 0 items ()";
+    QTest::newRow("disconnect behind a restart")
+        << Tasks{C::TaskRestartDrive, C::TaskGetParams} << C::TaskDisconnect << true
+        << Tasks{C::TaskRestartDrive, C::TaskGetParams, C::TaskDisconnect} << "";
+    QTest::newRow("disconnect behind a restart into firmware upgrade")
+        << Tasks{C::TaskGetParams, C::TaskRestartToDFU} << C::TaskDisconnect << true
+        << Tasks{C::TaskGetParams, C::TaskRestartToDFU, C::TaskDisconnect} << "";
+    QTest::newRow("any other task is appended")
+        << Tasks{C::TaskGetParams} << C::TaskSetParams << false
+        << Tasks{C::TaskGetParams, C::TaskSetParams} << "";
+    QTest::newRow("quit is a request, not an entry")
+        << three << C::TaskQuit << false << three << "";
+}
+
+void WorkerTest::command()
+{
+    QFETCH(Tasks, queued);
+    QFETCH(Connection::Task, task);
+    QFETCH(bool, softEnableRequested);
+    QFETCH(Tasks, expected);
+    QFETCH(QString, trace);
+
+    WorkerProbe worker;
+    worker.tasks = queued;
+    worker.softEnableRequested = softEnableRequested;
+
+    debugLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectDebugLines);
+    worker.command(task, true);
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(worker.tasks, expected);
+    QCOMPARE(debugLines(), trace.isEmpty() ? QStringList() : QStringList{trace});
+    QCOMPARE(worker.quitting(), task == Connection::TaskQuit);
+}
+
+void WorkerTest::pauseEndsWhenQuitting()
+{
+    WorkerProbe worker;
+    QList<int> slept;
+    worker.setSleeper([&](int ms) { slept << ms; });
+    QVERIFY(worker.pause(2500));
+    QCOMPARE(slept, QList<int>{2500});
+
+    // The worker's own sleeper: a long wait ends as soon as quitting is asked for.
+    worker.setSleeper(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    bool completed = true;
+    std::thread waiting([&] { completed = worker.pause(60000); });
+    QTest::qWait(50);
+    worker.command(Connection::TaskQuit, true);
+    waiting.join();
+    QVERIFY(!completed);
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(!worker.pause(60000));
+}

@@ -265,6 +265,15 @@ void Connection::run()
 void Connection::runTask(Task task)
 {
     switch (task) {
+    case TaskConnect:
+        connectTask();
+        break;
+    case TaskDisconnect:
+        disconnectTask();
+        break;
+    case TaskScanBus:
+        scanBusTask();
+        break;
     case TaskIdle:
         break;
     default:

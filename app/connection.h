@@ -1,9 +1,11 @@
 #pragma once
 
 #include "capturedata.h"
+#include "capability.h"
 #include "devicemodelnames.h"
 #include "nodetype.h"
 #include "parameters.h"
+#include "versioncheck.h"
 
 #include "jarnbus.h"
 
@@ -16,6 +18,7 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 
 // The drive connection worker. Its own thread is the only one that touches a bus: the window stores
 // requests and queues task codes from the GUI thread, the worker runs them one at a time and reports
@@ -84,11 +87,32 @@ public:
     void setDriveForceEnableStatus(bool force);
 
     bool isConnected() const;
+
+    // Identity and capabilities of the drive of the last successful connect (or settings load),
+    // safe to read from any thread.
+    struct DeviceIdentity
+    {
+        int hwType = 0;
+        int firmwareVersion = 0;
+        int bkFirmwareVersion = 0;
+        int protocolVersion = 0;
+        int caps1 = 0;
+        int caps2 = 0;
+        int modelFamily = 0;
+        double scopeBaseRate = 17500.0;
+        QList<Capability> capabilities;
+    };
+    DeviceIdentity deviceIdentity() const;
+    bool deviceHasCapability(Capability capability) const;
+
     void log(QString msg, QString cssclass, bool switchToLogView);
     void debug();
     void paramsAreAccessed(bool accessed);
 
     void setSleeper(Sleeper sleeper);
+
+    // The bus scan starts again at address 1 after 255 while this is set; written by the window.
+    std::atomic<bool> loopBusScan = false;
 
 public slots:
     void connectionUpdate();
@@ -142,6 +166,27 @@ protected:
     bool quitting() const;
 
     void fillParamTable();
+    bool isParamAvailableInCurrentDevice(int index);
+
+    // Identification (connect task).
+    int setDeviceSpecificVariables(int hardwareType);
+    bool isPexaPro() const;
+    bool checkFWversion();
+    void updateDeviceCapabilities();
+    void restartToDFUMode();
+
+    // Task bodies.
+    void connectTask();
+    void disconnectTask();
+    void scanBusTask();
+
+    struct QueuedRead
+    {
+        short addr;
+        int *value;
+    };
+    // One transaction reading each address in turn from node; the OR of the calls' statuses.
+    JbStatus readTransaction(int node, std::initializer_list<QueuedRead> reads);
 
     Parameters params;
 
@@ -167,6 +212,17 @@ protected:
     bool errorsReported = false;
     bool dfuRestartIssued = false;
 
+    int hwType = 0;
+    int firmwareVersion = 0; // the bootloader's version in firmware-upgrade mode
+    int bkFirmwareVersion = 0;
+    int protocolVersion = 0;
+    int caps1 = 0;
+    int caps2 = 0;
+    int modelFamily = 0;
+    double scopeBaseRate = 17500.0;
+    QList<Capability> capabilities;
+    QList<SupportedVersion> supportedVersions = supportedVersionTable();
+
     // Copies of the request taken with the current task; its bus calls use these.
     QString taskPortName;
     int taskNodeAddress = 5;
@@ -174,6 +230,9 @@ protected:
 private:
     void runTask(Task task);
     void requestQuit();
+
+    mutable QMutex identityMutex;
+    DeviceIdentity identity;
 
     std::atomic<bool> quitRequested = false;
     QMutex sleepMutex;

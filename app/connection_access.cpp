@@ -8,45 +8,31 @@
 
 #include <QDebug>
 
-#include <initializer_list>
-
-namespace {
-
-struct QueuedRead
+JbStatus Connection::readTransaction(int node, std::initializer_list<QueuedRead> reads)
 {
-    short addr;
-    int *value;
-};
-
-// One transaction reading each address in turn.
-int readInOneTransaction(JbBusHandle bus, int node, std::initializer_list<QueuedRead> reads)
-{
-    int status = 0;
+    JbStatus status = 0;
     for (const QueuedRead &r : reads)
-        status |= jbAppendGetParamCommandToQueue(bus, r.addr);
-    status |= jbExecuteCommandQueue(bus, uint8_t(node));
+        status |= jbAppendGetParamCommandToQueue(busHandle, r.addr);
+    status |= jbExecuteCommandQueue(busHandle, uint8_t(node));
     for (const QueuedRead &r : reads)
-        status |= jbGetQueuedGetParamReturnValue(bus, r.value);
+        status |= jbGetQueuedGetParamReturnValue(busHandle, r.value);
     return status;
 }
 
-} // namespace
-
 void Connection::readParameters(short addr, int &value)
 {
-    busStatus |= readInOneTransaction(busHandle, taskNodeAddress, {{addr, &value}});
+    busStatus |= readTransaction(taskNodeAddress, {{addr, &value}});
 }
 
 void Connection::readParameters(short addr1, int &value1, short addr2, int &value2)
 {
-    busStatus |= readInOneTransaction(busHandle, taskNodeAddress, {{addr1, &value1}, {addr2, &value2}});
+    busStatus |= readTransaction(taskNodeAddress, {{addr1, &value1}, {addr2, &value2}});
 }
 
 void Connection::readParameters(short addr1, int &value1, short addr2, int &value2, short addr3,
                                 int &value3)
 {
-    busStatus |= readInOneTransaction(busHandle, taskNodeAddress,
-                                      {{addr1, &value1}, {addr2, &value2}, {addr3, &value3}});
+    busStatus |= readTransaction(taskNodeAddress, {{addr1, &value1}, {addr2, &value2}, {addr3, &value3}});
 }
 
 // With ignoreErrors the write is one whose failure is expected: its status is dropped, not kept

@@ -21,4 +21,12 @@ private slots:
     void catalogueShape();
     void catalogueEntries_data();
     void catalogueEntries();
+
+    // identification and capabilities
+    void capabilities_data();
+    void capabilities();
+    void versionVerdict_data();
+    void versionVerdict();
+    void versionMessages_data();
+    void versionMessages();
 };

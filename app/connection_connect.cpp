@@ -1,0 +1,309 @@
+// Connecting to a drive, identifying it, checking its versions and capabilities, the bus scan and
+// the disconnect.
+
+#include "connection.h"
+
+#include "devicecapabilities.h"
+
+#include <QDebug>
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+constexpr short paramNormalMode = 2; // 0 while the drive runs its bootloader
+constexpr short paramProtocolCompat = 4;
+constexpr short paramFaultId = 8110;
+constexpr short paramCaps1 = 6006;
+constexpr short paramCaps2 = 6007;
+constexpr short paramFirmwareCompat = 6011;
+constexpr short paramBKFirmware = 6014;
+constexpr short paramBKFirmwareCompat = 6015;
+constexpr short paramControlBits = 2533;
+constexpr int bootloaderNode = 255;
+constexpr int connectTimeoutMs = 1000;
+constexpr int scanTimeoutMs = 30;
+
+// The bus scan visits these node addresses.
+int nextScanAddress(int address)
+{
+    return address == 32 ? 244 : address + 1;
+}
+
+QString unableToConnectText()
+{
+    return QCoreApplication::translate("Connection",
+                                       "Unable to connect. Possibly incompatible COM adapter selected or "
+                                       "device is already used by another application");
+}
+
+} // namespace
+
+int Connection::setDeviceSpecificVariables(int hardwareType)
+{
+    const int family = getDeviceModelFamily(hardwareType);
+    scopeBaseRate = family == FamilyKalder ? 17500.0 : 20000.0;
+    return family;
+}
+
+bool Connection::isPexaPro() const
+{
+    return deviceModelName(hwType, false).contains(QLatin1String("PEXA PRO"), Qt::CaseInsensitive);
+}
+
+void Connection::updateDeviceCapabilities()
+{
+    capabilities = grantCapabilities(
+        {modelFamily, isPexaPro(), caps1, caps2, bkFirmwareVersion, protocolVersion});
+    QMutexLocker locker(&identityMutex);
+    identity.hwType = hwType;
+    identity.firmwareVersion = firmwareVersion;
+    identity.bkFirmwareVersion = bkFirmwareVersion;
+    identity.protocolVersion = protocolVersion;
+    identity.caps1 = caps1;
+    identity.caps2 = caps2;
+    identity.modelFamily = modelFamily;
+    identity.scopeBaseRate = scopeBaseRate;
+    identity.capabilities = capabilities;
+}
+
+Connection::DeviceIdentity Connection::deviceIdentity() const
+{
+    QMutexLocker locker(&identityMutex);
+    return identity;
+}
+
+bool Connection::deviceHasCapability(Capability capability) const
+{
+    QMutexLocker locker(&identityMutex);
+    return identity.capabilities.contains(capability);
+}
+
+bool Connection::isParamAvailableInCurrentDevice(int index)
+{
+    QMutexLocker locker(&paramMutex);
+    return params.getParam(index).supportedInDevice(deviceModelName(hwType, false), capabilities);
+}
+
+bool Connection::checkFWversion()
+{
+    DriveVersions versions;
+    readParameters(JBP_DEVICE_TYPE, hwType, JBP_FIRMWARE_VERSION, firmwareVersion, paramFirmwareCompat,
+                   versions.firmwareCompat);
+    modelFamily = getDeviceModelFamily(hwType);
+    readParameters(JBP_JB_VERSION, protocolVersion, paramProtocolCompat, versions.protocolCompat);
+    setDeviceSpecificVariables(hwType);
+    versions.firmware = firmwareVersion;
+    versions.protocol = protocolVersion;
+
+    const auto row = std::find_if(supportedVersions.cbegin(), supportedVersions.cend(),
+                                  [&](const SupportedVersion &r) { return r.hwTypeThousands == hwType / 1000; });
+    if (row == supportedVersions.cend()) {
+        emit statusChanged(false, tr("Unsupported device connected, try upgrading Tunelo"));
+        emit error(tr("Unsupported device model connected. Try upgrading Tunelo to latest version. "
+                      "Connected device ID ")
+                   + QString::number(hwType));
+        return false;
+    }
+
+    VersionVerdict verdict;
+    if (bootloaderMode) {
+        verdict = bootloaderVersionVerdict(versions);
+    } else {
+        readParameters(paramBKFirmware, bkFirmwareVersion, paramBKFirmwareCompat, versions.bkFirmwareCompat);
+        versions.bkFirmware = bkFirmwareVersion;
+        verdict = firmwareVersionVerdict(*row, versions);
+    }
+    if (verdict == VersionVerdict::Supported)
+        return true;
+
+    // A drive too old to be used is sent into firmware-upgrade mode when it can go there. Whether it
+    // can is decided from this drive's own model family, not the previous drive's list.
+    const bool tooOld = verdict == VersionVerdict::FirmwareTooOld || verdict == VersionVerdict::CoreTooOld;
+    const bool restart = tooOld
+                         && grantCapabilities({modelFamily, isPexaPro(), 0, 0, bkFirmwareVersion, protocolVersion})
+                                .contains(CapRestartToDFU);
+    emit error(versionCheckMessage(verdict, *row, versions, restart));
+    if (restart)
+        restartToDFUMode();
+    return verdict == VersionVerdict::UpgradeRecommended;
+}
+
+void Connection::connectTask()
+{
+    {
+        QMutexLocker locker(&taskMutex);
+        forceEnableRequested = false;
+    }
+    qDebug() << "connecting" << taskPortName;
+    // A connect while a bus is open replaces it.
+    if (busHandle != -1) {
+        jbCloseBus(busHandle);
+        busHandle = -1;
+        connected = false;
+    }
+
+    jbSetTimeout(connectTimeoutMs);
+    busHandle = jbOpenBus(taskPortName.toLatin1().constData());
+    if (busHandle == -1) {
+        qDebug() << "connect failed";
+        emit statusChanged(false, tr("Connect failed"));
+        emit error(unableToConnectText());
+        return;
+    }
+    qDebug() << "connected" << busHandle;
+
+    if (taskNodeAddress == bootloaderNode) {
+        bootloaderMode = true;
+    } else {
+        int normalMode = 0;
+        readParameters(paramNormalMode, normalMode);
+        bootloaderMode = normalMode == 0;
+    }
+
+    if (!checkFWversion()) {
+        jbCloseBus(busHandle);
+        qDebug() << "checkFWversion false";
+        busHandle = -1;
+        bootloaderMode = false;
+        return;
+    }
+    qDebug() << "FW version check passed";
+
+    if (bootloaderMode) {
+        caps1 = 0;
+        caps2 = 0;
+    } else {
+        bool found = false;
+        caps1 = attemntReadingParameter(paramCaps1, 0, found);
+        caps2 = attemntReadingParameter(paramCaps2, 0, found);
+    }
+    readParameters(JBP_JB_VERSION, protocolVersion);
+    qDebug() << "JBP_JB_VERSION" << protocolVersion;
+    {
+        QMutexLocker locker(&paramMutex);
+        params.setParamValue(QStringLiteral("CAPS1"), caps1);
+        params.setParamValue(QStringLiteral("CAPS2"), caps2);
+    }
+
+    updateDeviceCapabilities();
+    connected = true;
+    emit statusChanged(true, tr("Connected", "statusbar"));
+    emit updateCaptureButtonText(tr("Start capture", "button"));
+
+    if (!bootloaderMode) {
+        setParameter(15, 0, false);
+        if (deviceHasCapability(CapClearsParam16OnConnect))
+            setParameter(16, 0, false);
+        int controlBits = 0;
+        readParameters(paramControlBits, controlBits);
+        QMutexLocker locker(&taskMutex);
+        softEnableRequested = (controlBits & 1) != 0;
+        return;
+    }
+
+    int faultBits = 0;
+    readParameters(JBP_FAULT_BITS, faultBits);
+    emit firmwareUpgradeMsg(
+        tr("Connected to device in firmware upgrade mode (bootloader version %1). To begin upgrading, select "
+           "file from the button below. Upgrading starts immediately after file opened.<br><br> <b>Backup</b> "
+           "your settings before upgrade as all parameters will be reset to defaults!<br><br><b>Ensure</b> "
+           "that you have a firmware file designed for your hardware type and version!")
+            .arg(firmwareVersion),
+        false, false);
+    if (faultBits != 0) {
+        int faultId = -1;
+        if (firmwareVersion > 1319)
+            readParameters(paramFaultId, faultId);
+        const QString detail =
+            faultBits == 0x120
+                ? tr(" = chip firmware memory checksum mismatch OR invalid FW version for this hardware")
+                : QString();
+        emit firmwareUpgradeMsg(
+            tr("<br><b>Note:</b> The device seem to have some fault bits active (faulbits: %1 hex%2, fault ID: "
+               "%3). This could mean that the last upgrade of firmware has failed, or internal memory of device "
+               "has corrupted. If this happens randomly, check voltage supply stability and EMI noise.<br/><br/>"
+               "You may now continue FW upgrade normally. If it fails again, try restarting drive in DFU mode "
+               "by hardware setting (By the means of jumper, DIP switch, button, etc. See the Wiki for info).")
+                .arg(QString::number(faultBits, 16), detail, QString::number(faultId)),
+            false, false);
+    }
+    errorsReported = false;
+    QMutexLocker locker(&taskMutex);
+    softEnableRequested = false;
+}
+
+void Connection::disconnectTask()
+{
+    if (!bootloaderMode && !dfuRestartIssued && connected)
+        setParameter(15, 0, true);
+    qDebug() << "disconnecting" << busHandle << "currently connected" << (connected ? "true" : "false");
+    if (busHandle != -1)
+        jbCloseBus(busHandle);
+    connected = false;
+    busHandle = -1;
+    bootloaderMode = false;
+    emit statusChanged(false, QStringLiteral("Disconnected"));
+    {
+        QMutexLocker locker(&paramMutex);
+        SingleParam hw = params.getParam(QStringLiteral("HWTYPE"));
+        hw.value = 0;
+        params.replaceParam(hw);
+    }
+    {
+        QMutexLocker locker(&taskMutex);
+        forceEnableRequested = false;
+    }
+    emit devicePhysEnableOverrideUpdate(false);
+}
+
+void Connection::scanBusTask()
+{
+    if (connected)
+        return;
+    QList<NodeType> nodes;
+    jbSetTimeout(scanTimeoutMs);
+    emit statusChanged(false, QStringLiteral("Opening bus"));
+    qDebug() << "connecting" << taskPortName;
+    busHandle = jbOpenBus(taskPortName.toLatin1().constData());
+    if (busHandle == -1) {
+        emit statusChanged(false, QStringLiteral("Connect failed"));
+        emit error(unableToConnectText());
+        return;
+    }
+
+    emit busy(true, true);
+    int unused = 0;
+    busStatus |= readTransaction(1, {{JBP_DEVICE_TYPE, &unused}});
+
+    int address = 1;
+    while (!quitting()) {
+        busStatus = 0;
+        emit statusChanged(false, QStringLiteral("Searching address %1").arg(address));
+        int hardwareType = 0;
+        int normalMode = 0;
+        busStatus |= readTransaction(address, {{JBP_DEVICE_TYPE, &hardwareType}, {paramNormalMode, &normalMode}});
+        qDebug() << "searching" << address;
+        if (busStatus == int(JB_OK)) {
+            const bool inBootloader = address > 250 || normalMode == 0;
+            qDebug() << "bl mode" << (inBootloader ? "true" : "false") << address;
+            nodes.append({address, inBootloader, hardwareType});
+            qDebug() << "appended";
+        }
+        if (address == 255) {
+            if (!loopBusScan)
+                break;
+            address = 1;
+        } else {
+            address = nextScanAddress(address);
+        }
+    }
+
+    emit busy(false, true);
+    emit availableBusNodes(nodes);
+    jbCloseBus(busHandle);
+    busHandle = -1;
+    emit statusChanged(false, QStringLiteral("Search complete"));
+}

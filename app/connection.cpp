@@ -204,14 +204,6 @@ void Connection::debug()
         qDebug() << "stat" << busStatus;
 }
 
-void Connection::paramsAreAccessed(bool accessed)
-{
-    if (accessed)
-        paramMutex.lock();
-    else
-        paramMutex.unlock();
-}
-
 void Connection::run()
 {
     for (;;) {

@@ -107,7 +107,6 @@ public:
 
     void log(QString msg, QString cssclass, bool switchToLogView);
     void debug();
-    void paramsAreAccessed(bool accessed);
 
     void setSleeper(Sleeper sleeper);
 

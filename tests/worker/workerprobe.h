@@ -10,18 +10,37 @@ public:
         : Connection(nullptr, false)
     {
     }
+    ~WorkerProbe() override
+    {
+        if (busHandle != -1)
+            jbCloseBus(busHandle);
+    }
+
+    // Opens the bus as the connect task does, for calling task bodies directly.
+    bool openBus(const QString &port, int node)
+    {
+        jbSetTimeout(1000);
+        busHandle = jbOpenBus(port.toLatin1().constData());
+        taskNodeAddress = node;
+        return busHandle != -1;
+    }
 
     using Connection::attemntReadingParameter;
+    using Connection::bootloaderMode;
     using Connection::busHandle;
     using Connection::busStatus;
+    using Connection::capabilities;
     using Connection::connected;
     using Connection::deviceErrors;
+    using Connection::dfuRestartIssued;
+    using Connection::disconnectTask;
     using Connection::errorsReported;
+    using Connection::hwType;
+    using Connection::isParamAvailableInCurrentDevice;
     using Connection::params;
     using Connection::pause;
     using Connection::quitting;
     using Connection::softEnableRequested;
     using Connection::stringifyJBBusErrors;
-    using Connection::taskNodeAddress;
     using Connection::tasks;
 };

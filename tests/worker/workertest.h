@@ -29,4 +29,28 @@ private slots:
     void versionVerdict();
     void versionMessages_data();
     void versionMessages();
+
+    // worker loop, against the simulated drive
+    void loopWithoutConnection();
+    void loopConnected();
+    void loopInBootloaderMode();
+    void errorReportEndsConnection();
+    void destroyWhileDriveSilent();
+
+    // connect, disconnect, scan and single-parameter access, against the simulated drive
+    void connectProfiles_data();
+    void connectProfiles();
+    void connectSpecialCases_data();
+    void connectSpecialCases();
+    void connectTooOldFirmware_data();
+    void connectTooOldFirmware();
+    void scanBus();
+    void scanBusLoopsUntilCleared();
+    void scanRefusedWhileConnected();
+    void disconnect_data();
+    void disconnect();
+    void attemptReadingParameter_data();
+    void attemptReadingParameter();
+    void availability_data();
+    void availability();
 };

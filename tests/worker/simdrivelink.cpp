@@ -1,0 +1,119 @@
+#include "simdrivelink.h"
+
+#include "jb_consts.h"
+#include "sim_profiles.h"
+
+#include <QtGlobal>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+SimDriveLink::SimDriveLink()
+{
+    std::string error;
+    if (!gateway.start(0, &error))
+        qFatal("simulated drive gateway: %s", error.c_str());
+}
+
+void SimDriveLink::addNode(int node, const QString &profile, bool bootloaderMode, int hwType, int firmware)
+{
+    const SimProfile *base = simFindProfile(profile.toStdString());
+    if (!base)
+        qFatal("no simulated drive profile %s", qPrintable(profile));
+    SimProfile p = *base;
+    if (hwType)
+        p.hwType = hwType;
+    if (firmware)
+        p.firmware = p.firmwareCompat = firmware;
+    bus.addNode(uint8_t(node), p);
+    if (bootloaderMode)
+        bus.withNode(uint8_t(node), [](SimNode &n) { n.setBootloaderMode(true); });
+}
+
+void SimDriveLink::setRegister(int node, int addr, int value)
+{
+    bus.withNode(uint8_t(node), [&](SimNode &n) { n.registers().setValue(uint16_t(addr), value); });
+}
+
+void SimDriveLink::removeRegister(int node, int addr)
+{
+    bus.withNode(uint8_t(node), [&](SimNode &n) { n.registers().remove(uint16_t(addr)); });
+}
+
+int SimDriveLink::registerValue(int node, int addr)
+{
+    int value = 0;
+    bus.withNode(uint8_t(node), [&](SimNode &n) { value = n.registers().value(uint16_t(addr)); });
+    return value;
+}
+
+void SimDriveLink::silence(int node, int addr, int times)
+{
+    SimFault fault;
+    fault.kind = SimFaultKind::Silence;
+    fault.node = node;
+    fault.paramAddress = addr;
+    fault.times = times;
+    bus.addFault(fault);
+}
+
+QString SimDriveLink::portName() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(gateway.port());
+}
+
+QString SimDriveLink::unusedPortName()
+{
+    // Take a free port and give it back: nothing listens there afterwards.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0
+        || getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &length) != 0)
+        qFatal("no free loopback port");
+    close(fd);
+    return QStringLiteral("127.0.0.1:%1").arg(ntohs(addr.sin_port));
+}
+
+bool SimDriveLink::wrote(int node, int addr) const
+{
+    for (const SimWrite &w : bus.writes())
+        if (w.node == node && w.address == addr)
+            return true;
+    return false;
+}
+
+bool SimDriveLink::wroteValue(int node, int addr, int value) const
+{
+    for (const SimWrite &w : bus.writes())
+        if (w.node == node && w.address == addr && w.value == value)
+            return true;
+    return false;
+}
+
+int SimDriveLink::readCount(int node, int addr) const
+{
+    int count = 0;
+    for (const SimTransaction &t : bus.log()) {
+        if (t.node != node)
+            continue;
+        // A read sets register 9 (the returned parameter) to the address.
+        for (size_t i = 0; i + 1 < t.items.size(); ++i)
+            if (t.items[i].type == JB_ITEM_SETADDR && t.items[i].value == JBP_REPLY_PARAM_ADDR
+                && t.items[i + 1].type != JB_ITEM_SETADDR && t.items[i + 1].value == addr)
+                ++count;
+    }
+    return count;
+}
+
+QList<int> SimDriveLink::requestedNodes() const
+{
+    QList<int> nodes;
+    for (const SimTransaction &t : bus.log())
+        nodes << t.node;
+    return nodes;
+}

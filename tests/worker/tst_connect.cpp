@@ -1,0 +1,327 @@
+// Connect, disconnect and bus scan against a simulated drive over TCP on 127.0.0.1, and the
+// worker's single-parameter access.
+
+#include "simdrivelink.h"
+#include "workerevents.h"
+#include "workerprobe.h"
+#include "workertest.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using CapValues = QList<int>;
+
+namespace {
+
+CapValues values(const QList<Capability> &caps)
+{
+    return CapValues(caps.cbegin(), caps.cend());
+}
+
+} // namespace
+
+void WorkerTest::connectProfiles_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<int>("hwType");
+    QTest::addColumn<CapValues>("capabilities");
+    // Core firmware 1104 of the non-Kalder profiles grants the limit switch polarity (11).
+    QTest::newRow("kalder") << "kalder" << 4000 << CapValues{0, 5, 14};
+    QTest::newRow("pexa") << "pexa" << 11000 << CapValues{0, 1, 3, 4, 7, 2, 11, 14};
+    QTest::newRow("pexa-pro") << "pexa-pro" << 11001
+                              << CapValues{0, 1, 3, 4, 7, 2, 6, 8, 9, 12, 10, 11, 13, 15, 17};
+    QTest::newRow("nuvik") << "nuvik" << 14100 << CapValues{0, 1, 3, 4, 7, 2, 11};
+    QTest::newRow("oem") << "oem" << 30100 << CapValues{0, 1, 3, 4, 7, 2, 10, 14};
+}
+
+void WorkerTest::connectProfiles()
+{
+    QFETCH(QString, profile);
+    SimDriveLink drive;
+    drive.addNode(1, profile);
+    Connection worker;
+    WorkerEvents events(worker);
+
+    worker.connectDevice(drive.portName(), 1);
+    const QStringList report = events.takeUntilDone(Connection::TaskConnect);
+    QVERIFY2(report.contains("status 1 Connected"), qPrintable(report.join('\n')));
+    QVERIFY(worker.isConnected());
+    const Connection::DeviceIdentity identity = worker.deviceIdentity();
+    QTEST(identity.hwType, "hwType");
+    QTEST(values(identity.capabilities), "capabilities");
+    QVERIFY(drive.wrote(1, 15));
+}
+
+void WorkerTest::connectSpecialCases_data()
+{
+    QTest::addColumn<QString>("drive"); // how the node at the connected address is set up
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QStringList>("expected"); // events of the connect task
+    QTest::addColumn<bool>("connected");
+
+    QTest::newRow("nothing listening")
+        << "none" << 1
+        << QStringList{"status 0 Connect failed",
+                       "error Unable to connect. Possibly incompatible COM adapter selected or device is "
+                       "already used by another application",
+                       "done 1"}
+        << false;
+    QTest::newRow("unsupported model")
+        << "hw5000" << 1
+        << QStringList{"status 0 Unsupported device connected, try upgrading Tunelo",
+                       "error Unsupported device model connected. Try upgrading Tunelo to latest version. "
+                       "Connected device ID 5000",
+                       "done 1"}
+        << false;
+    QTest::newRow("firmware-upgrade mode at node 255")
+        << "bootloader" << 255
+        << QStringList{"status 1 Connected",
+                       "upgrade Connected to device in firmware upgrade mode (bootloader version 1250). To begin "
+                       "upgrading, select file from the button below. Upgrading starts immediately after file "
+                       "opened.<br><br> <b>Backup</b> your settings before upgrade as all parameters will be "
+                       "reset to defaults!<br><br><b>Ensure</b> that you have a firmware file designed for your "
+                       "hardware type and version!",
+                       "done 1"}
+        << true;
+    QTest::newRow("firmware-upgrade mode with a checksum fault")
+        << "bootloader-fault" << 255
+        << QStringList{"status 1 Connected",
+                       "upgrade Connected to device in firmware upgrade mode (bootloader version 1250). To begin "
+                       "upgrading, select file from the button below. Upgrading starts immediately after file "
+                       "opened.<br><br> <b>Backup</b> your settings before upgrade as all parameters will be "
+                       "reset to defaults!<br><br><b>Ensure</b> that you have a firmware file designed for your "
+                       "hardware type and version!",
+                       "upgrade <br><b>Note:</b> The device seem to have some fault bits active (faulbits: 120 "
+                       "hex = chip firmware memory checksum mismatch OR invalid FW version for this hardware, "
+                       "fault ID: -1). This could mean that the last upgrade of firmware has failed, or internal "
+                       "memory of device has corrupted. If this happens randomly, check voltage supply "
+                       "stability and EMI noise.<br/><br/>You may now continue FW upgrade normally. If it fails "
+                       "again, try restarting drive in DFU mode by hardware setting (By the means of jumper, DIP "
+                       "switch, button, etc. See the Wiki for info).",
+                       "done 1"}
+        << true;
+}
+
+void WorkerTest::connectSpecialCases()
+{
+    QFETCH(QString, drive);
+    QFETCH(int, node);
+    SimDriveLink link;
+    if (drive == "hw5000") {
+        link.addNode(node, "kalder", false, 5000);
+    } else if (drive.startsWith("bootloader")) {
+        link.addNode(node, "pexa", true);
+        if (drive == "bootloader-fault")
+            link.setRegister(node, JBP_FAULT_BITS, 0x120);
+    }
+    Connection worker;
+    WorkerEvents events(worker);
+
+    worker.connectDevice(drive == "none" ? link.unusedPortName() : link.portName(), node);
+    QTEST(events.takeUntilDone(Connection::TaskConnect), "expected");
+    QTEST(worker.isConnected(), "connected");
+    // The node address 255 alone says firmware-upgrade mode: register 2 is not read.
+    if (node == 255)
+        QCOMPARE(link.readCount(node, 2), 0);
+}
+
+// A drive with too old firmware is sent into firmware-upgrade mode when its own family can go
+// there, also on the first connect after start.
+void WorkerTest::connectTooOldFirmware_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("restarted");
+    QTest::newRow("Pexa restarts") << "pexa" << true;
+    QTest::newRow("Kalder cannot") << "kalder" << false;
+}
+
+void WorkerTest::connectTooOldFirmware()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, restarted);
+    SimDriveLink link;
+    link.addNode(1, profile, false, 0, 1080);
+    Connection worker;
+    QList<int> waits;
+    worker.setSleeper([&waits](int ms) { waits << ms; });
+    WorkerEvents events(worker);
+
+    worker.connectDevice(link.portName(), 1);
+    const QStringList report = events.takeUntilDone(Connection::TaskConnect);
+    QCOMPARE(report.size(), 2);
+    QVERIFY(report.first().startsWith("error Device firmware version too old"));
+    QCOMPARE(report.first().contains("Device now has been restarted in firmware upgrade mode"), restarted);
+    QCOMPARE(link.wroteValue(1, JBP_DEVICE_COMMAND, 0x40), restarted);
+    QCOMPARE(waits, restarted ? QList<int>{2500} : QList<int>{});
+    QVERIFY(!worker.isConnected());
+}
+
+void WorkerTest::scanBus()
+{
+    SimDriveLink link;
+    link.addNode(1, "pexa");
+    link.addNode(3, "kalder");
+    link.addNode(252, "pexa");
+    Connection worker;
+    WorkerEvents events(worker);
+
+    worker.getListOfBusNodes(link.portName());
+    const QStringList report = events.takeUntilDone(Connection::TaskScanBus);
+    QCOMPARE(report.mid(0, 2), (QStringList{"status 0 Opening bus", "busy 1 1"}));
+    QCOMPARE(report.mid(report.size() - 4),
+             (QStringList{"busy 0 1", "nodes 1:0:11000 3:0:4000 252:1:11000", "status 0 Search complete",
+                          "done 23"}));
+    // Each of the 44 addresses exactly once, in order.
+    QStringList expected;
+    for (int a = 1; a <= 255; a = a == 32 ? 244 : a + 1)
+        expected << QStringLiteral("status 0 Searching address %1").arg(a);
+    QCOMPARE(report.mid(2, report.size() - 6), expected);
+    // A read of the hardware type at address 1 goes first.
+    QCOMPARE(link.requestedNodes(), (QList<int>{1, 1, 3, 252}));
+}
+
+void WorkerTest::scanBusLoopsUntilCleared()
+{
+    SimDriveLink link;
+    link.addNode(1, "pexa");
+    Connection worker;
+    WorkerEvents events(worker);
+
+    worker.loopBusScan = true;
+    worker.getListOfBusNodes(link.portName());
+    QTRY_VERIFY_WITH_TIMEOUT(link.requestedNodes().count(1) >= 3, 20000); // a second round has begun
+    worker.loopBusScan = false;
+    const QStringList report = events.takeUntilDone(Connection::TaskScanBus, 20000);
+    QVERIFY(report.contains("status 0 Search complete"));
+}
+
+void WorkerTest::scanRefusedWhileConnected()
+{
+    SimDriveLink link;
+    link.addNode(1, "pexa");
+    Connection worker;
+    WorkerEvents events(worker);
+    worker.connectDevice(link.portName(), 1);
+    QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
+
+    const int probes = link.readCount(1, 2);
+    worker.getListOfBusNodes(link.portName());
+    QCOMPARE(events.takeUntilDone(Connection::TaskScanBus), QStringList{"done 23"});
+    QCOMPARE(link.readCount(1, 2), probes);
+}
+
+void WorkerTest::disconnect_data()
+{
+    QTest::addColumn<bool>("bootloaderMode");
+    QTest::addColumn<bool>("dfuRestartIssued");
+    QTest::addColumn<bool>("writes15");
+    QTest::newRow("normal mode") << false << false << true;
+    QTest::newRow("firmware-upgrade mode") << true << false << false;
+    QTest::newRow("after a restart into firmware-upgrade mode") << false << true << false;
+}
+
+void WorkerTest::disconnect()
+{
+    QFETCH(bool, bootloaderMode);
+    QFETCH(bool, dfuRestartIssued);
+    SimDriveLink link;
+    link.addNode(1, "pexa");
+    WorkerProbe worker;
+    QVERIFY(worker.openBus(link.portName(), 1));
+    worker.connected = true;
+    worker.bootloaderMode = bootloaderMode;
+    worker.dfuRestartIssued = dfuRestartIssued;
+    worker.params.setParamValue("HWTYPE", 11000);
+    QSignalSpy status(&worker, &Connection::statusChanged);
+
+    worker.disconnectTask();
+    QTEST(link.wroteValue(1, 15, 0), "writes15");
+    QCOMPARE(worker.busHandle, JbBusHandle(-1));
+    QVERIFY(!worker.isConnected());
+    QCOMPARE(worker.params.getParam("HWTYPE").value, 0.0);
+    QCOMPARE(status.count(), 1);
+    QCOMPARE(status.first(), (QVariantList{false, "Disconnected"}));
+}
+
+void WorkerTest::attemptReadingParameter_data()
+{
+    QTest::addColumn<int>("faultsBefore");
+    QTest::addColumn<int>("faultsAfter");
+    QTest::newRow("drive without faults") << 0 << 0;
+    QTest::newRow("drive with a fault keeps its bits") << 0x10 << 0x18;
+}
+
+void WorkerTest::attemptReadingParameter()
+{
+    QFETCH(int, faultsBefore);
+    SimDriveLink link;
+    link.addNode(1, "pexa");
+    link.removeRegister(1, 6007);
+    link.setRegister(1, JBP_FAULT_BITS, faultsBefore);
+    WorkerProbe worker;
+    QVERIFY(worker.openBus(link.portName(), 1));
+
+    bool ok = false;
+    worker.busStatus = JB_ERR_DATALENGTH; // from an earlier call of the same task
+    QCOMPARE(worker.attemntReadingParameter(6006, -5, ok), 0);
+    QVERIFY(ok);
+
+    worker.busStatus = JB_ERR_DATALENGTH;
+    QCOMPARE(worker.attemntReadingParameter(6007, -5, ok), -5);
+    QVERIFY(!ok);
+    QCOMPARE(worker.busStatus, int(JB_ERR_DATALENGTH));
+    QCOMPARE(getCumulativeStatus(worker.busHandle), JbStatus(0));
+    QTEST(link.registerValue(1, JBP_FAULT_BITS), "faultsAfter");
+    QCOMPARE(link.registerValue(1, JBP_CUMULATIVE_STATUS), 0);
+}
+
+void WorkerTest::availability_data()
+{
+    QTest::addColumn<int>("hwType");
+    QTest::addColumn<CapValues>("capabilities");
+    QTest::addColumn<QStringList>("available");
+    QTest::addColumn<QStringList>("unavailable");
+
+    const QStringList pexaProOnly{"MPP", "NOTCHFILT", "TED", "TEF", "TEI"};
+    const QStringList ripple{"TRF1", "TRF2", "TRA1", "TRA2"};
+    const QStringList force{"JBP_FORCE_P", "JBP_ACCEL_LIMIT_IN_FORCE_CONTROL"};
+    const QStringList gated{"SERIALENCBITS", "COMMUTATIONCFG", "TBT", "HSA", "HSS", "HAO"};
+
+    QTest::newRow("Pexa Pro") << 11001 << CapValues{0}
+                              << pexaProOnly + ripple + QStringList{"CEI", "BUILDREVISION", "UID", "JBO", "KVP"}
+                              << QStringList{"FWVER", "CAPS1", "CAPS2"} + force + gated;
+    QTest::newRow("Pexa") << 11000 << CapValues{0} << QStringList{"CEI", "BUILDREVISION", "UID", "JBO"}
+                          << pexaProOnly + ripple;
+    QTest::newRow("Kalder") << 4000 << CapValues{0} << QStringList{"FWVER", "HWTYPE"}
+                            << pexaProOnly + ripple + QStringList{"BUILDREVISION", "UID", "JBO", "CEI"};
+    QTest::newRow("OEM") << 30100 << CapValues{0} << ripple + QStringList{"BUILDREVISION", "UID", "JBO"}
+                         << pexaProOnly + QStringList{"CEI"};
+    QTest::newRow("Nuvik Velorin") << 14100 << CapValues{0} << QStringList{"BUILDREVISION", "UID", "JBO"}
+                                   << QStringList{"CEI", "FWVER"};
+    QTest::newRow("every gating capability") << 14300 << CapValues{0, 12, 13, 15, 20, 21, 24, 27}
+                                             << gated + force << QStringList{"CAPS1", "CAPS2"};
+    QTest::newRow("no capability at all") << 11001 << CapValues{} << QStringList{} << QStringList{"KVP", "HWTYPE"};
+}
+
+void WorkerTest::availability()
+{
+    QFETCH(int, hwType);
+    QFETCH(CapValues, capabilities);
+    QFETCH(QStringList, available);
+    QFETCH(QStringList, unavailable);
+
+    WorkerProbe worker;
+    worker.hwType = hwType;
+    for (int c : capabilities)
+        worker.capabilities << Capability(c);
+    const auto availableByName = [&](const QString &name) {
+        for (int i = 0; i < worker.params.getParamCount(); ++i)
+            if (worker.params.getParam(i).name == name)
+                return worker.isParamAvailableInCurrentDevice(i);
+        qFatal("no catalogue entry %s", qPrintable(name));
+    };
+    for (const QString &name : available)
+        QVERIFY2(availableByName(name), qPrintable(name));
+    for (const QString &name : unavailable)
+        QVERIFY2(!availableByName(name), qPrintable(name));
+}

@@ -1,0 +1,135 @@
+// The worker loop against a simulated drive reached over TCP on 127.0.0.1.
+
+#include "simdrivelink.h"
+#include "workerevents.h"
+#include "workertest.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+const QString notConnected = QStringLiteral("status 0 Last command failed because not connected");
+
+bool anyBusOpen()
+{
+    for (JbBusHandle h = 0; h < JB_MAX_BUSES; ++h)
+        if (jbIsHandleOpen(h))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void WorkerTest::loopWithoutConnection()
+{
+    TraceCapture traces;
+    Connection worker;
+    WorkerEvents events(worker);
+
+    // Tasks that need a drive are dropped with the untranslated status text; 17 gets the same
+    // answer before its missing handler is noticed.
+    for (Connection::Task task : {Connection::TaskSetParams, Connection::TaskDisconnect, Connection::TaskReserved17}) {
+        worker.command(task, true);
+        QCOMPARE(events.takeUntilDone(task), (QStringList{notConnected, QStringLiteral("done %1").arg(task)}));
+    }
+    // The settings file tasks run without a drive.
+    for (Connection::Task task : {Connection::TaskSaveSettingsFile, Connection::TaskLoadSettingsFile}) {
+        worker.command(task, true);
+        QVERIFY(!events.takeUntilDone(task).contains(notConnected));
+        QVERIFY(traces.lines().contains(QStringLiteral("Task %1").arg(task)));
+    }
+    QVERIFY(!traces.lines().contains(QStringLiteral("Task 3")));
+}
+
+void WorkerTest::loopConnected()
+{
+    SimDriveLink drive;
+    drive.addNode(1, "pexa");
+    Connection worker;
+    WorkerEvents events(worker);
+
+    worker.connectDevice(drive.portName(), 1);
+    QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains(QStringLiteral("status 1 Connected")));
+
+    for (int task : {17, 18, 19, 20, 34}) {
+        worker.command(Connection::Task(task), true);
+        const QStringList report = events.takeUntilDone(task);
+        QCOMPARE(report.mid(report.size() - 2),
+                 (QStringList{QStringLiteral("error Invalid comm task"), QStringLiteral("done %1").arg(task)}));
+    }
+
+    // An idle connected worker polls on its own.
+    QTRY_VERIFY(events.events.contains(QStringLiteral("done %1").arg(Connection::TaskUpdateStatus)));
+}
+
+void WorkerTest::loopInBootloaderMode()
+{
+    SimDriveLink drive;
+    drive.addNode(255, "pexa", true);
+    TraceCapture traces;
+    Connection worker;
+    WorkerEvents events(worker);
+
+    worker.connectDevice(drive.portName(), 255);
+    QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains(QStringLiteral("status 1 Connected")));
+
+    // Only disconnect, quit, error check and flashing run; the rest vanish without a word.
+    worker.command(Connection::TaskGetParams, true);
+    QCOMPARE(events.takeUntilDone(Connection::TaskGetParams), QStringList{"done 4"});
+    worker.command(Connection::TaskCheckErrors, true);
+    events.takeUntilDone(Connection::TaskCheckErrors);
+    const QStringList lines = traces.lines();
+    QVERIFY(lines.contains("Task 9"));
+    QVERIFY(!lines.contains("Task 4"));
+    QVERIFY(!lines.contains("Task 5")); // idle polls are queued and dropped
+
+    worker.command(Connection::TaskDisconnect, true);
+    QVERIFY(events.takeUntilDone(Connection::TaskDisconnect).contains("status 0 Disconnected"));
+    // No write of 15 to a drive in firmware-upgrade mode.
+    QVERIFY(!drive.wrote(255, 15));
+}
+
+void WorkerTest::errorReportEndsConnection()
+{
+    SimDriveLink drive;
+    drive.addNode(1, "pexa");
+    Connection worker;
+    WorkerEvents events(worker);
+
+    // The last read of the connect (the control bits) goes unanswered.
+    drive.silence(1, 2533, 1);
+    worker.connectDevice(drive.portName(), 1);
+    const QStringList report = events.takeUntilDone(Connection::TaskConnect);
+    QVERIFY(report.contains("status 1 Connected"));
+    QVERIFY2(report.size() >= 2 && report.at(report.size() - 2).startsWith("error Communication error flags: <br>* Communication"),
+             qPrintable(report.join('\n')));
+    QVERIFY(events.takeUntilDone(Connection::TaskDisconnect).contains("status 0 Disconnected"));
+    QVERIFY(!worker.isConnected());
+}
+
+// Destroying the worker while the drive has stopped answering: the quit request survives the
+// disconnect that the failure queues, and the thread ends on its own with the bus closed.
+void WorkerTest::destroyWhileDriveSilent()
+{
+    SimDriveLink drive;
+    drive.addNode(1, "pexa");
+    auto worker = std::make_unique<Connection>();
+    WorkerEvents events(*worker);
+
+    // A first failure makes the worker check the drive's error register after every task.
+    drive.silence(1, 2533, 1);
+    worker->connectDevice(drive.portName(), 1);
+    events.takeUntilDone(Connection::TaskConnect);
+    events.takeUntilDone(Connection::TaskDisconnect);
+    worker->connectDevice(drive.portName(), 1);
+    QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
+
+    drive.silence(1, -1, -1);
+    QTest::qWait(300); // an error register check is now waiting for its reply
+    QElapsedTimer timer;
+    timer.start();
+    worker.reset();
+    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(!anyBusOpen());
+}

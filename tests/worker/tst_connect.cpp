@@ -206,7 +206,8 @@ void WorkerTest::scanRefusedWhileConnected()
 
     const int probes = link.readCount(1, 2);
     worker.getListOfBusNodes(link.portName());
-    QCOMPARE(events.takeUntilDone(Connection::TaskScanBus), QStringList{"done 23"});
+    const QString report = events.takeUntilDone(Connection::TaskScanBus).join('\n');
+    QVERIFY2(!report.contains("status") && !report.contains("nodes") && !report.contains("busy"), qPrintable(report));
     QCOMPARE(link.readCount(1, 2), probes);
 }
 

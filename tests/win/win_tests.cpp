@@ -1,0 +1,57 @@
+// The Windows test program, run under wine by the test command. "--probe" only proves that wine
+// starts it; otherwise it runs every group, or the groups named on the command line.
+#include "win_tests.h"
+
+#include "wincheck.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Group
+{
+    const char *name;
+    void (*run)();
+};
+
+const Group groups[] = {
+    {"serialRefusesForeignNames", testSerialRefusesForeignNames},
+    {"serialOpenFailures", testSerialOpenFailures},
+    {"serialEchoPort", testSerialEchoPort},
+    {"tcpRefusesForeignNames", testTcpRefusesForeignNames},
+    {"tcpConnects", testTcpConnects},
+    {"tcpDefaultPort", testTcpDefaultPort},
+    {"tcpRefused", testTcpRefused},
+    {"sleep", testSleep},
+    {"windowManagerEntryPoints", testWindowManagerEntryPoints},
+};
+
+bool selected(const char *name, int argc, char **argv)
+{
+    if (argc < 2)
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--probe") == 0)
+        return 0;
+    for (const Group &group : groups) {
+        if (!selected(group.name, argc, argv))
+            continue;
+        const int before = wincheck::failures;
+        group.run();
+        std::printf("%s %s\n", wincheck::failures == before ? "PASS" : "FAIL", group.name);
+        std::fflush(stdout);
+    }
+    std::printf("%d failure(s)\n", wincheck::failures);
+    return wincheck::failures == 0 ? 0 : 1;
+}

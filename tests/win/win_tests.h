@@ -1,0 +1,12 @@
+// The groups of the Windows test program.
+#pragma once
+
+void testSerialRefusesForeignNames();
+void testSerialOpenFailures();
+void testSerialEchoPort();
+void testTcpRefusesForeignNames();
+void testTcpConnects();
+void testTcpDefaultPort();
+void testTcpRefused();
+void testSleep();
+void testWindowManagerEntryPoints();

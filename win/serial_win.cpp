@@ -1,0 +1,93 @@
+// Serial port driver of the Windows build: COM ports through the Win32 communications calls.
+// Same names and contract as the POSIX driver it replaces.
+#include "portdrivers.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxReadCount = 4096;
+constexpr DWORD kPurgeAll = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
+
+HANDLE toHandle(JbPortHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+JbPortHandle failAndClose(HANDLE handle, const char *message)
+{
+    jbDebug(-1, 1, "%s", message);
+    CloseHandle(handle);
+    return 0;
+}
+
+} // namespace
+
+JbPortHandle serialPortOpen(const char *portName, int baudRate, uint8_t *ok)
+{
+    *ok = 0;
+    if (std::strncmp(portName, "COM", 3) != 0)
+        return 0;
+
+    char settings[64];
+    std::snprintf(settings, sizeof settings, "baud=%d data=8 parity=N stop=1", baudRate);
+
+    // "\\.\" plus a name of up to 27 characters; a longer name names no device we could open.
+    char devicePath[32];
+    const int pathLength = std::snprintf(devicePath, sizeof devicePath, "\\\\.\\%s", portName);
+    if (pathLength < 0 || pathLength >= int(sizeof devicePath)) {
+        jbDebug(-1, 1, "Serial port error: Unable to create serial port handle");
+        return 0;
+    }
+
+    HANDLE handle = CreateFileA(devicePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        jbDebug(-1, 1, "Serial port error: Unable to create serial port handle");
+        return 0;
+    }
+
+    DCB dcb;
+    std::memset(&dcb, 0, sizeof dcb);
+    dcb.DCBlength = sizeof dcb;
+    if (!BuildCommDCBA(settings, &dcb))
+        return failAndClose(handle, "Serial port error: Unable to build DCB settings\n");
+    if (!SetCommState(handle, &dcb))
+        return failAndClose(handle, "Serial port error: Unable to set port settings\n");
+
+    // A read returns when the bytes asked for arrived or the read time-out passed; a write of n bytes
+    // may take 50 + 50 n ms.
+    COMMTIMEOUTS timeouts;
+    timeouts.ReadIntervalTimeout = 0;
+    timeouts.ReadTotalTimeoutMultiplier = 0;
+    timeouts.ReadTotalTimeoutConstant = readTimeoutMs;
+    timeouts.WriteTotalTimeoutMultiplier = 50;
+    timeouts.WriteTotalTimeoutConstant = 50;
+    if (!SetCommTimeouts(handle, &timeouts))
+        return failAndClose(handle, "Serial port error: Failed to set port timeout settings\n");
+
+    PurgeComm(handle, kPurgeAll);
+    *ok = 1;
+    return reinterpret_cast<JbPortHandle>(handle);
+}
+
+int serialPortRead(JbPortHandle handle, unsigned char *buffer, int count)
+{
+    DWORD bytesRead = 0;
+    const DWORD wanted = DWORD(count < kMaxReadCount ? count : kMaxReadCount);
+    ReadFile(toHandle(handle), buffer, wanted, &bytesRead, nullptr);
+    return int(bytesRead);
+}
+
+int serialPortWrite(JbPortHandle handle, const unsigned char *buffer, int count)
+{
+    DWORD bytesWritten = 0;
+    if (!WriteFile(toHandle(handle), buffer, DWORD(count), &bytesWritten, nullptr))
+        return -1;
+    return int(bytesWritten);
+}
+
+int serialPortClose(JbPortHandle handle)
+{
+    return CloseHandle(toHandle(handle));
+}

@@ -1,0 +1,113 @@
+// TCP driver of the Windows build: a Winsock client to a bus gateway. Same names and contract as
+// the POSIX driver it replaces. Each open port holds its own use of Winsock, so start-ups and
+// clean-ups stay balanced however many buses are opened and closed.
+#include "ipaddress.h"
+#include "portdrivers.h"
+
+#include <winsock2.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr uint16_t kDefaultPort = 4001;
+constexpr long kTcpBaudRate = 460800;
+constexpr long kConnectWaitSeconds = 5;
+
+SOCKET toSocket(JbPortHandle handle) { return static_cast<SOCKET>(handle); }
+
+void setBlocking(SOCKET s, bool blocking)
+{
+    u_long nonBlocking = blocking ? 0 : 1;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
+}
+
+// The connect has been started on a non-blocking socket; it must complete within the wait.
+bool connectCompletes(SOCKET s, const sockaddr_in &address)
+{
+    if (connect(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+        return true;
+    if (WSAGetLastError() != WSAEWOULDBLOCK)
+        return false;
+
+    fd_set writable;
+    FD_ZERO(&writable);
+    FD_SET(s, &writable);
+    timeval wait{kConnectWaitSeconds, 0};
+    if (select(0, nullptr, &writable, nullptr, &wait) <= 0 || !FD_ISSET(s, &writable))
+        return false;
+
+    int pendingError = 0;
+    int length = sizeof pendingError;
+    if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&pendingError), &length) != 0)
+        return false;
+    return pendingError == 0;
+}
+
+} // namespace
+
+JbPortHandle tcpipPortOpen(const char *portName, int baudRate, uint8_t *ok)
+{
+    *ok = 0;
+    if (validateIpAddress(portName, nullptr, nullptr) != 0)
+        return 0;
+
+    uint16_t port = kDefaultPort;
+    char addressText[128];
+    if (parseIpAddress(portName, addressText, sizeof addressText, &port) != 0 || baudRate != kTcpBaudRate)
+        return 0;
+
+    WSADATA wsaData;
+    const bool started = WSAStartup(MAKEWORD(2, 2), &wsaData) == 0;
+    if (!started)
+        std::puts("WSAStartup failed");
+
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) {
+        if (started)
+            WSACleanup();
+        return 0;
+    }
+
+    const BOOL noDelay = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&noDelay), sizeof noDelay);
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = inet_addr(addressText);
+    address.sin_port = htons(port);
+
+    setBlocking(s, false);
+    if (!connectCompletes(s, address)) {
+        tcpipPortClose(JbPortHandle(s));
+        return 0;
+    }
+    setBlocking(s, true);
+    *ok = 1;
+    return JbPortHandle(s);
+}
+
+int tcpipPortRead(JbPortHandle handle, unsigned char *buffer, int count)
+{
+    const SOCKET s = toSocket(handle);
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(s, &readable);
+    const unsigned timeoutMs = readTimeoutMs;
+    timeval wait{long(timeoutMs / 1000), long(timeoutMs % 1000) * 1000};
+    if (select(0, &readable, nullptr, nullptr, &wait) <= 0 || !FD_ISSET(s, &readable))
+        return -1;
+    return recv(s, reinterpret_cast<char *>(buffer), count, 0);
+}
+
+int tcpipPortWrite(JbPortHandle handle, const unsigned char *buffer, int count)
+{
+    return send(toSocket(handle), reinterpret_cast<const char *>(buffer), count, 0);
+}
+
+int tcpipPortClose(JbPortHandle handle)
+{
+    closesocket(toSocket(handle));
+    WSACleanup();
+    return 0;
+}

@@ -35,7 +35,7 @@ void WindowNotifier::addWidget(QWidget *widget)
 
 bool WindowNotifier::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
-    const MSG *msg = static_cast<const MSG *>(message);
+    const MSG *msg = eventType == "windows_generic_MSG" ? static_cast<const MSG *>(message) : nullptr;
     if (msg && msg->message == WM_DWMCOMPOSITIONCHANGED) {
         const bool composition = QtWin::isCompositionEnabled();
         for (const QPointer<QWidget> &widget : std::as_const(widgets)) {

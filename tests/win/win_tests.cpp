@@ -23,6 +23,8 @@ const Group groups[] = {
     {"tcpConnects", testTcpConnects},
     {"tcpDefaultPort", testTcpDefaultPort},
     {"tcpRefused", testTcpRefused},
+    {"driveOverTcp", testDriveOverTcp},
+    {"driveOverSerial", testDriveOverSerial},
     {"sleep", testSleep},
     {"windowManagerEntryPoints", testWindowManagerEntryPoints},
 };

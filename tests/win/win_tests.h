@@ -8,5 +8,7 @@ void testTcpRefusesForeignNames();
 void testTcpConnects();
 void testTcpDefaultPort();
 void testTcpRefused();
+void testDriveOverTcp();
+void testDriveOverSerial();
 void testSleep();
 void testWindowManagerEntryPoints();

@@ -1,19 +1,22 @@
 // Runs the Windows test program under wine64 in a scratch prefix, with what its tests talk to:
-// a pseudo-terminal that echoes every byte, mapped to a COM port of the prefix, and, when given,
-// the simulated drive on a TCP gateway at 127.0.0.1 and on a pseudo-terminal mapped to a second
-// COM port. Where wine cannot start a Windows program it prints one line and exits with 77, which
-// the test registers as "skipped".
+// a pseudo-terminal that echoes every byte, mapped to a COM port of the prefix, and the simulated
+// drive served here on a TCP gateway at 127.0.0.1 and on a pseudo-terminal mapped to a second COM
+// port. Where wine cannot start a Windows program it prints one line and exits with 77, which the
+// test registers as "skipped".
 //
-// tunelo-wine-runner --wine PATH --wineserver PATH --prefix DIR [--simdrive PATH] -- PROGRAM [ARGS]
-#include <atomic>
+// tunelo-wine-runner --wine PATH --wineserver PATH --prefix DIR -- PROGRAM [ARGS]
+#include "sim_bus.h"
+#include "sim_profiles.h"
+#include "sim_stream.h"
+#include "sim_tcp.h"
+
 #include <cerrno>
-#include <chrono>
-#include <csignal>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <stop_token>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
@@ -21,6 +24,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,7 +35,7 @@ constexpr const char *kSimCom = "COM42";
 
 struct Options
 {
-    std::string wine, wineserver, prefix, simdrive;
+    std::string wine, wineserver, prefix;
     std::vector<std::string> program;
 };
 
@@ -53,8 +57,6 @@ std::optional<Options> parseOptions(int argc, char **argv)
             options.wineserver = value;
         else if (arg == "--prefix")
             options.prefix = value;
-        else if (arg == "--simdrive")
-            options.simdrive = value;
         else
             return std::nullopt;
     }
@@ -63,20 +65,16 @@ std::optional<Options> parseOptions(int argc, char **argv)
     return options;
 }
 
-// Starts a program; its standard output goes to outFd when given (else it is inherited), its
-// standard error to /dev/null when quiet.
-pid_t spawn(const std::vector<std::string> &command, int outFd = -1, bool quiet = false)
+// Starts a program with the runner's standard output and error, or with both discarded.
+pid_t spawn(const std::vector<std::string> &command, bool quiet = false)
 {
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
-    if (outFd >= 0)
-        dup2(outFd, STDOUT_FILENO);
     if (quiet) {
         const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        if (outFd < 0)
-            dup2(null, STDOUT_FILENO);
     }
     std::vector<char *> args;
     for (const std::string &part : command)
@@ -93,6 +91,30 @@ int waitExit(pid_t pid)
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+// The prefix's wine server, started persistent with its output discarded and ended with the runner.
+class WineServer
+{
+public:
+    explicit WineServer(std::string path)
+        : path(std::move(path))
+    {
+        if (!this->path.empty())
+            waitExit(spawn({this->path, "-p"}, true));
+    }
+    ~WineServer()
+    {
+        if (path.empty())
+            return;
+        waitExit(spawn({path, "-k"}, true));
+        waitExit(spawn({path, "-w"}, true));
+    }
+    WineServer(const WineServer &) = delete;
+    WineServer &operator=(const WineServer &) = delete;
+
+private:
+    std::string path;
+};
 
 // A raw pseudo-terminal. The runner keeps its own end of the terminal open so that the master
 // never sees a hang-up between the test's opens and closes.
@@ -125,10 +147,10 @@ struct Pty
     }
 };
 
-void echoLoop(int master, const std::atomic<bool> &stop)
+void echoLoop(std::stop_token stop, int master)
 {
     char buffer[4096];
-    while (!stop) {
+    while (!stop.stop_requested()) {
         pollfd pfd{master, POLLIN, 0};
         if (poll(&pfd, 1, 50) <= 0 || !(pfd.revents & POLLIN))
             continue;
@@ -161,51 +183,45 @@ void unmapComPort(const std::string &prefix, const char *com)
     unlink((prefix + "/dosdevices/" + lowerCase(com)).c_str());
 }
 
-// The simulated drive, started with a TCP gateway on a free port and a pseudo-terminal.
-struct SimulatedDrive
+// The simulated drive: one node of the professional Pexa model per transport, a TCP gateway on a
+// free port of 127.0.0.1 and a pseudo-terminal served by a thread of its own.
+class SimulatedDrive
 {
-    pid_t pid = -1;
-    std::string tcpName;
-    std::string ptyPath;
-
-    bool start(const std::string &program, const std::string &logPath);
+public:
+    SimulatedDrive()
+    {
+        for (SimBus *bus : {&tcpBus, &serialBus}) {
+            bus->setLogging(false);
+            bus->addNode(1, *simFindProfile("pexa-pro"));
+        }
+    }
     ~SimulatedDrive()
     {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitExit(pid);
+        if (serialThread.joinable()) {
+            stopSerial.notify();
+            serialThread.join();
         }
     }
-};
 
-bool SimulatedDrive::start(const std::string &program, const std::string &logPath)
-{
-    // The drive announces where it listens on its standard output; a file takes it, so that the
-    // drive never blocks on output nobody reads.
-    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (log < 0)
-        return false;
-    pid = spawn({program, "--tcp", "127.0.0.1:0", "--pty", "--node", "1:pexa-pro"}, log);
-    close(log);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        FILE *announcements = std::fopen(logPath.c_str(), "r");
-        char line[512];
-        while (announcements && std::fgets(line, sizeof line, announcements)) {
-            const std::string text = line;
-            if (const size_t at = text.find("127.0.0.1:"); at != std::string::npos)
-                tcpName = text.substr(at, text.find_first_of(" \r\n", at) - at);
-            if (const size_t at = text.find("/dev/"); at != std::string::npos)
-                ptyPath = text.substr(at, text.find_first_of(" \r\n", at) - at);
-        }
-        if (announcements)
-            std::fclose(announcements);
-        if (!tcpName.empty() && !ptyPath.empty())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    bool start()
+    {
+        std::string error;
+        if (!gateway.start(0, &error) || !stopSerial.ok() || !terminal.open())
+            return false;
+        serialThread = std::thread([this] { simServeStream(serialBus, terminal.master, stopSerial, false, false); });
+        return true;
     }
-    return false;
-}
+    std::string tcpName() const { return "127.0.0.1:" + std::to_string(gateway.port()); }
+    const std::string &serialDevice() const { return terminal.slaveName; }
+
+private:
+    SimBus tcpBus;
+    SimBus serialBus;
+    SimTcpGateway gateway{tcpBus};
+    Pty terminal;
+    SimWakePipe stopSerial;
+    std::thread serialThread;
+};
 
 } // namespace
 
@@ -213,8 +229,8 @@ int main(int argc, char **argv)
 {
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: %s --wine PATH --wineserver PATH --prefix DIR [--simdrive PATH] "
-                             "-- PROGRAM [ARGS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s --wine PATH --wineserver PATH --prefix DIR -- PROGRAM [ARGS]\n",
+                     argv[0]);
         return 2;
     }
     if (options->wine.empty() || access(options->wine.c_str(), X_OK) != 0) {
@@ -229,11 +245,10 @@ int main(int argc, char **argv)
 
     // A server of our own, silent and kept until the end: the terminals the tests open must not
     // hang up on a server that is still using them.
-    if (!options->wineserver.empty())
-        waitExit(spawn({options->wineserver, "-p"}, -1, true));
+    const WineServer server(options->wineserver);
 
     std::vector<std::string> probe = {options->wine, options->program[0], "--probe"};
-    if (const int code = waitExit(spawn(probe, -1, true)); code != 0) {
+    if (const int code = waitExit(spawn(probe, true)); code != 0) {
         std::printf("win: skipped: wine64 cannot start a Windows program here (exit %d)\n", code);
         return kSkipped;
     }
@@ -243,30 +258,20 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "win: cannot set up the echo terminal\n");
         return 1;
     }
-    std::atomic<bool> stopEcho = false;
-    std::thread echoThread(echoLoop, echo.master, std::cref(stopEcho));
+    const std::jthread echoThread(echoLoop, echo.master);
     setenv("TUNELO_ECHO_COM", kEchoCom, 1);
 
     SimulatedDrive drive;
-    if (!options->simdrive.empty()) {
-        if (!drive.start(options->simdrive, options->prefix + "/simdrive.log") || !mapComPort(options->prefix, kSimCom, drive.ptyPath)) {
-            std::fprintf(stderr, "win: the simulated drive did not start\n");
-            return 1;
-        }
-        setenv("TUNELO_SIM_TCP", drive.tcpName.c_str(), 1);
-        setenv("TUNELO_SIM_COM", kSimCom, 1);
+    if (!drive.start() || !mapComPort(options->prefix, kSimCom, drive.serialDevice())) {
+        std::fprintf(stderr, "win: the simulated drive did not start\n");
+        return 1;
     }
+    setenv("TUNELO_SIM_TCP", drive.tcpName().c_str(), 1);
+    setenv("TUNELO_SIM_COM", kSimCom, 1);
 
     std::vector<std::string> command = {options->wine};
     command.insert(command.end(), options->program.begin(), options->program.end());
     const int result = waitExit(spawn(command));
-
-    if (!options->wineserver.empty()) {
-        waitExit(spawn({options->wineserver, "-k"}, -1, true));
-        waitExit(spawn({options->wineserver, "-w"}, -1, true));
-    }
-    stopEcho = true;
-    echoThread.join();
     unmapComPort(options->prefix, kEchoCom);
     unmapComPort(options->prefix, kSimCom);
     return result;

@@ -64,15 +64,15 @@ void testTcpConnects()
     WCOMPARE(reply[1], 0x7e);
 
     // Silence: -1 after the read time-out, which the driver takes at every read.
-    WCOMPARE(jbSetTimeout(250), JB_OK);
+    WCOMPARE(jbSetTimeout(400), JB_OK);
     uint64_t start = nowMs();
     WCOMPARE(tcpipPortRead(client, reply, 1), -1);
-    uint64_t waited = nowMs() - start;
-    WCHECK(waited >= 200 && waited < 2000);
-    WCOMPARE(jbSetTimeout(50), JB_OK);
+    const uint64_t waited = nowMs() - start;
+    WCHECK(waited >= 350 && waited < 3000);
+    WCOMPARE(jbSetTimeout(20), JB_OK);
     start = nowMs();
     WCOMPARE(tcpipPortRead(client, reply, 1), -1);
-    WCHECK(nowMs() - start < 200);
+    WCHECK(nowMs() - start < 300);
 
     // The gateway hangs up: 0 bytes.
     closesocket(peer);

@@ -788,6 +788,15 @@ void TestMainWindowForm::initialState()
     for (const char* name : {"HWMODEL", "HWVER", "HWSERIAL", "BKFWVER", "FWVER", "BUILDREVISION"})
         QCOMPARE(child<QLabel>(QString::fromLatin1(name))->text(), QStringLiteral("N/A"));
     QCOMPARE(ui.TCPIP->maxLength(), 16);
+    // the device state panels take the worker's HTML and let the user copy from them
+    for (QLabel* panel : {ui.statusRegister, ui.physInputStatus, ui.faultRegister, ui.readings1}) {
+        QCOMPARE(panel->text(), QStringLiteral("No data"));
+        QCOMPARE(panel->textFormat(), Qt::RichText);
+        QVERIFY(panel->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(panel->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+    }
+    QVERIFY(ui.faultRegister->openExternalLinks());
+    QCOMPARE(ui.readings2->font().pointSize(), 2);
     QVERIFY(ui.wellcomeText->text().contains(QLatin1String("%TUNELO_VERSION")));
 }
 

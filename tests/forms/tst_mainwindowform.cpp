@@ -1,9 +1,12 @@
 // The generated main window form: object names and classes, starting ranges and items of the
 // parameter widgets, slot binding by name, focus chain and what a language change does.
+#include "connection.h"
 #include "formharness.h"
 #include "singleparam.h"
 #include "standinwindow.h"
+#include "ui_ZTSpecialFWDialog.h"
 #include "ui_mw.h"
+#include "ui_overrideParams.h"
 
 #include <QPixmap>
 #include <QSignalSpy>
@@ -14,6 +17,17 @@
 
 using FormHarness::emitSignal;
 using FormHarness::gridCell;
+
+// The worker's parameter catalogue, read without starting the worker thread.
+class CatalogueProbe : public Connection
+{
+public:
+    CatalogueProbe()
+        : Connection(nullptr, false)
+    {
+    }
+    Parameters catalogue() const { return params; }
+};
 
 class TestMainWindowForm : public QObject
 {
@@ -55,6 +69,7 @@ private slots:
     void buddies();
     void notesFollowTheirCheckBoxes();
     void focusChain();
+    void everyCatalogueEntryHasOneWidget();
     void languageChange();
 
 private:
@@ -973,6 +988,38 @@ void TestMainWindowForm::focusChain()
         "apply_button", "scrollArea", "autoApply", "FBS", "FCO", "AutodetectCommSensor",
     };
     QCOMPARE(FormHarness::focusOrder(ui.pageSelector, chain), chain);
+}
+
+// The window fills and reads parameters through the widget of the same name, found among all
+// descendants of the window, the long-lived dialogs included; the entries it handles by rules of its
+// own have no widget.
+void TestMainWindowForm::everyCatalogueEntryHasOneWidget()
+{
+    StandInWindow w;
+    Ui_MW wui;
+    wui.setupUi(&w);
+    QDialog overrides(&w);
+    Ui_overrideParams overridesUi;
+    overridesUi.setupUi(&overrides);
+    QDialog forceControl(&w);
+    Ui_ZTSpecialFWDialog forceControlUi;
+    forceControlUi.setupUi(&forceControl);
+
+    const QStringList special{"HWTYPE", "UID", "PIF", "CAPS1", "CAPS2", "FLAGS", "HOMING", "NOTCHFILT",
+                              "SERIALENCBITS", "COMMUTATIONCFG", "TSR", "TCH", "TTR"};
+    const Parameters catalogue = CatalogueProbe().catalogue();
+    QVERIFY(catalogue.getParamCount() > 0);
+    for (int i = 0; i < catalogue.getParamCount(); ++i) {
+        const SingleParam p = catalogue.getParam(i);
+        QList<QWidget*> widgets;
+        for (QWidget* widget : w.findChildren<QWidget*>(p.name)) {
+            if (qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QComboBox*>(widget)
+                || qobject_cast<QCheckBox*>(widget) || qobject_cast<QLabel*>(widget))
+                widgets << widget;
+        }
+        const qsizetype expected = special.contains(p.name) || !p.boundToWidget ? 0 : 1;
+        QVERIFY2(widgets.size() == expected, qPrintable(QStringLiteral("%1: %2 widgets").arg(p.name).arg(widgets.size())));
+    }
 }
 
 // A language change rewrites every text but keeps combo box items and selections (so automatic

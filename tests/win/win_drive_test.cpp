@@ -3,6 +3,8 @@
 // the test command maps to the drive's pseudo-terminal.
 #include "win_tests.h"
 
+#include "wintest_support.h"
+
 #include "jarnbus.h"
 #include "wincheck.h"
 
@@ -30,6 +32,7 @@ void readHardwareType(const char *environmentName)
     WCOMPARE(jbRead1Parameter(bus, kNode, kHardwareType, &value), JB_OK);
     WCOMPARE(value, kPexaProHardwareType);
     WCOMPARE(jbCloseBus(bus), JB_OK);
+    WCHECK(!winsockStarted());
     jbSetTimeout(500);
 }
 

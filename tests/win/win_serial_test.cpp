@@ -6,6 +6,7 @@
 #include "wincheck.h"
 #include "wintest_support.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -43,6 +44,20 @@ void testSerialRefusesForeignNames()
         WCOMPARE(attempt.handle, 0);
         WCHECK(attempt.debug.empty());
     }
+
+    // Through the library's driver choice such a name goes past the serial and TCP drivers to the
+    // FTDI driver, which tries it as an adapter description.
+    const char *port = std::getenv("TUNELO_ECHO_COM");
+    if (!WCHECK(port != nullptr))
+        return;
+    std::string lowerCase = port;
+    for (char &c : lowerCase)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    DebugCapture capture;
+    WCOMPARE(jbOpenBus(lowerCase.c_str()), -1);
+    const std::string debug = capture.text();
+    WCHECK(debug.find("Serial port error") == std::string::npos);
+    WCHECK(debug.find("FTDI port error: FT_OpenEx with device description " + lowerCase) != std::string::npos);
 }
 
 void testSerialOpenFailures()

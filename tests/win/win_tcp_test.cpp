@@ -100,15 +100,6 @@ void testTcpDefaultPort()
         tcpipPortClose(client);
 }
 
-bool winsockStarted()
-{
-    const SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (probe == INVALID_SOCKET)
-        return WSAGetLastError() != WSANOTINITIALISED;
-    closesocket(probe);
-    return true;
-}
-
 void testTcpRefused()
 {
     uint16_t port;

@@ -90,6 +90,15 @@ uint16_t closedLoopbackPort()
     return port;
 }
 
+bool winsockStarted()
+{
+    const SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (probe == INVALID_SOCKET)
+        return WSAGetLastError() != WSANOTINITIALISED;
+    closesocket(probe);
+    return true;
+}
+
 uint64_t nowMs()
 {
     return GetTickCount64();

@@ -45,6 +45,10 @@ private:
 // A port on 127.0.0.1 on which nothing listens (bound once, then released).
 uint16_t closedLoopbackPort();
 
+// Whether anyone in the process holds a use of Winsock: a test without one of its own sees whether
+// the driver gave back its own.
+bool winsockStarted();
+
 uint64_t nowMs();
 
 // Keeps Winsock started for the test program's own sockets.

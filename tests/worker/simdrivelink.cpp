@@ -1,9 +1,10 @@
 #include "simdrivelink.h"
 
 #include "jb_consts.h"
-#include "sim_profiles.h"
 
 #include <QtGlobal>
+
+#include <cstdint>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,24 +18,34 @@ SimDriveLink::SimDriveLink()
         qFatal("simulated drive gateway: %s", error.c_str());
 }
 
-void SimDriveLink::addNode(int node, const QString &profile, bool bootloaderMode, int hwType, int firmware)
+SimProfile SimDriveLink::profile(const QString &name)
 {
-    const SimProfile *base = simFindProfile(profile.toStdString());
-    if (!base)
-        qFatal("no simulated drive profile %s", qPrintable(profile));
-    SimProfile p = *base;
-    if (hwType)
-        p.hwType = hwType;
-    if (firmware)
-        p.firmware = p.firmwareCompat = firmware;
-    bus.addNode(uint8_t(node), p);
+    const SimProfile *p = simFindProfile(name.toStdString());
+    if (!p)
+        qFatal("no simulated drive profile %s", qPrintable(name));
+    return *p;
+}
+
+void SimDriveLink::addNode(int node, const SimProfile &profile, bool bootloaderMode)
+{
+    bus.addNode(uint8_t(node), profile);
     if (bootloaderMode)
         bus.withNode(uint8_t(node), [](SimNode &n) { n.setBootloaderMode(true); });
 }
 
+void SimDriveLink::addNode(int node, const QString &profileName, bool bootloaderMode)
+{
+    addNode(node, profile(profileName), bootloaderMode);
+}
+
 void SimDriveLink::setRegister(int node, int addr, int value)
 {
-    bus.withNode(uint8_t(node), [&](SimNode &n) { n.registers().setValue(uint16_t(addr), value); });
+    bus.withNode(uint8_t(node), [&](SimNode &n) {
+        if (n.registers().has(uint16_t(addr)))
+            n.registers().setValue(uint16_t(addr), value);
+        else
+            n.registers().define(uint16_t(addr), {value, INT32_MIN, INT32_MAX, false});
+    });
 }
 
 void SimDriveLink::removeRegister(int node, int addr)
@@ -56,6 +67,16 @@ void SimDriveLink::silence(int node, int addr, int times)
     fault.node = node;
     fault.paramAddress = addr;
     fault.times = times;
+    bus.addFault(fault);
+}
+
+void SimDriveLink::delayReplies(int node, int delayMs)
+{
+    SimFault fault;
+    fault.kind = SimFaultKind::Late;
+    fault.node = node;
+    fault.delayMs = delayMs;
+    fault.times = -1;
     bus.addFault(fault);
 }
 

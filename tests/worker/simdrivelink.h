@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim_bus.h"
+#include "sim_profiles.h"
 #include "sim_tcp.h"
 
 #include <QList>
@@ -13,15 +14,17 @@ class SimDriveLink
 public:
     SimDriveLink();
 
-    // A node of the named profile; hwType and firmware (with its compatibility value) replace the
-    // profile's when not 0.
-    void addNode(int node, const QString &profile, bool bootloaderMode = false, int hwType = 0,
-                 int firmware = 0);
+    static SimProfile profile(const QString &name);
+    void addNode(int node, const SimProfile &profile, bool bootloaderMode = false);
+    void addNode(int node, const QString &profileName, bool bootloaderMode = false);
+    // Sets a register's value, adding the register (without range limits) when the node lacks it.
     void setRegister(int node, int addr, int value);
     void removeRegister(int node, int addr);
     int registerValue(int node, int addr);
     // The next `times` requests (-1: all) to the node that touch addr (-1: any) go unanswered.
     void silence(int node, int addr, int times);
+    // Every reply of the node leaves delayMs late.
+    void delayReplies(int node, int delayMs);
 
     QString portName() const;
     // A loopback port on which nothing listens.

@@ -100,6 +100,22 @@ void WorkerTest::connectSpecialCases_data()
                        "switch, button, etc. See the Wiki for info).",
                        "done 1"}
         << true;
+    QTest::newRow("newer bootloader names the fault")
+        << "bootloader-1320-fault" << 255
+        << QStringList{"status 1 Connected",
+                       "upgrade Connected to device in firmware upgrade mode (bootloader version 1320). To begin "
+                       "upgrading, select file from the button below. Upgrading starts immediately after file "
+                       "opened.<br><br> <b>Backup</b> your settings before upgrade as all parameters will be "
+                       "reset to defaults!<br><br><b>Ensure</b> that you have a firmware file designed for your "
+                       "hardware type and version!",
+                       "upgrade <br><b>Note:</b> The device seem to have some fault bits active (faulbits: 10 "
+                       "hex, fault ID: 77). This could mean that the last upgrade of firmware has failed, or "
+                       "internal memory of device has corrupted. If this happens randomly, check voltage supply "
+                       "stability and EMI noise.<br/><br/>You may now continue FW upgrade normally. If it fails "
+                       "again, try restarting drive in DFU mode by hardware setting (By the means of jumper, DIP "
+                       "switch, button, etc. See the Wiki for info).",
+                       "done 1"}
+        << true;
 }
 
 void WorkerTest::connectSpecialCases()
@@ -108,11 +124,22 @@ void WorkerTest::connectSpecialCases()
     QFETCH(int, node);
     SimDriveLink link;
     if (drive == "hw5000") {
-        link.addNode(node, "kalder", false, 5000);
+        SimProfile p = SimDriveLink::profile("kalder");
+        p.hwType = 5000;
+        link.addNode(node, p);
     } else if (drive.startsWith("bootloader")) {
-        link.addNode(node, "pexa", true);
+        SimProfile p = SimDriveLink::profile("pexa");
+        if (drive == "bootloader-1320-fault") {
+            p.bootloader = 1320;
+            p.bootloaderCompat = 1300;
+        }
+        link.addNode(node, p, true);
         if (drive == "bootloader-fault")
             link.setRegister(node, JBP_FAULT_BITS, 0x120);
+        if (drive == "bootloader-1320-fault") {
+            link.setRegister(node, JBP_FAULT_BITS, 0x10);
+            link.setRegister(node, 8110, 77);
+        }
     }
     Connection worker;
     WorkerEvents events(worker);
@@ -140,7 +167,9 @@ void WorkerTest::connectTooOldFirmware()
     QFETCH(QString, profile);
     QFETCH(bool, restarted);
     SimDriveLink link;
-    link.addNode(1, profile, false, 0, 1080);
+    SimProfile p = SimDriveLink::profile(profile);
+    p.firmware = p.firmwareCompat = 1080;
+    link.addNode(1, p);
     Connection worker;
     QList<int> waits;
     worker.setSleeper([&waits](int ms) { waits << ms; });
@@ -156,11 +185,72 @@ void WorkerTest::connectTooOldFirmware()
     QVERIFY(!worker.isConnected());
 }
 
+// Connect in normal mode as the task body runs it: the writes of 15 and 16 and the soft enable
+// read back from the drive's control bits.
+void WorkerTest::connectNormalMode_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<int>("controlBits");
+    QTest::addColumn<bool>("writes16");
+    QTest::addColumn<bool>("softEnabled");
+    QTest::newRow("protocol 25, disabled") << 25 << 0x20 << false << false;
+    QTest::newRow("protocol 27, enabled") << 27 << 0x21 << true << true;
+}
+
+void WorkerTest::connectNormalMode()
+{
+    QFETCH(int, protocol);
+    QFETCH(int, controlBits);
+    SimDriveLink link;
+    SimProfile p = SimDriveLink::profile("pexa");
+    p.protocol = protocol;
+    p.protocolCompat = 25;
+    link.addNode(7, p);
+    link.setRegister(7, 2533, controlBits);
+    WorkerProbe worker;
+    worker.taskPortName = link.portName();
+    worker.taskNodeAddress = 7;
+    QSignalSpy status(&worker, &Connection::statusChanged);
+
+    worker.connectTask();
+    QCOMPARE(status.count(), 1);
+    QCOMPARE(status.first(), (QVariantList{true, "Connected"}));
+    QVERIFY(worker.isConnected());
+    QCOMPARE(worker.busStatus, int(JB_OK));
+    QVERIFY(link.wroteValue(7, 15, 0));
+    QTEST(link.wroteValue(7, 16, 0), "writes16");
+    QTEST(worker.softEnableRequested, "softEnabled");
+    QCOMPARE(worker.params.getParam("CAPS1").value, 0.0);
+}
+
+// A connect while a bus is open closes that bus first.
+void WorkerTest::reconnectClosesPreviousBus()
+{
+    SimDriveLink link;
+    link.addNode(1, "pexa");
+    WorkerProbe worker;
+    worker.taskPortName = link.portName();
+    worker.taskNodeAddress = 1;
+    worker.connectTask();
+    const JbBusHandle first = worker.busHandle;
+    worker.connectTask();
+    QVERIFY(worker.isConnected());
+    QVERIFY(!jbIsHandleOpen(first) || worker.busHandle == first);
+    int open = 0;
+    for (JbBusHandle h = 0; h < JB_MAX_BUSES; ++h)
+        open += jbIsHandleOpen(h);
+    QCOMPARE(open, 1);
+}
+
 void WorkerTest::scanBus()
 {
     SimDriveLink link;
     link.addNode(1, "pexa");
-    link.addNode(3, "kalder");
+    // Node 2 answers after the scan has moved on to address 3, where nobody is: its late reply
+    // must not be taken for a node 3.
+    link.addNode(2, "pexa");
+    link.delayReplies(2, 60);
+    link.addNode(5, "kalder");
     link.addNode(252, "pexa");
     Connection worker;
     WorkerEvents events(worker);
@@ -169,7 +259,7 @@ void WorkerTest::scanBus()
     const QStringList report = events.takeUntilDone(Connection::TaskScanBus);
     QCOMPARE(report.mid(0, 2), (QStringList{"status 0 Opening bus", "busy 1 1"}));
     QCOMPARE(report.mid(report.size() - 4),
-             (QStringList{"busy 0 1", "nodes 1:0:11000 3:0:4000 252:1:11000", "status 0 Search complete",
+             (QStringList{"busy 0 1", "nodes 1:0:11000 5:0:4000 252:1:11000", "status 0 Search complete",
                           "done 23"}));
     // Each of the 44 addresses exactly once, in order.
     QStringList expected;
@@ -177,7 +267,7 @@ void WorkerTest::scanBus()
         expected << QStringLiteral("status 0 Searching address %1").arg(a);
     QCOMPARE(report.mid(2, report.size() - 6), expected);
     // A read of the hardware type at address 1 goes first.
-    QCOMPARE(link.requestedNodes(), (QList<int>{1, 1, 3, 252}));
+    QCOMPARE(link.requestedNodes(), (QList<int>{1, 1, 2, 5, 252}));
 }
 
 void WorkerTest::scanBusLoopsUntilCleared()

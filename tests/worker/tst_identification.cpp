@@ -161,6 +161,18 @@ void WorkerTest::versionMessages_data()
     QTest::newRow("P2") << VersionVerdict::ProtocolTooNew << false
                         << "Jarnbus protocol version too new, not supported by this software version. Check for "
                            "Tunelo upgrades. Connected JBV2 Version: 27" + note;
+    QTest::newRow("B2") << VersionVerdict::BootloaderTooNew << false
+                        << "Bootloader version too new, not supported by this software version. Check for "
+                           "Tunelo upgrades. Connected BL Version: 1085" + note;
+    QTest::newRow("P1") << VersionVerdict::ProtocolTooOld << false
+                        << "Jarnbus protocol version too old, not supported by this software version. Check older "
+                           "Tunelo versions from " + program + ". Connected JBV2 Version: 27" + note;
+    QTest::newRow("F2") << VersionVerdict::FirmwareTooNew << false
+                        << "Device firmware version too new, not supported by this software version. Check for "
+                           "Tunelo upgrades from " + program + ". Connected FW version: 1085" + note;
+    QTest::newRow("C2") << VersionVerdict::CoreTooNew << false
+                        << "Device BrenvikCore firmware version too new, not supported by this software version. "
+                           "Check for Tunelo upgrades from " + program + ". Connected BK FW version: 1080" + note;
     QTest::newRow("R, no note") << VersionVerdict::UpgradeRecommended << false
                                 << "Connected device firmware version is outdated, an upgrade is recommended. "
                                    "Download the latest FW from <i>" + firmware + "</i>";

@@ -30,6 +30,7 @@ public:
     using Connection::busHandle;
     using Connection::busStatus;
     using Connection::capabilities;
+    using Connection::connectTask;
     using Connection::connected;
     using Connection::deviceErrors;
     using Connection::dfuRestartIssued;
@@ -42,5 +43,7 @@ public:
     using Connection::quitting;
     using Connection::softEnableRequested;
     using Connection::stringifyJBBusErrors;
+    using Connection::taskNodeAddress;
+    using Connection::taskPortName;
     using Connection::tasks;
 };

@@ -44,6 +44,9 @@ private slots:
     void connectSpecialCases();
     void connectTooOldFirmware_data();
     void connectTooOldFirmware();
+    void connectNormalMode_data();
+    void connectNormalMode();
+    void reconnectClosesPreviousBus();
     void scanBus();
     void scanBusLoopsUntilCleared();
     void scanRefusedWhileConnected();

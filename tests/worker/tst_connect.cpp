@@ -416,3 +416,51 @@ void WorkerTest::availability()
     for (const QString &name : unavailable)
         QVERIFY2(!availableByName(name), qPrintable(name));
 }
+
+// A write keeps the failures of earlier calls of its task, and while errors have been reported it
+// checks the drive's error register at once.
+void WorkerTest::setParameter_data()
+{
+    QTest::addColumn<bool>("errorsReported");
+    QTest::addColumn<bool>("ignoreErrors");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("statusAfter");
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("earlier failure kept") << false << false << 0 << int(JB_OK | JB_ERR_COMMUNICATION) << "";
+    QTest::newRow("rejected value, not yet checking")
+        << false << false << 5 << int(JB_OK | JB_ERR_COMMUNICATION) << "";
+    QTest::newRow("rejected value reported at once")
+        << true << false << 5 << 0
+        << "Communication error flags: <br>* Communication (cheksum mismatch)<br>";
+    QTest::newRow("expected failure ignored") << true << true << 5 << int(JB_ERR_COMMUNICATION) << "";
+}
+
+void WorkerTest::setParameter()
+{
+    QFETCH(bool, errorsReported);
+    QFETCH(bool, ignoreErrors);
+    QFETCH(int, value);
+    QFETCH(QString, report);
+    SimDriveLink link;
+    link.addNode(1, "pexa");
+    WorkerProbe worker;
+    QVERIFY(worker.openBus(link.portName(), 1));
+    worker.connected = true;
+    worker.errorsReported = errorsReported;
+    worker.busStatus = JB_ERR_COMMUNICATION; // an earlier read of the same task failed
+    QSignalSpy errors(&worker, &Connection::error);
+
+    worker.setParameter(15, value, ignoreErrors); // register 15 takes 0 and 1 only
+    QTEST(worker.busStatus, "statusAfter");
+    QCOMPARE(errors.count(), report.isEmpty() ? 0 : 1);
+    if (!report.isEmpty()) {
+        const QString text = errors.first().first().toString();
+        QVERIFY2(text.startsWith(report), qPrintable(text));
+        QVERIFY(text.contains("<br>Device errors: <br>* Parameter value too high<br>"));
+        QVERIFY(text.endsWith("Occurred while accessing parameter: name=undefined, addr=15, GUI value=5, HW value=5"));
+        QCOMPARE(worker.tasks, QList{Connection::TaskDisconnect});
+        QCOMPARE(link.registerValue(1, JBP_CUMULATIVE_STATUS), 0);
+    }
+    QVERIFY(link.wroteValue(1, 15, value));
+}

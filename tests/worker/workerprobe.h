@@ -41,6 +41,7 @@ public:
     using Connection::params;
     using Connection::pause;
     using Connection::quitting;
+    using Connection::setParameter;
     using Connection::softEnableRequested;
     using Connection::stringifyJBBusErrors;
     using Connection::taskNodeAddress;

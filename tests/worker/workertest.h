@@ -52,6 +52,8 @@ private slots:
     void scanRefusedWhileConnected();
     void disconnect_data();
     void disconnect();
+    void setParameter_data();
+    void setParameter();
     void attemptReadingParameter_data();
     void attemptReadingParameter();
     void availability_data();

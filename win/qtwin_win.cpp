@@ -7,8 +7,6 @@
 #include <QApplication>
 #include <QPalette>
 
-#include <utility>
-
 namespace {
 
 // Created on first use and never destroyed: it must outlive every registered widget's last update.
@@ -28,23 +26,11 @@ WindowNotifier::WindowNotifier()
     winId(); // a native window receives the broadcasts without ever being shown
 }
 
-void WindowNotifier::addWidget(QWidget *widget)
-{
-    widgets.append(widget);
-}
-
 bool WindowNotifier::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
     const MSG *msg = eventType == "windows_generic_MSG" ? static_cast<const MSG *>(message) : nullptr;
-    if (msg && msg->message == WM_DWMCOMPOSITIONCHANGED) {
-        const bool composition = QtWin::isCompositionEnabled();
-        for (const QPointer<QWidget> &widget : std::as_const(widgets)) {
-            if (!widget)
-                continue;
-            widget->setAttribute(Qt::WA_NoSystemBackground, composition);
-            widget->update();
-        }
-    }
+    if (msg && msg->message == WM_DWMCOMPOSITIONCHANGED)
+        glassWidgets.applyComposition(QtWin::isCompositionEnabled());
     return QWidget::nativeEvent(eventType, message, result);
 }
 

@@ -2,8 +2,8 @@
 // switched on or off, and updates the widgets that use the glass.
 #pragma once
 
-#include <QList>
-#include <QPointer>
+#include "glasswidgets.h"
+
 #include <QWidget>
 
 class WindowNotifier : public QWidget
@@ -11,12 +11,11 @@ class WindowNotifier : public QWidget
 public:
     WindowNotifier();
 
-    // A widget registered twice is updated twice; a destroyed widget is skipped.
-    void addWidget(QWidget *widget);
+    void addWidget(QWidget *widget) { glassWidgets.add(widget); }
 
 protected:
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    QList<QPointer<QWidget>> widgets;
+    GlassWidgets glassWidgets;
 };

@@ -32,7 +32,7 @@ JbPortHandle serialPortOpen(const char *portName, int baudRate, uint8_t *ok)
     char settings[64];
     std::snprintf(settings, sizeof settings, "baud=%d data=8 parity=N stop=1", baudRate);
 
-    // "\\.\" plus a name of up to 27 characters; a longer name names no device we could open.
+    // "\\.\" plus a name of up to 27 characters; a longer name does not fit and is refused.
     char devicePath[32];
     const int pathLength = std::snprintf(devicePath, sizeof devicePath, "\\\\.\\%s", portName);
     if (pathLength < 0 || pathLength >= int(sizeof devicePath)) {

@@ -1,5 +1,7 @@
 #include "sim_items.h"
 
+#include <algorithm>
+
 #include "jb_consts.h"
 
 int32_t simSignExtend(uint32_t value, int bits)
@@ -49,10 +51,10 @@ size_t simReturnValueSize(int32_t value)
     return 4;
 }
 
-void simAppendReturnValue(std::vector<uint8_t> &out, int32_t value)
+void simAppendReturnValue(std::vector<uint8_t> &out, int32_t value, size_t minSize)
 {
     const uint32_t v = static_cast<uint32_t>(value);
-    switch (simReturnValueSize(value)) {
+    switch (std::max(simReturnValueSize(value), minSize)) {
     case 1:
         out.push_back(static_cast<uint8_t>(0xC0 | (v & 0x3F)));
         break;

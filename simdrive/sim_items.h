@@ -20,4 +20,5 @@ bool simParseItems(const uint8_t *payload, size_t length, std::vector<SimItem> &
 // Return values travel in the smallest class that holds them: 1 byte (6 bits), 2 (14), 3 (22)
 // or 4 bytes (30 bits). Values beyond 30 bits keep their low 30 bits.
 size_t simReturnValueSize(int32_t value);
-void simAppendReturnValue(std::vector<uint8_t> &out, int32_t value);
+// Appends the value in its class, or in the class of `minSize` bytes when that is larger.
+void simAppendReturnValue(std::vector<uint8_t> &out, int32_t value, size_t minSize = 1);

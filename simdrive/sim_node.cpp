@@ -1,6 +1,7 @@
 #include "sim_node.h"
 
 #include "sim_catalogue.h"
+#include "sim_cmdbuffer.h"
 #include "jb_consts.h"
 
 namespace {
@@ -37,6 +38,8 @@ SimNode::SimNode(uint8_t address, const SimProfile &profile)
 {
     simLoadDefaultRegisters(registers_);
     applyIdentity();
+    if (profile_.commandBufferBytes > 0)
+        addEngine(std::make_unique<SimCommandBuffer>(*this, profile_.commandBufferBytes));
 }
 
 void SimNode::applyIdentity()
@@ -104,9 +107,9 @@ uint32_t SimNode::write(uint16_t address, int32_t value)
     return errors;
 }
 
-int32_t SimNode::selectedValue()
+int32_t SimNode::selectedValue(int32_t selection)
 {
-    const Selection sel = decodeSelection(registers_.value(JBP_REPLY_PARAM_ADDR));
+    const Selection sel = decodeSelection(selection);
     if (sel.part == 3)
         return 0;
     for (auto &engine : engines_)
@@ -115,6 +118,11 @@ int32_t SimNode::selectedValue()
     if (!reg)
         return 0;
     return sel.part == 0 ? reg->value : sel.part == 1 ? reg->min : reg->max;
+}
+
+int32_t SimNode::returnValue(uint32_t status, int32_t form, int32_t selection)
+{
+    return form == kReturnFormStatus ? static_cast<int32_t>(status) : selectedValue(selection);
 }
 
 void SimNode::runCommands(const std::vector<uint8_t> &payload, std::vector<uint8_t> &out,
@@ -134,9 +142,8 @@ void SimNode::runCommands(const std::vector<uint8_t> &payload, std::vector<uint8
         } else {
             status = write(static_cast<uint16_t>(target), item.value);
         }
-        const int32_t ret = registers_.value(JBP_REPLY_PARAM_LEN) == kReturnFormStatus
-                                ? static_cast<int32_t>(status)
-                                : selectedValue();
+        const int32_t ret = returnValue(status, registers_.value(JBP_REPLY_PARAM_LEN),
+                                        registers_.value(JBP_REPLY_PARAM_ADDR));
         // Return values that would take the reply beyond its limit are left out.
         if (out.size() + simReturnValueSize(ret) > kSimMaxPayload)
             continue;
@@ -152,6 +159,16 @@ bool SimNode::answer(const SimPacket &request, int64_t nowUs, SimPacket &reply, 
     nowUs_ = nowUs;
     reply = SimPacket{};
     reply.address = address_;
+    // Engines come first, so that a drive function can take over a request the node would answer
+    // itself (the command buffer answers the clock with its executed periods).
+    trace_ = &trace;
+    for (auto &engine : engines_) {
+        if (engine->answer(*this, request, reply)) {
+            trace_ = nullptr;
+            return true;
+        }
+    }
+    trace_ = nullptr;
     switch (request.id) {
     case JBCMD_INSTANT_CMD:
         trace_ = &trace;
@@ -174,13 +191,6 @@ bool SimNode::answer(const SimPacket &request, int64_t nowUs, SimPacket &reply, 
         return true;
     }
     default:
-        for (auto &engine : engines_) {
-            trace_ = &trace;
-            const bool answered = engine->answer(*this, request, reply);
-            trace_ = nullptr;
-            if (answered)
-                return true;
-        }
         return false;
     }
 }

@@ -40,9 +40,12 @@ public:
     // Adds device error bits to the error register (an access to a missing register also raises
     // the bus fault bit).
     void raiseErrors(uint32_t bits);
-    // The value, minimum or maximum that the return-address register selects; 0 when it names a
-    // register the node lacks.
-    int32_t selectedValue();
+    // The value, minimum or maximum that `selection` (in the form of the return-address register)
+    // selects; 0 when it names a register the node lacks.
+    int32_t selectedValue(int32_t selection);
+    // The return value of an item in return form `form`: its command status `status` (form 3) or
+    // the value `selection` names.
+    int32_t returnValue(uint32_t status, int32_t form, int32_t selection);
 
 private:
     void runCommands(const std::vector<uint8_t> &payload, std::vector<uint8_t> &out,

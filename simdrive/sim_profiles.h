@@ -23,6 +23,7 @@ struct SimProfile {
     int32_t buildRevision = 0;
     int32_t serialBase = 0;       // the serial number is this plus the node address
     int32_t uidBase = 0;          // the unique identifier likewise
+    int32_t commandBufferBytes = 2048; // size of the command buffer; 0: buffered commands go unanswered
 };
 
 const std::vector<SimProfile> &simProfiles();

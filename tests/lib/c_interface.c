@@ -1,4 +1,5 @@
 /* The library's headers must stay usable from C. */
+#include "bufferedmotion.h"
 #include "busdevice.h"
 #include "jarnbus.h"
 #include "jb_consts.h"

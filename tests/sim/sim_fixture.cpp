@@ -32,9 +32,9 @@ void SimLine::setValue(uint8_t node, uint16_t address, int32_t value)
     bus.withNode(node, [&](SimNode &n) { n.registers().setValue(address, value); });
 }
 
-JbStatus SimLine::command(uint8_t node, const QByteArray &items, QList<int> *returns)
+JbStatus SimLine::command(uint8_t node, const QByteArray &items, QList<int> *returns, uint8_t cmdid)
 {
-    JbStatus status = jbSendJBCMD(handle, JBCMD_INSTANT_CMD, node, uint8_t(items.size()),
+    JbStatus status = jbSendJBCMD(handle, cmdid, node, uint8_t(items.size()),
                                   reinterpret_cast<const uint8_t *>(items.constData()));
     if (status != JB_OK)
         return status;

@@ -28,7 +28,8 @@ struct SimLine {
 
     // Sends one command packet with these items and receives the reply through the library.
     // Returns the OR of the send and receive statuses; `returns` gets the reply's return values.
-    JbStatus command(uint8_t node, const QByteArray &items, QList<int> *returns = nullptr);
+    JbStatus command(uint8_t node, const QByteArray &items, QList<int> *returns = nullptr,
+                     uint8_t cmdid = JBCMD_INSTANT_CMD);
     // One parameter read and one write with the library's parameter calls.
     JbStatus read(uint8_t node, int16_t address, int *value);
     JbStatus write(uint8_t node, uint16_t address, int32_t value);

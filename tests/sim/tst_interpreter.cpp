@@ -205,6 +205,10 @@ public:
 void TestSimDrive::enginePlugsIn()
 {
     SimLine line;
+    // A node without the command buffer leaves buffered commands to the test's engine.
+    SimProfile bufferless = *simFindProfile("pexa-pro");
+    bufferless.commandBufferBytes = 0;
+    line.bus.addNode(1, bufferless);
     auto owned = std::make_unique<CountingEngine>();
     CountingEngine *engine = owned.get();
     line.bus.withNode(1, [&](SimNode &n) {

@@ -99,13 +99,18 @@ void TestSimDrive::silence_data()
     QTest::newRow("another node") << QByteArray::fromHex("240a02800a40000080094017840000");
     QTest::newRow("bad checksum") << badCrc;
     QTest::newRow("unknown id") << QByteArray::fromHex("48010000");
-    QTest::newRow("buffered command without engine") << QByteArray::fromHex("3400010000");
+    QTest::newRow("buffered command, no command buffer") << QByteArray::fromHex("3400010000");
 }
 
 void TestSimDrive::silence()
 {
     QFETCH(QByteArray, wire);
     SimLine line;
+    if (QByteArray(QTest::currentDataTag()) == "buffered command, no command buffer") {
+        SimProfile bufferless = *simFindProfile("pexa-pro");
+        bufferless.commandBufferBytes = 0;
+        line.bus.addNode(1, bufferless);
+    }
     // Give the packets of the table their correct checksum, except the one meant to be bad.
     if (QByteArray(QTest::currentDataTag()) != "bad checksum") {
         const auto *d = reinterpret_cast<const uint8_t *>(wire.constData());

@@ -1,0 +1,206 @@
+#include "bufferedmotion.h"
+
+#include <algorithm>
+
+#include "jb_bus_state.h"
+
+namespace {
+
+// Drive registers of the buffered stream.
+constexpr int16_t kParamBufferFree = 6;    // free bytes of the command buffer
+constexpr int16_t kParamSamplePeriod = 8;  // in 100 us units
+constexpr int16_t kParamStreamMode = 16;   // set on drives that announce it in CAPS1
+constexpr int16_t kParam800 = 800;
+constexpr int16_t kParamSetpoint = 551;
+constexpr int16_t FLAGS = 567;
+constexpr int32_t FLAGS_CIS = 0x800;
+constexpr int16_t CAPS1 = 6006;
+constexpr int16_t CAPS2 = 6007;
+constexpr int32_t kCaps1StreamMode = 0x100000;
+constexpr int kFirstCapsProtocol = 28;
+
+constexpr uint32_t kStopStream = 4;        // device command
+constexpr int32_t kSetupPeriod = 4;
+constexpr uint32_t kStreamParam800 = 32767;
+constexpr int kMaxRate = 2500;
+
+// The items that select the returned parameter and its form and aim the values at the setpoint.
+constexpr int kSelectionBytes = 12;
+constexpr int kSelectionReturnValues = 5;
+constexpr int kSetpointBytes = 4;
+
+JbStatus setParam(const JbBufferedAxis *axis, int16_t param, uint32_t value)
+{
+    return jbSetParameter(axis->bus, axis->deviceAddress, param, value);
+}
+
+JbStatus queueSelection(const JbBufferedAxis *axis)
+{
+    JbStatus status = jbAppendJBCommandToQueue(axis->bus, JB_ITEM_SETADDR, JBP_REPLY_PARAM_ADDR);
+    status |= jbAppendJBCommandToQueue(axis->bus, JB_ITEM_VALUE24,
+                                       static_cast<uint32_t>(int32_t{axis->returnParamAddr}));
+    status |= jbAppendJBCommandToQueue(axis->bus, JB_ITEM_SETADDR, JBP_REPLY_PARAM_LEN);
+    status |= jbAppendJBCommandToQueue(axis->bus, JB_ITEM_VALUE24, axis->returnParamLength);
+    status |= jbAppendJBCommandToQueue(axis->bus, JB_ITEM_SETADDR, kParamSetpoint);
+    return status;
+}
+
+} // namespace
+
+extern "C" {
+
+JbStatus jbBufferedInit(JbBufferedAxis *axis, JbBusHandle bus, uint8_t address, int sampleRate,
+                        int16_t returnParamAddr, uint8_t returnParamLength)
+{
+    if (sampleRate < 1 || sampleRate > kMaxRate)
+        return recordStatus(bus, JB_ERR_INVALIDPARAMETER);
+
+    axis->initialized = 0;
+    axis->bus = bus;
+    axis->deviceAddress = address;
+    axis->sampleRate = sampleRate;
+    axis->returnParamAddr = returnParamAddr;
+    axis->returnParamLength = returnParamLength;
+    axis->returnDataConfigured = 0;
+    axis->returnValuesToSkip = 0;
+    axis->driveClock = 0;
+    axis->bufferFillPercent = 0;
+    axis->setpointsInFlight = 0;
+    axis->flagsModified = 0;
+    axis->deviceCaps1 = 0;
+    axis->deviceCaps2 = 0;
+
+    setParam(axis, JBP_DEVICE_COMMAND, kStopStream);
+    int length = 0, protocol = 0;
+    jbRead2Parameters(bus, address, kParamBufferFree, &length, JBP_JB_VERSION, &protocol);
+    axis->bufferLength = length;
+    axis->bufferFreeBytes = length;
+    axis->protocolVersion = protocol;
+
+    int flags = 0;
+    const JbStatus flagsRead = jbRead1Parameter(bus, address, FLAGS, &flags);
+    axis->savedFlags = flags;
+    if (flagsRead != JB_OK)
+        return getCumulativeStatus(bus);
+
+    if (axis->protocolVersion >= kFirstCapsProtocol) {
+        int caps1 = 0, caps2 = 0;
+        jbRead2Parameters(bus, address, CAPS1, &caps1, CAPS2, &caps2);
+        axis->deviceCaps1 = caps1;
+        axis->deviceCaps2 = caps2;
+    }
+
+    if (axis->deviceCaps1 & kCaps1StreamMode) {
+        setParam(axis, kParamStreamMode, 1);
+    } else if (sampleRate != kMaxRate) {
+        setParam(axis, FLAGS, static_cast<uint32_t>(axis->savedFlags | FLAGS_CIS));
+        axis->flagsModified = 1;
+    }
+
+    setParam(axis, kParamSamplePeriod, kSetupPeriod);
+    int param800 = 0;
+    jbRead1Parameter(bus, address, kParam800, &param800);
+    axis->savedParam800 = param800;
+    setParam(axis, kParam800, kStreamParam800);
+    setParam(axis, kParamSamplePeriod, static_cast<uint32_t>(10000 / sampleRate));
+
+    if (getCumulativeStatus(bus) == JB_OK)
+        axis->initialized = 1;
+    return getCumulativeStatus(bus);
+}
+
+JbStatus jbBufferedDeinit(JbBufferedAxis *axis)
+{
+    setParam(axis, JBP_DEVICE_COMMAND, kStopStream);
+    if (axis->initialized) {
+        setParam(axis, kParam800, static_cast<uint32_t>(axis->savedParam800));
+        if (axis->flagsModified)
+            setParam(axis, FLAGS, static_cast<uint32_t>(axis->savedFlags));
+    }
+    axis->initialized = 0;
+    axis->returnDataConfigured = 0;
+    return getCumulativeStatus(axis->bus);
+}
+
+JbStatus jbBufferedRunAndSyncClocks(JbBufferedAxis *axis)
+{
+    return jbGetBufferClock(axis->bus, axis->deviceAddress, &axis->driveClock);
+}
+
+JbStatus jbBufferedGetFree(JbBufferedAxis *axis, int *freeBytes)
+{
+    int free = 0;
+    if (jbRead1Parameter(axis->bus, axis->deviceAddress, kParamBufferFree, &free) == JB_OK) {
+        axis->bufferFreeBytes = free;
+        axis->bufferFillPercent = axis->bufferLength ? (axis->bufferLength - free) * 100 / axis->bufferLength : 0;
+    } else {
+        free = 0;
+    }
+    if (freeBytes)
+        *freeBytes = free;
+    return getCumulativeStatus(axis->bus);
+}
+
+int jbBufferedGetMaxFillSize(const JbBufferedAxis *axis, int freeBytes)
+{
+    const int n = std::min(freeBytes, JB_PAYLOAD_LIMIT);
+    return axis->returnDataConfigured ? n / kSetpointBytes : (n - kSelectionBytes) / kSetpointBytes;
+}
+
+int jbBufferedGetBytesConsumed(const JbBufferedAxis *axis, int setpoints)
+{
+    return kSetpointBytes * setpoints + (axis->returnDataConfigured ? 0 : kSelectionBytes);
+}
+
+JbStatus jbBufferedFillAndReceive(JbBufferedAxis *axis, int count, const int32_t *setpoints,
+                                  int *receivedCount, int32_t *received, int *bytesQueued)
+{
+    *receivedCount = 0;
+    *bytesQueued = 0;
+    // A packet beyond the queue or the drive's free space would be dropped unsent while the axis
+    // counted it as sent.
+    if (count < 0 || count > jbBufferedGetMaxFillSize(axis, axis->bufferFreeBytes))
+        return recordStatus(axis->bus, JB_ERR_INVALIDPARAMETER);
+
+    const bool sendSelection = !axis->returnDataConfigured;
+    const int bytes = jbBufferedGetBytesConsumed(axis, count);
+    if (sendSelection)
+        queueSelection(axis);
+    for (int i = 0; i < count; ++i)
+        jbAppendJBCommandToQueue(axis->bus, JB_ITEM_VALUE32, static_cast<uint32_t>(setpoints[i]));
+    // Only a packet that went out and was answered changes what the axis expects back: after a
+    // lost reply the selection is sent again and answered again.
+    if (jbUploadCommandQueueToDeviceBuffer(axis->bus, axis->deviceAddress) != JB_OK)
+        return getCumulativeStatus(axis->bus);
+
+    if (sendSelection) {
+        axis->returnDataConfigured = 1;
+        axis->returnValuesToSkip += kSelectionReturnValues;
+    }
+    axis->setpointsInFlight += count;
+    *bytesQueued = bytes;
+
+    int stored = 0;
+    int left = 0;
+    jbBytesReceived(axis->bus, &left);
+    while (left > 1) {
+        int32_t value = 0;
+        jbGetQueuedJBCommandReturnValue(axis->bus, &value);
+        if (axis->returnValuesToSkip > 0) {
+            --axis->returnValuesToSkip;
+        } else {
+            received[stored++] = value;
+            --axis->setpointsInFlight;
+        }
+        jbBytesReceived(axis->bus, &left);
+    }
+    *receivedCount = stored;
+    return getCumulativeStatus(axis->bus);
+}
+
+JbStatus jbBufferedAbort(JbBufferedAxis *axis)
+{
+    return setParam(axis, JBP_DEVICE_COMMAND, kStopStream);
+}
+
+} // extern "C"

@@ -108,6 +108,7 @@ public:
     void log(QString msg, QString cssclass, bool switchToLogView);
     void debug();
 
+    // Set before queueing the tasks that wait; an empty sleeper restores the worker's own.
     void setSleeper(Sleeper sleeper);
 
     // The bus scan starts again at address 1 after 255 while this is set; written by the window.

@@ -104,3 +104,24 @@ void WorkerTest::pauseEndsWhenQuitting()
     QVERIFY(timer.elapsed() < 5000);
     QVERIFY(!worker.pause(60000));
 }
+
+void WorkerTest::debugTrace_data()
+{
+    QTest::addColumn<int>("busStatus");
+    QTest::addColumn<QStringList>("trace");
+    QTest::newRow("success alone") << 1 << QStringList();
+    QTest::newRow("nothing yet") << 0 << QStringList{"stat 0"};
+    QTest::newRow("failure") << 9 << QStringList{"stat 9"};
+}
+
+void WorkerTest::debugTrace()
+{
+    QFETCH(int, busStatus);
+    WorkerProbe worker;
+    worker.busStatus = busStatus;
+    debugLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectDebugLines);
+    worker.debug();
+    qInstallMessageHandler(previous);
+    QTEST(debugLines(), "trace");
+}

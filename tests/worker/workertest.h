@@ -12,6 +12,8 @@ private slots:
     void command_data();
     void command();
     void pauseEndsWhenQuitting();
+    void debugTrace_data();
+    void debugTrace();
 
     // error report
     void errorReport_data();

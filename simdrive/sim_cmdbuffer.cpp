@@ -48,12 +48,16 @@ bool SimCommandBuffer::answer(SimNode &node, const SimPacket &request, SimPacket
         return false;
     catchUp(node);
     std::vector<int32_t> immediate;
-    takePacket(node, request.payload, immediate);
+    std::vector<SimItem> items = takePacket(node, request.payload, immediate);
     // The packet's own answers lead, so a master that sends its return selection again after a
     // lost reply finds their values first.
     returns_.insert(returns_.begin(), immediate.begin(), immediate.end());
     reply.id = JBCMD_BUFFERED_CMD_RET;
-    fillReply(reply.payload);
+    std::vector<int32_t> sent = fillReply(reply.payload);
+    if (SimTransaction *trace = node.trace()) {
+        trace->items = std::move(items);
+        trace->returns = std::move(sent);
+    }
     return true;
 }
 
@@ -73,9 +77,8 @@ void SimCommandBuffer::reading(SimNode &node, uint16_t) { catchUp(node); }
 
 void SimCommandBuffer::catchUp(SimNode &node)
 {
-    if (catchingUp_)
-        return; // an executed setpoint reading its return value
-    catchingUp_ = true;
+    // The time is accounted before any setpoint runs, so the catch-up that reading a setpoint's
+    // return value starts finds no period left.
     const int64_t now = node.now();
     accountedUs_ = std::min(accountedUs_, now); // a test clock may be set back
     const int64_t periods = (now - accountedUs_) / periodUs_;
@@ -89,11 +92,10 @@ void SimCommandBuffer::catchUp(SimNode &node)
         const uint32_t status = node.write(kRegSetpoint, next.value);
         returns_.push_back(node.returnValue(status, form_, selection_));
     }
-    catchingUp_ = false;
 }
 
-void SimCommandBuffer::takePacket(SimNode &node, const std::vector<uint8_t> &payload,
-                                  std::vector<int32_t> &immediate)
+std::vector<SimItem> SimCommandBuffer::takePacket(SimNode &node, const std::vector<uint8_t> &payload,
+                                                  std::vector<int32_t> &immediate)
 {
     std::vector<SimItem> items;
     const bool wellFormed = simParseItems(payload.data(), payload.size(), items);
@@ -126,9 +128,10 @@ void SimCommandBuffer::takePacket(SimNode &node, const std::vector<uint8_t> &pay
     publishFree(node);
     if (!wellFormed)
         node.raiseErrors(JB_DEVERR_NACK);
+    return items;
 }
 
-void SimCommandBuffer::fillReply(std::vector<uint8_t> &out)
+std::vector<int32_t> SimCommandBuffer::fillReply(std::vector<uint8_t> &out)
 {
     size_t count = 0;
     size_t bytes = 0;
@@ -140,7 +143,10 @@ void SimCommandBuffer::fillReply(std::vector<uint8_t> &out)
         --count;
     for (size_t i = 0; i < count; ++i)
         simAppendReturnValue(out, returns_[i], i + 1 == count ? 2 : 1);
-    returns_.erase(returns_.begin(), returns_.begin() + static_cast<std::ptrdiff_t>(count));
+    const auto end = returns_.begin() + static_cast<std::ptrdiff_t>(count);
+    std::vector<int32_t> sent(returns_.begin(), end);
+    returns_.erase(returns_.begin(), end);
+    return sent;
 }
 
 void SimCommandBuffer::stop(SimNode &node)

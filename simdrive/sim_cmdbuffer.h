@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim_engine.h"
+#include "sim_items.h"
 
 class SimCommandBuffer : public SimEngine {
 public:
@@ -31,10 +32,11 @@ private:
     // there are any.
     void catchUp(SimNode &node);
     // Queues the packet's setpoints; every other item takes effect at once and answers in
-    // `immediate`.
-    void takePacket(SimNode &node, const std::vector<uint8_t> &payload, std::vector<int32_t> &immediate);
-    // Moves the return values that fit into one reply into `out`.
-    void fillReply(std::vector<uint8_t> &out);
+    // `immediate`. Returns the packet's items.
+    std::vector<SimItem> takePacket(SimNode &node, const std::vector<uint8_t> &payload,
+                                    std::vector<int32_t> &immediate);
+    // Moves the return values that fit into one reply into `out`; returns them.
+    std::vector<int32_t> fillReply(std::vector<uint8_t> &out);
     void stop(SimNode &node);
     void publishFree(SimNode &node);
 
@@ -52,5 +54,4 @@ private:
     int64_t periodUs_;
     int64_t accountedUs_ = 0; // bus time up to which the periods have been run
     uint64_t periods_ = 0;
-    bool catchingUp_ = false;
 };

@@ -29,6 +29,8 @@ public:
 
     // Bus time in microseconds of the request being answered.
     int64_t now() const { return nowUs_; }
+    // The log record of the request being answered, for engines to fill; null outside a request.
+    SimTransaction *trace() { return trace_; }
 
     // Answers one request addressed to this node; false means the node stays silent. What the
     // request did is added to `trace`.

@@ -47,6 +47,7 @@ private slots:
     void init();
     void executesOnePerPeriodByElapsedTime();
     void stopEmptiesTheBuffer();
+    void setpointsReturnTheFreeSpace();
     void replyCarriesAtMostOnePacket_data();
     void replyCarriesAtMostOnePacket();
     void fullBufferRefusesSetpoints();
@@ -84,6 +85,8 @@ void TestCommandBuffer::executesOnePerPeriodByElapsedTime()
                       &returns),
              JB_OK);
     QCOMPARE(returns.size(), 5); // only the selecting items answer at once
+    QCOMPARE(line.last().items.size(), size_t(8));
+    QCOMPARE(line.last().returns.size(), size_t(5));
     QCOMPARE(line.reg(1, regFree).value, 2048 - 11);
 
     now += 1500;
@@ -97,6 +100,7 @@ void TestCommandBuffer::executesOnePerPeriodByElapsedTime()
     now += 5000;
     QCOMPARE(buffered(line, QByteArray(), &returns), JB_OK);
     QCOMPARE(returns, (QList<int>{11, -22, 33}));
+    QCOMPARE(line.last().returns, (std::vector<int32_t>{11, -22, 33}));
     QCOMPARE(line.reg(1, regFree).value, 2048);
     QCOMPARE(clock(line), 6);
 
@@ -128,6 +132,21 @@ void TestCommandBuffer::stopEmptiesTheBuffer()
     now += 1000;
     QCOMPARE(buffered(line, QByteArray(), &returns), JB_OK);
     QCOMPARE(returns, QList<int>{-7});
+}
+
+// The worker's stimulus has each setpoint return register 6, which must show the space that
+// setpoint left behind.
+void TestCommandBuffer::setpointsReturnTheFreeSpace()
+{
+    SimLine line;
+    line.bus.setTimeSource([this] { return now; });
+    QCOMPARE(line.write(1, regPeriod, 200), JB_OK); // 50 per second
+    QCOMPARE(buffered(line, selection(regFree, 2) + setpoints(25, 100)), JB_OK);
+    now += 3 * 20000;
+    QList<int> returns;
+    QCOMPARE(buffered(line, setpoints(1, -100), &returns), JB_OK);
+    QCOMPARE(returns, (QList<int>{2048 - 96, 2048 - 92, 2048 - 88}));
+    QCOMPARE(line.reg(1, regFree).value, 2048 - 92);
 }
 
 void TestCommandBuffer::replyCarriesAtMostOnePacket_data()

@@ -1,16 +1,21 @@
 #include "sim_stream.h"
 
 #include <cerrno>
+#include <ctime>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-bool stopRequested(const SimWakePipe &stop, int timeoutMs)
+// Waits at most `timeoutUs` for the stop notice. Microseconds, not milliseconds: the wire-time
+// emulation must not round every reply's wait up to the next millisecond.
+bool stopRequested(const SimWakePipe &stop, int64_t timeoutUs)
 {
     pollfd p{stop.fd(), POLLIN, 0};
-    return poll(&p, 1, timeoutMs) > 0;
+    const timespec timeout{time_t(timeoutUs / 1000000), long(timeoutUs % 1000000) * 1000};
+    return ppoll(&p, 1, &timeout, nullptr) > 0;
 }
 
 // Waits until bus time `atUs`; false when stopped meanwhile.
@@ -20,7 +25,7 @@ bool waitUntil(SimBus &bus, int64_t atUs, const SimWakePipe &stop)
         const int64_t left = atUs - bus.now();
         if (left <= 0)
             return true;
-        if (stopRequested(stop, int((left + 999) / 1000)))
+        if (stopRequested(stop, left))
             return false;
     }
 }
@@ -63,6 +68,8 @@ void SimWakePipe::notify()
 
 SimStreamEnd simServeStream(SimBus &bus, int fd, const SimWakePipe &stop, bool isSocket, bool canDrop)
 {
+    // Replies leave at their emulated wire times, not up to the default 50 us timer slack later.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     uint8_t buffer[256];
     for (;;) {
         pollfd p[2] = {{fd, POLLIN, 0}, {stop.fd(), POLLIN, 0}};

@@ -1,0 +1,338 @@
+#include "guitest.h"
+#include "modalanswerer.h"
+
+#include "mw.h"
+#include "qtwin.h"
+#include "startoptions.h"
+#include "ui_mw.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QErrorMessage>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QTest>
+#include <QTextEdit>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+QStringList trappedWarnings;
+QtMessageHandler previousHandler = nullptr;
+
+void trapWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && (message.contains(QLatin1String("connectSlotsByName"))
+                                 || message.contains(QLatin1String("No such signal"))
+                                 || message.contains(QLatin1String("No such slot"))))
+        trappedWarnings << message;
+    previousHandler(type, context, message);
+}
+
+const QStringList hiddenInEveryMode = {
+    "offlineHelpNotification", "stimuluspresets", "CSDracc", "CSDl", "CSD", "AD", "ADl", "FUVwarning",
+    "menuBar", "mainToolBar", "dualfbgroup", "hiddenlabel1", "hiddenlabel2", "CALCVLrangeTip",
+};
+
+const QStringList shownOnlyToDevelopers = {
+    "loopConnectAttempt", "ScopeDebug", "ScopeDebug2", "scopeFluxCurrent", "scopeFluxVoltage",
+    "scopePWM1", "scopePWM2", "scopePWM3",
+};
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiTest::ScratchSettings> settings;
+
+    // A window started as the user starts it: the notice accepted unless in developer mode.
+    static std::unique_ptr<MW> startWindow(bool developerMode)
+    {
+        ModalAnswerer answerer(developerMode ? QStringList() : QStringList{"I Agree"});
+        auto w = std::make_unique<MW>(nullptr, developerMode);
+        return w;
+    }
+
+private slots:
+    void init() { settings = std::make_unique<GuiTest::ScratchSettings>(); }
+
+    void developerModeSwitch_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("developer");
+        QTest::newRow("none") << QStringList{"tunelo"} << false;
+        QTest::newRow("alone") << QStringList{"tunelo", "-developermode"} << true;
+        QTest::newRow("among others") << QStringList{"tunelo", "-x", "-developermode", "file"} << true;
+        QTest::newRow("letter case") << QStringList{"tunelo", "-DeveloperMode"} << false;
+        QTest::newRow("two dashes") << QStringList{"tunelo", "--developermode"} << false;
+        QTest::newRow("part of a word") << QStringList{"tunelo", "-developermodes"} << false;
+    }
+    void developerModeSwitch()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, developer);
+        QCOMPARE(hasDeveloperModeSwitch(arguments), developer);
+    }
+
+    void construction_data()
+    {
+        QTest::addColumn<bool>("developerMode");
+        QTest::newRow("user") << false;
+        QTest::newRow("developer") << true;
+    }
+    void construction()
+    {
+        QFETCH(bool, developerMode);
+        trappedWarnings.clear();
+        previousHandler = qInstallMessageHandler(trapWarnings);
+        ModalAnswerer answerer(developerMode ? QStringList() : QStringList{"I Agree"});
+        MW w(nullptr, developerMode);
+        qInstallMessageHandler(previousHandler);
+        QCOMPARE(trappedWarnings, QStringList());
+
+        // The notice comes before the window, and only to users.
+        QCOMPARE(answerer.seen.size(), developerMode ? 0 : 1);
+        if (!developerMode) {
+            const ModalAnswerer::SeenBox& notice = answerer.seen.first();
+            QCOMPARE(notice.title, QString("Tunelo starting up"));
+            QVERIFY(notice.text.startsWith("Welcome to Tunelo servo drive configuration software!"));
+            QCOMPARE(notice.informativeText,
+                     QString("By clicking <i>I Agree</i> you are agreeing these terms and conditions."));
+            QCOMPARE(notice.defaultButton, QString("Disagree"));
+            QVERIFY(notice.buttons.contains("I Agree"));
+        }
+
+        for (const QString& name : hiddenInEveryMode) {
+            auto* widget = w.findChild<QWidget*>(name);
+            QVERIFY2(widget, qPrintable(name));
+            QVERIFY2(widget->isHidden(), qPrintable(name));
+        }
+        for (const QString& name : shownOnlyToDevelopers) {
+            auto* widget = w.findChild<QWidget*>(name);
+            QVERIFY2(widget, qPrintable(name));
+            QVERIFY2(widget->isHidden() != developerMode, qPrintable(name));
+        }
+        // The form's own connections keep the hint labels following their check boxes.
+        w.ui->CEN->setChecked(!w.ui->CEN->isChecked());
+        QCOMPARE(w.ui->hiddenlabel1->isHidden(), !w.ui->CEN->isChecked());
+
+        for (QComboBox* harmonics : {w.ui->TRF1, w.ui->TRF2}) {
+            QCOMPARE(harmonics->count(), 102);
+            QCOMPARE(harmonics->itemText(2), QString("Sin(1x)"));
+            QCOMPARE(harmonics->itemText(3), QString("Cos(1x)"));
+            QCOMPARE(harmonics->itemText(100), QString("Sin(50x)"));
+            QCOMPARE(harmonics->itemText(101), QString("Cos(50x)"));
+        }
+
+        QCOMPARE(w.connectionStatusLabel->text(), QString("Not connected"));
+        QCOMPARE(w.viewLogLabel->text(), QString("<a href=viewlog>View log</a>"));
+        QVERIFY(w.restartNoticeLabel->isHidden());
+        QVERIFY(w.ui->wellcomeText->text().contains("Tunelo version 1.14.0"));
+        QCOMPARE(w.ui->pageSelector->currentRow(), 0);
+        QCOMPARE(w.ui->pageSelector->item(6)->sizeHint(), QSize(79, 96));
+        QCOMPARE(w.errorDialog->minimumSize(), QSize(460, 340));
+        QCOMPARE(w.pifValue, 2500.0);
+        QVERIFY(!w.paramsChanged);
+        QVERIFY(w.paramsSaved);
+        QCOMPARE(w.fileDialogFolder, QDir::homePath());
+        for (QDialog* dialog : {w.overrideParamsDialog, w.specialFWDialog, w.busyDialog, w.firmwareUpgradeDialog}) {
+            QCOMPARE(dialog->parent(), &w);
+            QVERIFY(dialog->isHidden());
+        }
+        QVERIFY(w.isEnabled());
+    }
+
+    void firstStartDefaultsAndTheirRoundTrip()
+    {
+        QSize closedSize;
+        {
+            auto w = startWindow(true);
+            QCOMPARE(w->size(), QSize(1300, 730));
+            QCOMPARE(w->ui->TCPIP->text(), QString("192.168.1.100"));
+            QCOMPARE(w->ui->TCPport->value(), 4001);
+            QCOMPARE(w->defaultCommDevice, QString("none"));
+
+            w->show();
+            w->resize(1000, 700);
+            closedSize = w->size(); // the form's minimum size may not allow the height
+            w->ui->TCPIP->setText("127.0.0.1");
+            w->ui->TCPport->setValue(4711);
+            w->ui->communicationInterface->addItem("TCP/IP");
+            QVERIFY(w->close());
+        }
+        QSettings stored("Brenvik Devices", "Tunelo");
+        QCOMPARE(stored.value("TCPIPAddr").toString(), QString("127.0.0.1"));
+        QCOMPARE(stored.value("TCPPort").toInt(), 4711);
+        QCOMPARE(stored.value("DefaultCommunicationDevice").toString(), QString("TCP/IP"));
+        QVERIFY(!stored.value("windowState").toByteArray().isEmpty());
+
+        auto again = startWindow(true);
+        QCOMPARE(again->size(), closedSize);
+        QVERIFY(closedSize != QSize(1300, 730));
+        QCOMPARE(again->ui->TCPIP->text(), QString("127.0.0.1"));
+        QCOMPARE(again->ui->TCPport->value(), 4711);
+        QCOMPARE(again->defaultCommDevice, QString("TCP/IP"));
+    }
+
+    void unusableGeometryGivesTheDefaultSize()
+    {
+        QSettings("Brenvik Devices", "Tunelo").setValue("geometry", QByteArray("not a geometry"));
+        QCOMPARE(startWindow(true)->size(), QSize(1300, 730));
+    }
+
+    void applicationFolder_data()
+    {
+        QTest::addColumn<bool>("withFlot");
+        QTest::newRow("current folder holds flot") << true;
+        QTest::newRow("current folder without flot") << false;
+    }
+    void applicationFolder()
+    {
+        QFETCH(bool, withFlot);
+        QTemporaryDir start;
+        if (withFlot)
+            QVERIFY(QDir(start.path()).mkdir("flot"));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(start.path()));
+        auto w = startWindow(true);
+        QDir::setCurrent(previous);
+        QCOMPARE(w->appPath, withFlot ? QDir(start.path()).canonicalPath() : QCoreApplication::applicationDirPath());
+    }
+
+    void refusedNoticeEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Disagree") << QString("Disagree");
+        QTest::newRow("Escape") << ModalAnswerer::Escape;
+        QTest::newRow("close box") << ModalAnswerer::CloseBox;
+    }
+    void refusedNoticeEndsTheProgram()
+    {
+        QFETCH(QString, answer);
+        ModalAnswerer answerer({answer, "Quit"});
+        MW w(nullptr, false);
+        QCOMPARE(answerer.seen.size(), 2);
+        const ModalAnswerer::SeenBox& farewell = answerer.seen.at(1);
+        QCOMPARE(farewell.title, QString("Tunelo"));
+        QCOMPARE(farewell.text, QString("This software will exit as Disagree button was clicked. You may contact "
+                                        "Brenvik Devices to obtain customized agreement."));
+        QCOMPARE(farewell.buttons, QStringList{"Quit"});
+        QCOMPARE(farewell.defaultButton, QString("Quit"));
+
+        // main shows the window; the pending close ends it as soon as events run.
+        w.show();
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(QSettings("Brenvik Devices", "Tunelo").value("TCPPort").toInt(), 4001);
+    }
+
+    void closingWithoutDriveAsksNothing()
+    {
+        auto w = startWindow(true);
+        ModalAnswerer answerer({"unexpected"});
+        w->show();
+        QVERIFY(w->close());
+        QCOMPARE(answerer.seen.size(), 0);
+        QCOMPARE(QSettings("Brenvik Devices", "Tunelo").value("TCPIPAddr").toString(), QString("192.168.1.100"));
+    }
+
+    void busyState_data()
+    {
+        QTest::addColumn<bool>("enabledBefore");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("nonBlocking");
+        QTest::addColumn<bool>("enabledAfter");
+        QTest::addColumn<int>("cursor");
+        QTest::newRow("blocking task starts") << true << true << false << false << int(Qt::BusyCursor);
+        QTest::newRow("background task starts") << true << true << true << true << int(Qt::BusyCursor);
+        QTest::newRow("background task on a disabled window") << false << true << true << false << int(Qt::BusyCursor);
+        QTest::newRow("blocking task ends") << false << false << false << true << int(Qt::ArrowCursor);
+        QTest::newRow("background task ends") << false << false << true << true << int(Qt::ArrowCursor);
+    }
+    void busyState()
+    {
+        QFETCH(bool, enabledBefore);
+        QFETCH(bool, busy);
+        QFETCH(bool, nonBlocking);
+        QFETCH(bool, enabledAfter);
+        QFETCH(int, cursor);
+        auto w = startWindow(true);
+        w->setEnabled(enabledBefore);
+        emit w->connection.busy(busy, nonBlocking); // arrives as from the worker
+        QCOMPARE(w->isEnabled(), enabledAfter);
+        QCOMPARE(int(w->cursor().shape()), cursor);
+        QVERIFY(w->busyDialog->isHidden());
+    }
+
+    void workerSignalsReachTheirWidgets()
+    {
+        auto w = startWindow(true);
+        Connection& worker = w->connection;
+        const struct
+        {
+            void (Connection::*signal)(QString);
+            QLabel* label;
+        } panels[] = {
+            {&Connection::physInputsUpdated, w->ui->physInputStatus},
+            {&Connection::statusRegisterUpdated, w->ui->statusRegister},
+            {&Connection::faultRegisterUpdated, w->ui->faultRegister},
+            {&Connection::readings1Updated, w->ui->readings1},
+            {&Connection::readings2Updated, w->ui->readings2},
+        };
+        for (const auto& panel : panels) {
+            const QString text = "panel " + panel.label->objectName() + " &#9679;";
+            emit(worker.*panel.signal)(text);
+            QCOMPARE(panel.label->text(), text);
+        }
+
+        for (bool state : {true, false}) {
+            emit worker.deviceSoftEnableStateUpdate(state);
+            QCOMPARE(w->ui->soft_enable_checkbox->isChecked(), state);
+            emit worker.devicePhysEnableOverrideUpdate(state);
+            QCOMPARE(w->ui->ignore_phys_disable_checkbox->isChecked(), state);
+        }
+
+        emit worker.error("Device error: <b>over current</b>");
+        QVERIFY(w->errorDialog->isVisible());
+        QTextEdit* shown = w->errorDialog->findChild<QTextEdit*>();
+        QVERIFY(shown);
+        QCOMPARE(shown->toPlainText(), QString("Device error: over current"));
+
+        // From another thread the report arrives queued, on the window's thread.
+        std::unique_ptr<QThread> other(QThread::create([&worker] { emit worker.busy(true, false); }));
+        other->start();
+        QVERIFY(other->wait(5000));
+        QVERIFY(w->isEnabled());
+        QTRY_VERIFY(!w->isEnabled());
+    }
+
+    void glassStyleMakesPanesReadable()
+    {
+        auto w = startWindow(true);
+        w->applyTransparentStyleSheet();
+        QVERIFY(w->ui->splitter->widget(0)->styleSheet().contains("QSplitter::handle { background: transparent; }"));
+        QCOMPARE(w->ui->splitter->handle(1)->styleSheet(), QString("background:transparent;"));
+        QVERIFY(w->ui->wellcomeText->styleSheet().startsWith("QLabel {"));
+    }
+
+    void noGlassOutsideWindows()
+    {
+        QWidget widget;
+        QVERIFY(!QtWin::isCompositionEnabled());
+        QVERIFY(!QtWin::enableBlurBehindWindow(&widget, true));
+        QVERIFY(!QtWin::extendFrameIntoClientArea(&widget, -1, -1, -1, -1));
+        QCOMPARE(QtWin::colorizatinColor(), QApplication::palette().color(QPalette::Window));
+    }
+};
+
+TUNELO_GUI_TEST_MAIN(MainWindowTest)
+
+#include "tst_mainwindow.moc"

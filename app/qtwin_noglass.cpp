@@ -1,3 +1,4 @@
+// Outside Windows there is no window glass: nothing is ever done, and the colour is the palette's.
 #include "qtwin.h"
 
 #include <QApplication>

@@ -139,6 +139,7 @@ private slots:
         QVERIFY(w.ui->wellcomeText->text().contains("Tunelo version 1.14.0"));
         QCOMPARE(w.ui->pageSelector->currentRow(), 0);
         QCOMPARE(w.ui->pageSelector->item(6)->sizeHint(), QSize(79, 96));
+        QVERIFY(!w.ui->pageSelector->item(1)->icon().pixmap(16).isNull()); // the bundled images are linked in
         QCOMPARE(w.errorDialog->minimumSize(), QSize(460, 340));
         QCOMPARE(w.pifValue, 2500.0);
         QVERIFY(!w.paramsChanged);

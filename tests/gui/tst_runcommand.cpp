@@ -6,18 +6,18 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 namespace {
 
-bool portAccepts(quint16 port)
+// Whether something listens on the port, asked without connecting to it: the gateway serves one
+// client at a time.
+bool portTaken(quint16 port)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    return socket.waitForConnected(200);
+    QTcpServer probe;
+    return !probe.listen(QHostAddress::LocalHost, port);
 }
 
 // The screen of an Xvfb started with -fbdir: an XWD file, big-endian header, 32-bit pixels.
@@ -90,9 +90,13 @@ private slots:
         // Developer mode skips the start-up notice, which would need a person to answer it.
         run.start(TUNELO_SOURCE_DIR "/scripts/run", {"-developermode"});
         QVERIFY(run.waitForStarted());
-        auto output = [&run] { return QString::fromLocal8Bit(run.readAll()); };
-
-        QTRY_VERIFY2_WITH_TIMEOUT(portAccepts(port), qPrintable(output()), 120000);
+        QString output;
+        auto started = [&] {
+            output += QString::fromLocal8Bit(run.readAll());
+            return output.contains("run: simulated drive (pexa-pro, node 1) on 127.0.0.1:" + QString::number(port));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(started(), qPrintable(output), 120000);
+        QVERIFY(portTaken(port));
 
         // Wait for the window to be drawn: a large lit area that no longer changes.
         QImage screen;
@@ -118,8 +122,8 @@ private slots:
         // The display going away ends the program; the run command then stops the drive.
         server.terminate();
         QVERIFY(server.waitForFinished(10000));
-        QVERIFY2(run.waitForFinished(30000), qPrintable(output()));
-        QVERIFY(!portAccepts(port));
+        QVERIFY2(run.waitForFinished(30000), qPrintable(output));
+        QVERIFY(!portTaken(port));
     }
 };
 

@@ -266,6 +266,27 @@ void Connection::runTask(Task task)
     case TaskScanBus:
         scanBusTask();
         break;
+    case TaskSetParams:
+        setParamsTask();
+        break;
+    case TaskGetParams:
+        getParamsTask();
+        break;
+    case TaskUpdateStatus:
+        updateStatusTask();
+        break;
+    case TaskCheckErrors:
+        checkJBErrors();
+        break;
+    case TaskClearFaults:
+        clearFaultsTask();
+        break;
+    case TaskSaveSettingsFile:
+        saveSettingsFileTask();
+        break;
+    case TaskLoadSettingsFile:
+        loadSettingsFileTask();
+        break;
     case TaskIdle:
         break;
     default:

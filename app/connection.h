@@ -5,6 +5,7 @@
 #include "devicemodelnames.h"
 #include "nodetype.h"
 #include "parameters.h"
+#include "statuspanels.h"
 #include "versioncheck.h"
 
 #include "jarnbus.h"
@@ -16,14 +17,16 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <initializer_list>
 
 // The drive connection worker. Its own thread is the only one that touches a bus: the window stores
 // requests and queues task codes from the GUI thread, the worker runs them one at a time and reports
-// every result back as a signal. The drive naming functions are reached as Connection's own.
-class Connection : public QThread, public DeviceModelNames
+// every result back as a signal. The drive naming functions are reached as Connection's own, and the
+// status poll's readings are its own members.
+class Connection : public QThread, public DeviceModelNames, protected StatusReadings
 {
     Q_OBJECT
 
@@ -111,6 +114,35 @@ public:
     // Set before queueing the tasks that wait; an empty sleeper restores the worker's own.
     void setSleeper(Sleeper sleeper);
 
+    // The parameter table shared with the window (GUI thread; each waits while a transfer runs).
+    void setParams(Parameters p);
+    double getActiveParamValue(QString name);
+    void emitParameters();
+    // The setpoint offset (CAO, percent) that cancels the average of the last eight setpoints.
+    float getAutozeroedCAOValueInPercents();
+    // Step-input divider for a feedback resolution and a maximum speed.
+    static int generateDividerValue(int resolution, int maximumSpeed);
+    // Sets DIV from FBR and MMS in the table; false when one of them is missing.
+    bool autoSetDIVvalue();
+
+    // Raw feedback counts in the user's units (per second for velocities), from AXS and FBR.
+    double convertRawVelocityToUserUnits(double raw);
+    double convertRawPositionToUserUnits(double raw);
+
+    // Texts of the user's position unit, written by the window when the axis type changes.
+    struct UnitTexts
+    {
+        QString unitName;       // "revolution", "deg", "mm", ...
+        QString unitNamePlural; // used for velocities
+        QString unitSymbol;     // short sign in the readings panel
+    };
+    void setUnitTexts(const UnitTexts &texts);
+    UnitTexts unitTexts() const;
+
+    // Address of one more parameter that the status poll reads and shows; 0 for none. Written by
+    // the window.
+    std::atomic<int> watchedParamAddress = 0;
+
     // The bus scan starts again at address 1 after 255 while this is set; written by the window.
     std::atomic<bool> loopBusScan = false;
 
@@ -166,6 +198,10 @@ protected:
     bool quitting() const;
 
     void fillParamTable();
+    // Parameter transfer: value, minimum and maximum of table entry index in one exchange.
+    void requestParamStruct(int index);
+    void fillParamStruct(int index);
+    void setOverriddenParam(unsigned n);
     bool isParamAvailableInCurrentDevice(int index);
 
     // Identification (connect task).
@@ -179,6 +215,18 @@ protected:
     void connectTask();
     void disconnectTask();
     void scanBusTask();
+    void setParamsTask();
+    void getParamsTask();
+    void clearFaultsTask();
+    void saveSettingsFileTask();
+    void loadSettingsFileTask();
+    void updateStatusTask();
+
+    // The status poll's panels, from the readings of the poll that just ran.
+    QString getDigitalInsString();
+    QString getStatusRegString();
+    QString getFaultRegString();
+    QString getReadingsString(int panel);
 
     struct QueuedRead
     {
@@ -223,6 +271,21 @@ protected:
     QList<Capability> capabilities;
     QList<SupportedVersion> supportedVersions = supportedVersionTable();
 
+    // Control mode (CM display value) last read or written by a parameter transfer; -1 before.
+    int lastControlMode = -1;
+
+    // Status poll.
+    static constexpr float currentScale = 560.0f; // raw output current counts per ampere
+    bool restartSuggested = false; // once per connection, after a permanent stop
+    bool showDebugValues = true;
+    bool inactivityMarkerShown = false;
+    int setpointHistoryIndex = 0;
+    // The last eight setpoints, read by the offset autozero on the GUI thread.
+    std::array<std::atomic<float>, 8> setpointHistory{};
+
+    // A scope capture has been armed and its end not yet seen.
+    bool captureArmed = false;
+
     // Copies of the request taken with the current task; its bus calls use these.
     QString taskPortName;
     int taskNodeAddress = 5;
@@ -238,4 +301,7 @@ private:
     QMutex sleepMutex;
     QWaitCondition quitCondition;
     Sleeper sleeper;
+
+    mutable QMutex unitMutex;
+    UnitTexts units;
 };

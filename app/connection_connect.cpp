@@ -147,6 +147,7 @@ void Connection::connectTask()
 
     jbSetTimeout(connectTimeoutMs);
     busHandle = jbOpenBus(taskPortName.toLatin1().constData());
+    restartSuggested = false;
     if (busHandle == -1) {
         qDebug() << "connect failed";
         emit statusChanged(false, tr("Connect failed"));
@@ -154,6 +155,7 @@ void Connection::connectTask()
         return;
     }
     qDebug() << "connected" << busHandle;
+    captureArmed = false;
 
     if (taskNodeAddress == bootloaderNode) {
         bootloaderMode = true;
@@ -246,6 +248,7 @@ void Connection::disconnectTask()
     busHandle = -1;
     bootloaderMode = false;
     emit statusChanged(false, QStringLiteral("Disconnected"));
+    restartSuggested = false;
     {
         QMutexLocker locker(&paramMutex);
         SingleParam hw = params.getParam(QStringLiteral("HWTYPE"));

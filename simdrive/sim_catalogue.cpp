@@ -26,6 +26,23 @@ const SimRegisterDefault kDefaults[] = {
     {552, rw(0, 0, 0)},      // fault bits: only 0 (clear all) may be written
     {553, ro(0)},            // status bits
     {2533, rw(0, 0, 0xFF)},  // control bits: 0x1 soft enable, 0x20 force enable
+    // Live state the program's status poll reads: an idle, healthy drive at rest on a 48 V bus.
+    {128, ro(0)},            // digital inputs
+    {168, ro(0)}, {169, ro(0)}, {170, ro(0)}, {171, ro(0)}, // analog inputs, 10 V = 16384
+    {551, rw(0, kMin30, kMax30)}, // position setpoint
+    {900, ro(4800)},         // HV bus voltage, 0.01 V
+    {901, ro(0)},            // output current, 560 per ampere
+    {902, ro(0)},            // velocity feedback (low 16 bits)
+    {903, ro(0)},            // position feedback
+    {2534, ro(0x1)},         // input control bits: physical enable on
+    {5015, rw(0, 0, 1)},     // scope capture state: 1 armed, 0 done
+    {8007, ro(2500)},        // device temperature, 0.01 °C
+    {8008, ro(6000)},        // actual current limit, mA
+    {8009, ro(0)},           // last current-limit reason
+    {8100, ro(0)}, {8101, ro(0)}, {8102, ro(0)}, {8103, ro(0)}, {8104, ro(0)}, {8105, ro(0)}, // debug values
+    {8110, ro(0)}, {8111, ro(0)}, // fault location identifiers
+    {8141, ro(1)},           // force function mode: position control
+    {8142, ro(0)},           // force function status bits
     // Identification (values from the profile).
     {6002, ro()}, {6003, ro()}, {6006, ro()}, {6007, ro()}, {6010, ro()}, {6011, ro()},
     {6014, ro()}, {6015, ro()}, {6016, ro()}, {6020, ro()}, {6055, ro(0)},

@@ -48,6 +48,11 @@ void SimDriveLink::setRegister(int node, int addr, int value)
     });
 }
 
+void SimDriveLink::defineRegister(int node, int addr, int value, int min, int max)
+{
+    bus.withNode(uint8_t(node), [&](SimNode &n) { n.registers().define(uint16_t(addr), {value, min, max, false}); });
+}
+
 void SimDriveLink::removeRegister(int node, int addr)
 {
     bus.withNode(uint8_t(node), [&](SimNode &n) { n.registers().remove(uint16_t(addr)); });
@@ -116,19 +121,50 @@ bool SimDriveLink::wroteValue(int node, int addr, int value) const
     return false;
 }
 
+namespace {
+
+// A read sets register 9 (the returned parameter) to the address.
+QList<int> readsOf(const SimTransaction &t)
+{
+    QList<int> reads;
+    for (size_t i = 0; i + 1 < t.items.size(); ++i)
+        if (t.items[i].type == JB_ITEM_SETADDR && t.items[i].value == JBP_REPLY_PARAM_ADDR
+            && t.items[i + 1].type != JB_ITEM_SETADDR)
+            reads << (t.items[i + 1].value & 0xFFFF);
+    return reads;
+}
+
+} // namespace
+
 int SimDriveLink::readCount(int node, int addr) const
 {
     int count = 0;
-    for (const SimTransaction &t : bus.log()) {
-        if (t.node != node)
-            continue;
-        // A read sets register 9 (the returned parameter) to the address.
-        for (size_t i = 0; i + 1 < t.items.size(); ++i)
-            if (t.items[i].type == JB_ITEM_SETADDR && t.items[i].value == JBP_REPLY_PARAM_ADDR
-                && t.items[i + 1].type != JB_ITEM_SETADDR && t.items[i + 1].value == addr)
-                ++count;
-    }
+    for (const QList<int> &reads : readsPerRequest(node))
+        count += int(reads.count(addr));
     return count;
+}
+
+QList<QList<int>> SimDriveLink::readsPerRequest(int node) const
+{
+    QList<QList<int>> requests;
+    for (const SimTransaction &t : bus.log())
+        if (t.node == node)
+            requests << readsOf(t);
+    return requests;
+}
+
+QList<QPair<int, int>> SimDriveLink::parameterWrites(int node) const
+{
+    QList<QPair<int, int>> writes;
+    for (const SimWrite &w : bus.writes())
+        if (w.node == node && w.address != JBP_REPLY_PARAM_ADDR && !(w.address == JBP_REPLY_PARAM_LEN && w.value == 0))
+            writes << qMakePair(int(w.address), int(w.value));
+    return writes;
+}
+
+void SimDriveLink::clearLog()
+{
+    bus.clearLog();
 }
 
 QList<int> SimDriveLink::requestedNodes() const

@@ -19,6 +19,7 @@ public:
     void addNode(int node, const QString &profileName, bool bootloaderMode = false);
     // Sets a register's value, adding the register (without range limits) when the node lacks it.
     void setRegister(int node, int addr, int value);
+    void defineRegister(int node, int addr, int value, int min, int max);
     void removeRegister(int node, int addr);
     int registerValue(int node, int addr);
     // The next `times` requests (-1: all) to the node that touch addr (-1: any) go unanswered.
@@ -34,6 +35,12 @@ public:
     bool wroteValue(int node, int addr, int value) const;
     // Requests to the node that asked for the value of addr.
     int readCount(int node, int addr) const;
+    // The parameters each logged request to the node asked for, in order (one list per request).
+    QList<QList<int>> readsPerRequest(int node) const;
+    // The (address, value) writes made to the node, in order, without the reply selection of the
+    // reads (register 9, and register 10 set to 0).
+    QList<QPair<int, int>> parameterWrites(int node) const;
+    void clearLog();
     // The node addressed by each logged request, in order (requests to absent nodes are not logged).
     QList<int> requestedNodes() const;
 

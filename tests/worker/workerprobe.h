@@ -25,6 +25,15 @@ public:
         return busHandle != -1;
     }
 
+    // Connects as the connect task does, for calling task bodies directly.
+    bool connectTo(const QString &port, int node)
+    {
+        taskPortName = port;
+        taskNodeAddress = node;
+        connectTask();
+        return connected;
+    }
+
     using Connection::attemntReadingParameter;
     using Connection::bootloaderMode;
     using Connection::busHandle;
@@ -47,4 +56,16 @@ public:
     using Connection::taskNodeAddress;
     using Connection::taskPortName;
     using Connection::tasks;
+
+    // parameter transfer and status poll
+    using Connection::captureArmed;
+    using Connection::clearFaultsTask;
+    using Connection::deviceTemperature;
+    using Connection::getParamsTask;
+    using Connection::lastControlMode;
+    using Connection::restartSuggested;
+    using Connection::setOverriddenParam;
+    using Connection::setParamsTask;
+    using Connection::setpointHistory;
+    using Connection::updateStatusTask;
 };

@@ -60,4 +60,34 @@ private slots:
     void attemptReadingParameter();
     void availability_data();
     void availability();
+
+    // status panels and feedback conversions, without a thread
+    void statusPanels_data();
+    void statusPanels();
+    void readingsPanelText();
+    void feedbackConversions_data();
+    void feedbackConversions();
+
+    // parameter transfer, against the simulated drive
+    void readAll();
+    void readAllStopsAtFailure();
+    void writeAll_data();
+    void writeAll();
+    void writeAllFailures();
+    void clearFaults();
+    void settingsFiles();
+    void parameterTableAccess();
+    void autozeroedCAO_data();
+    void autozeroedCAO();
+    void dividerValue_data();
+    void dividerValue();
+
+    // status poll, against the simulated drive
+    void pollSequence_data();
+    void pollSequence();
+    void pollOutcome_data();
+    void pollOutcome();
+    void pollRestartSuggestion_data();
+    void pollRestartSuggestion();
+    void idlePolling();
 };

@@ -1,0 +1,261 @@
+// Reading and writing the whole parameter table, clearing faults, drive settings files, and the
+// window's direct access to the table.
+
+#include "connection.h"
+
+#include "int32conversion.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+
+namespace {
+
+constexpr short paramReplyForm = JBP_REPLY_PARAM_LEN;
+constexpr int replyFormCommandStatus = 3;
+constexpr int feedbackMaxUnlimited = 1073741824; // 2^30, the FBR maximum a drive reports as -1
+constexpr int flagsCED = 0x4;
+constexpr double caoCountsPerPercent = 163.84;
+
+bool isCM(const SingleParam &p)
+{
+    return p.name == QLatin1String("CM");
+}
+
+// Whether a bus call since the last reset of the bus's cumulative status failed.
+bool busCallFailed(JbBusHandle bus)
+{
+    return (getCumulativeStatus(bus) & ~JB_OK) != 0;
+}
+
+} // namespace
+
+void Connection::setParams(Parameters p)
+{
+    QMutexLocker locker(&paramMutex);
+    params = p;
+}
+
+double Connection::getActiveParamValue(QString name)
+{
+    QMutexLocker locker(&paramMutex);
+    return params.getParam(name).value;
+}
+
+void Connection::emitParameters()
+{
+    Parameters copy;
+    {
+        QMutexLocker locker(&paramMutex);
+        copy = params;
+    }
+    emit parametersRetreived(copy, true);
+}
+
+float Connection::getAutozeroedCAOValueInPercents()
+{
+    int flags;
+    double cao;
+    {
+        QMutexLocker locker(&paramMutex);
+        flags = truncateToInt32(params.getParam(QStringLiteral("FLAGS")).value);
+        cao = params.getParam(QStringLiteral("CAO")).value;
+    }
+    double sum = 0;
+    for (const std::atomic<float> &sample : setpointHistory)
+        sum += sample.load(std::memory_order_relaxed);
+    const double average = sum * 0.125;
+    const double newValue = (flags & flagsCED) && average < 0 ? cao + average / caoCountsPerPercent
+                                                              : cao - average / caoCountsPerPercent;
+    qDebug() << "Setpoint average" << average << "new CAO" << newValue;
+    return float(newValue);
+}
+
+int Connection::generateDividerValue(int resolution, int maximumSpeed)
+{
+    const double r = 32767 / (resolution * 4.0 * maximumSpeed / 60.0 / 2500.0);
+    if (r < 25)
+        return 25;
+    if (r < 50)
+        return 50;
+    if (r < 200)
+        return 200;
+    if (r < 400)
+        return 400;
+    return 800;
+}
+
+bool Connection::autoSetDIVvalue()
+{
+    QMutexLocker locker(&paramMutex);
+    SingleParam div = params.getParam(QStringLiteral("DIV"));
+    const SingleParam mms = params.getParam(QStringLiteral("MMS"));
+    const SingleParam fbr = params.getParam(QStringLiteral("FBR"));
+    const QString missing = QStringLiteral("NULL");
+    if (div.name == missing || mms.name == missing || fbr.name == missing)
+        return false;
+    const int divider = generateDividerValue(truncateToInt32(fbr.value), truncateToInt32(mms.value));
+    qDebug() << "DIV autoset to " << divider;
+    div.value = divider;
+    return params.replaceParam(div);
+}
+
+void Connection::requestParamStruct(int index)
+{
+    const short addr = short(params.getParam(index).addr);
+    busStatus |= jbAppendGetParamCommandToQueue(busHandle, addr);
+    busStatus |= jbAppendGetParamCommandToQueue(busHandle, short(addr | 0x4000));
+    busStatus |= jbAppendGetParamCommandToQueue(busHandle, short(addr | 0x8000));
+    if (busStatus != int(JB_OK))
+        qDebug() << "err1 " << busStatus;
+}
+
+void Connection::fillParamStruct(int index)
+{
+    int value = 0;
+    int min = 0;
+    int max = 0;
+    busStatus |= jbGetQueuedGetParamReturnValue(busHandle, &value);
+    busStatus |= jbGetQueuedGetParamReturnValue(busHandle, &min);
+    busStatus |= jbGetQueuedGetParamReturnValue(busHandle, &max);
+    SingleParam p = params.getParam(index);
+    p.value = p.convertToGUIScale(value);
+    p.min = p.convertToGUIScale(min);
+    p.max = p.convertToGUIScale(max == -1 && p.name == QLatin1String("FBR") ? feedbackMaxUnlimited : max);
+    params.replaceParam(p, index);
+    if (busStatus != int(JB_OK))
+        qDebug() << "err2 " << busStatus;
+}
+
+void Connection::setOverriddenParam(unsigned n)
+{
+    if (n < 1 || n > 3)
+        return;
+    SingleParam addr;
+    SingleParam value;
+    {
+        QMutexLocker locker(&paramMutex);
+        addr = params.getParam(QStringLiteral("overrideAddr%1").arg(n));
+        value = params.getParam(QStringLiteral("overrideVal%1").arg(n));
+    }
+    if (addr.value == 0)
+        return;
+    qDebug() << "overriding " << addr.value << " to " << value.value;
+    setParameter(short(truncateToInt32(addr.value)), truncateToInt32(value.value), false);
+}
+
+// Writes every writable entry the drive has, changed or not, in table order. A drive that stops
+// answering ends the task at once: each further entry would cost a read time-out while the
+// window waits for the parameter lock.
+void Connection::setParamsTask()
+{
+    qDebug() << "   SET PARAMS";
+    resetCumulativeStatus(busHandle);
+    setParameter(paramReplyForm, replyFormCommandStatus, false);
+    if (busCallFailed(busHandle))
+        return;
+
+    QMutexLocker locker(&paramMutex);
+    for (int i = 0; i < params.getParamCount(); ++i) {
+        if (!isParamAvailableInCurrentDevice(i))
+            continue;
+        SingleParam p = params.getParam(i);
+        qDebug() << "       SET PARAM " << i << p.name << p.value;
+        if (p.readonly)
+            continue;
+        if (isCM(p)) {
+            const int mode = truncateToInt32(p.value);
+            if (lastControlMode != p.value)
+                emit controlModeChanged(mode);
+            lastControlMode = mode;
+        }
+        resetCumulativeStatus(busHandle);
+        if (p.name != QLatin1String("TTR") || capabilities.contains(CapScopeArmParameter)) {
+            const int deviceValue = truncateToInt32(p.convertToDeviceScale(p.value));
+            busStatus |= jbAppendSetParamCommandToQueue(busHandle, short(p.addr), uint32_t(deviceValue));
+            busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+            busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
+        }
+        if (errorsReported) {
+            checkJBErrors();
+            const QString report = stringifyJBBusErrors(&p);
+            if (!report.isEmpty())
+                emit error(report);
+        }
+        if (busCallFailed(busHandle))
+            return;
+    }
+    for (unsigned n = 1; n <= 3; ++n)
+        setOverriddenParam(n);
+}
+
+void Connection::getParamsTask()
+{
+    QMutexLocker locker(&paramMutex);
+    for (int i = 0; i < params.getParamCount(); ++i) {
+        SingleParam p = params.getParam(i);
+        if (!isParamAvailableInCurrentDevice(i)) {
+            if (!p.name.startsWith(QLatin1String("CAPS"))) {
+                p.value = -1.0;
+                params.replaceParam(p, i);
+            }
+            continue;
+        }
+        requestParamStruct(i);
+        const JbStatus executed = jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+        busStatus |= executed;
+        fillParamStruct(i);
+        if (errorsReported)
+            checkJBErrors();
+        const QString report = stringifyJBBusErrors(p.addr, -1);
+        if (!report.isEmpty())
+            emit error(report);
+        if (executed != JB_OK)
+            break;
+        if (isCM(p))
+            lastControlMode = truncateToInt32(params.getParam(i).value);
+    }
+    emit parametersRetreived(params, false);
+}
+
+void Connection::clearFaultsTask()
+{
+    qDebug() << "clearfaults";
+    busStatus |= jbAppendSetParamCommandToQueue(busHandle, JBP_FAULT_BITS, 0);
+    busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+    busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
+}
+
+void Connection::saveSettingsFileTask()
+{
+    QString fileName;
+    {
+        QMutexLocker locker(&taskMutex);
+        fileName = settingsFileName;
+    }
+    QMutexLocker locker(&paramMutex);
+    const QString result = params.saveToFile(fileName, deviceModelName(hwType, false), capabilities);
+    if (!result.isEmpty())
+        emit error(result);
+}
+
+void Connection::loadSettingsFileTask()
+{
+    QString fileName;
+    {
+        QMutexLocker locker(&taskMutex);
+        fileName = settingsFileName;
+    }
+    QMutexLocker locker(&paramMutex);
+    const QString result = params.loadFromFile(fileName);
+    if (!result.isEmpty())
+        emit error(result);
+    if (result.isEmpty() || result.startsWith(QLatin1String("Warning")))
+        emit parametersRetreived(params, true);
+    setDeviceSpecificVariables(truncateToInt32(params.getParam(QStringLiteral("HWTYPE")).value));
+    if (!connected) {
+        // An offline window shows the features of the drive the file came from.
+        caps1 = truncateToInt32(params.getParam(QStringLiteral("CAPS1")).value);
+        caps2 = truncateToInt32(params.getParam(QStringLiteral("CAPS2")).value);
+        updateDeviceCapabilities();
+    }
+}

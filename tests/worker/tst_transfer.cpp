@@ -1,0 +1,363 @@
+// Reading and writing the whole parameter table, clearing faults and settings files, against a
+// simulated drive over TCP on 127.0.0.1; the window's direct access to the table.
+
+#include "simdrivelink.h"
+#include "workerevents.h"
+#include "workerprobe.h"
+#include "workertest.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Write = QPair<int, int>;
+
+namespace {
+
+SingleParam param(const Parameters &p, const char *name)
+{
+    return p.getParam(QString::fromLatin1(name));
+}
+
+// Parameter sets the worker emits, as they arrive in the test thread.
+class ParameterSets : public QObject
+{
+public:
+    explicit ParameterSets(Connection &worker)
+    {
+        connect(&worker, &Connection::parametersRetreived, this,
+                [this](Parameters p, bool fromFile) { sets << qMakePair(p, fromFile); });
+    }
+    QList<QPair<Parameters, bool>> sets;
+};
+
+} // namespace
+
+void WorkerTest::readAll()
+{
+    SimDriveLink drive;
+    drive.addNode(1, "pexa-pro");
+    drive.setRegister(1, 411, 2500);              // MMC, 1000 per A
+    drive.defineRegister(1, 565, 4000, 1, -1);    // FBR without an upper limit
+    drive.defineRegister(1, 202, 2000, 0, -1);    // KVP: -1 is an ordinary maximum
+    WorkerProbe probe;
+    QVERIFY(probe.connectTo(drive.portName(), 1));
+    // An entry the drive lacks (FWVER is Kalder's) keeps its limits.
+    SingleParam fwver = param(probe.params, "FWVER");
+    fwver.min = 3;
+    fwver.max = 7;
+    probe.params.replaceParam(fwver);
+    QSignalSpy retrieved(&probe, &Connection::parametersRetreived);
+    QSignalSpy errors(&probe, &Connection::error);
+
+    drive.clearLog();
+    probe.getParamsTask();
+
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(retrieved.count(), 1);
+    QCOMPARE(retrieved.at(0).at(1).toBool(), false);
+    const Parameters p = retrieved.at(0).at(0).value<Parameters>();
+    QCOMPARE(param(p, "MMC").value, 2.5);
+    QCOMPARE(param(p, "MMC").max, 25.0);
+    QCOMPARE(param(p, "CM").value, 1.0); // drive mode 2
+    QCOMPARE(param(p, "CM").min, 0.0);
+    QCOMPARE(param(p, "FBR").max, 1073741824.0);
+    QCOMPARE(param(p, "KVP").max, -1.0);
+    QCOMPARE(param(p, "HWTYPE").value, 11001.0);
+    QCOMPARE(param(p, "FWVER").value, -1.0);
+    QCOMPARE(param(p, "FWVER").min, 3.0);
+    QCOMPARE(param(p, "FWVER").max, 7.0);
+    // The capability words are the connect's, never overwritten by the table read.
+    QCOMPARE(param(p, "CAPS1").value, 0x98000);
+    QCOMPARE(param(p, "CAPS2").value, 0x80);
+    QCOMPARE(probe.lastControlMode, 1);
+    QCOMPARE(drive.readCount(1, 6010), 0);
+}
+
+void WorkerTest::readAllStopsAtFailure()
+{
+    SimDriveLink drive;
+    drive.addNode(1, "pexa");
+    drive.setRegister(1, 202, 1234); // KVP comes after FBR in the table
+    WorkerProbe probe;
+    QVERIFY(probe.connectTo(drive.portName(), 1));
+    QSignalSpy retrieved(&probe, &Connection::parametersRetreived);
+    QSignalSpy errors(&probe, &Connection::error);
+
+    drive.silence(1, 565, 1);
+    probe.getParamsTask();
+
+    QCOMPARE(errors.count(), 1);
+    const QString report = errors.at(0).at(0).toString();
+    QVERIFY2(report.startsWith("Communication error flags: <br>"), qPrintable(report));
+    QVERIFY2(report.endsWith("Occurred while accessing parameter: name=undefined, addr=565, GUI value=-1, HW value=-1"),
+             qPrintable(report));
+    QVERIFY(probe.tasks.contains(Connection::TaskDisconnect));
+    // The entries read so far are emitted; the rest keep their values.
+    QCOMPARE(retrieved.count(), 1);
+    const Parameters p = retrieved.at(0).at(0).value<Parameters>();
+    QCOMPARE(param(p, "HWTYPE").value, 11000.0);
+    QCOMPARE(param(p, "KVP").value, 0.0);
+    QCOMPARE(drive.readCount(1, 202), 0);
+}
+
+void WorkerTest::writeAll_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("pro"); // MPP is Pexa Pro's; TTR needs the scope arm parameter, TBT the trigger delay
+    QTest::newRow("pexa") << "pexa" << false;
+    QTest::newRow("pexa-pro") << "pexa-pro" << true;
+}
+
+void WorkerTest::writeAll()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, pro);
+    SimDriveLink drive;
+    drive.addNode(1, profile);
+    WorkerProbe probe;
+    QVERIFY(probe.connectTo(drive.portName(), 1));
+    probe.getParamsTask();
+    QCOMPARE(probe.lastControlMode, 1);
+
+    Parameters p = probe.params;
+    p.setParamValue("CM", 0);
+    p.setParamValue("MMC", 2.5);
+    p.setParamValue("HWSERIAL", 99);
+    p.setParamValue("overrideAddr1", 202);
+    p.setParamValue("overrideVal1", 777);
+    p.setParamValue("overrideAddr3", 201);
+    p.setParamValue("overrideVal3", 55);
+    probe.setParams(p);
+
+    QList<int> modes;
+    bool cmWrittenFirst = false;
+    QObject::connect(&probe, &Connection::controlModeChanged, [&](int mode) {
+        modes << mode;
+        cmWrittenFirst = drive.wrote(1, 559);
+    });
+    drive.clearLog();
+    probe.setParamsTask();
+
+    QCOMPARE(probe.stringifyJBBusErrors(), QString());
+    const QList<Write> writes = drive.parameterWrites(1);
+    QCOMPARE(writes.first(), Write(10, 3));
+    // The override slots last; slot 2 names no address and writes nothing.
+    QCOMPARE(writes.mid(writes.size() - 2), (QList<Write>{{202, 777}, {201, 55}}));
+    QVERIFY(writes.contains(Write(202, 2000))); // unchanged entries are written as well
+    QVERIFY(writes.contains(Write(411, 2500)));
+    QVERIFY(writes.contains(Write(559, 1)));
+    QCOMPARE(modes, QList<int>{0});
+    QVERIFY(!cmWrittenFirst);
+    for (int readOnly : {6014, 6020, 6002, 6055, 6006, 6007})
+        QVERIFY2(!drive.wrote(1, readOnly), qPrintable(QString::number(readOnly)));
+    QVERIFY(!drive.wrote(1, 8133)); // force control entries: no such capability
+    QCOMPARE(drive.wrote(1, 571), pro);
+    QCOMPARE(drive.wrote(1, 5011), pro);
+    QCOMPARE(drive.wrote(1, 5014), pro);
+    QCOMPARE(probe.lastControlMode, 0);
+
+    // Applying again without a change of mode announces nothing; slots 0 and 4 do not exist.
+    probe.setParamsTask();
+    QCOMPARE(modes, QList<int>{0});
+    drive.clearLog();
+    probe.setOverriddenParam(0);
+    probe.setOverriddenParam(4);
+    QCOMPARE(drive.parameterWrites(1), QList<Write>{});
+}
+
+void WorkerTest::writeAllFailures()
+{
+    SimDriveLink drive;
+    drive.addNode(1, "pexa");
+    WorkerProbe probe;
+    QVERIFY(probe.connectTo(drive.portName(), 1));
+    probe.getParamsTask();
+    QSignalSpy errors(&probe, &Connection::error);
+
+    // After an earlier error report each refused value is reported at once, naming the entry, and
+    // the writes go on.
+    probe.errorsReported = true;
+    probe.params.setParamValue("MMC", 30);
+    probe.setParamsTask();
+    QCOMPARE(errors.count(), 1);
+    QVERIFY2(errors.at(0).at(0).toString().endsWith(
+                 "<br>Device errors: <br>* Parameter value too high<br>Occurred while accessing parameter: "
+                 "name=MMC, addr=411, GUI value=30, HW value=30000"),
+             qPrintable(errors.at(0).at(0).toString()));
+    QVERIFY(drive.wrote(1, 802)); // CVL, after MMC
+    QVERIFY(drive.wrote(1, 8120));
+    QVERIFY(probe.tasks.contains(Connection::TaskDisconnect));
+
+    // A drive that stops answering ends the task at the first unanswered write.
+    probe.errorsReported = false;
+    probe.params.setParamValue("MMC", 2.5);
+    drive.clearLog();
+    drive.silence(1, 202, -1); // KVP
+    QElapsedTimer timer;
+    timer.start();
+    probe.setParamsTask();
+    QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(drive.wrote(1, 490)); // TBW, just before KVP
+    QVERIFY(!drive.wrote(1, 200)); // KVI, just after
+    QVERIFY(!drive.wrote(1, 8120));
+    QVERIFY(probe.stringifyJBBusErrors().startsWith("Communication error flags: <br>"));
+}
+
+void WorkerTest::clearFaults()
+{
+    SimDriveLink drive;
+    drive.addNode(1, "pexa");
+    WorkerProbe probe;
+    QVERIFY(probe.connectTo(drive.portName(), 1));
+    drive.setRegister(1, JBP_FAULT_BITS, 0x24);
+    probe.clearFaultsTask();
+    QCOMPARE(drive.registerValue(1, JBP_FAULT_BITS), 0);
+    QCOMPARE(probe.stringifyJBBusErrors(), QString());
+}
+
+void WorkerTest::settingsFiles()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("pro.drc");
+    QObject receiver;
+
+    // Saved from a connected Pexa Pro.
+    {
+        SimDriveLink drive;
+        drive.addNode(1, "pexa-pro");
+        drive.setRegister(1, 202, 1234);
+        Connection worker;
+        WorkerEvents events(worker);
+        worker.connectDevice(drive.portName(), 1);
+        worker.getParams();
+        worker.setSettingsFileName(file);
+        worker.command(Connection::TaskSaveSettingsFile, true);
+        const QStringList report = events.takeUntilDone(Connection::TaskSaveSettingsFile);
+        QVERIFY2(report.filter("error").isEmpty(), qPrintable(report.join('\n')));
+    }
+
+    // Loaded offline: the set arrives, and the capabilities follow the file's capability words.
+    {
+        Connection worker;
+        WorkerEvents events(worker);
+        ParameterSets loaded(worker);
+        worker.setSettingsFileName(file);
+        worker.command(Connection::TaskLoadSettingsFile, true);
+        const QStringList report = events.takeUntilDone(Connection::TaskLoadSettingsFile);
+        QVERIFY2(report.filter("error").isEmpty(), qPrintable(report.join('\n')));
+        QTRY_COMPARE(loaded.sets.size(), 1);
+        QCOMPARE(loaded.sets.at(0).second, true);
+        QCOMPARE(param(loaded.sets.at(0).first, "KVP").value, 1234.0);
+        const Connection::DeviceIdentity identity = worker.deviceIdentity();
+        QCOMPARE(identity.caps2, 0x80);
+        for (Capability c : {CapSerialEncoder, CapCommutationSensor, CapScopeTriggerDelay, CapScopeArmParameter})
+            QVERIFY2(identity.capabilities.contains(c), qPrintable(QString::number(c)));
+    }
+
+    // Loaded while another model is connected: the warning is shown and the set still arrives; a
+    // file that cannot be read gives its error and no set.
+    {
+        SimDriveLink drive;
+        drive.addNode(1, "pexa");
+        Connection worker;
+        WorkerEvents events(worker);
+        ParameterSets loaded(worker);
+        worker.connectDevice(drive.portName(), 1);
+        worker.getParams();
+        events.takeUntilDone(Connection::TaskGetParams);
+        worker.setSettingsFileName(file);
+        worker.command(Connection::TaskLoadSettingsFile, true);
+        QStringList report = events.takeUntilDone(Connection::TaskLoadSettingsFile);
+        QVERIFY2(report.filter("error Warning: ").size() == 1, qPrintable(report.join('\n')));
+        QTRY_COMPARE(loaded.sets.size(), 2);
+        QCOMPARE(loaded.sets.at(1).second, true);
+        QCOMPARE(param(loaded.sets.at(1).first, "KVP").value, 1234.0);
+        QVERIFY(worker.deviceHasCapability(CapHallSensors)); // still the connected drive's
+
+        worker.setSettingsFileName(dir.filePath("missing.drc"));
+        worker.command(Connection::TaskLoadSettingsFile, true);
+        report = events.takeUntilDone(Connection::TaskLoadSettingsFile);
+        QCOMPARE(report.filter("error").size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(loaded.sets.size(), 2);
+    }
+}
+
+void WorkerTest::parameterTableAccess()
+{
+    WorkerProbe probe;
+    Parameters p = probe.params;
+    p.setParamValue("CM", 2);
+    probe.setParams(p);
+    QCOMPARE(probe.getActiveParamValue("CM"), 2.0);
+    QCOMPARE(probe.getActiveParamValue("NOSUCH"), 0.0);
+
+    QSignalSpy retrieved(&probe, &Connection::parametersRetreived);
+    probe.emitParameters();
+    QCOMPARE(retrieved.count(), 1);
+    QCOMPARE(retrieved.at(0).at(1).toBool(), true);
+    QCOMPARE(param(retrieved.at(0).at(0).value<Parameters>(), "CM").value, 2.0);
+
+    // DIV from FBR and MMS; without MMS nothing is set.
+    probe.params.setParamValue("FBR", 2000);
+    probe.params.setParamValue("MMS", 3000);
+    QVERIFY(probe.autoSetDIVvalue());
+    QCOMPARE(probe.getActiveParamValue("DIV"), 400.0);
+    Parameters withoutMMS;
+    for (int i = 0; i < probe.params.getParamCount(); ++i)
+        if (probe.params.getParam(i).name != "MMS")
+            withoutMMS.addParameter(probe.params.getParam(i));
+    probe.setParams(withoutMMS);
+    QVERIFY(!probe.autoSetDIVvalue());
+}
+
+void WorkerTest::autozeroedCAO_data()
+{
+    QTest::addColumn<double>("cao");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<float>("setpoint"); // every sample of the history
+    QTest::addColumn<float>("expected");
+    QTest::newRow("positive average") << 10.0 << 0 << 1638.4f << 0.0f;
+    QTest::newRow("negative average") << 10.0 << 0 << -1638.4f << 20.0f;
+    QTest::newRow("CED, negative average") << 10.0 << 0x4 << -1638.4f << 0.0f;
+    QTest::newRow("CED, positive average") << 10.0 << 0x5 << 1638.4f << 0.0f;
+}
+
+void WorkerTest::autozeroedCAO()
+{
+    QFETCH(double, cao);
+    QFETCH(int, flags);
+    QFETCH(float, setpoint);
+    QFETCH(float, expected);
+    WorkerProbe probe;
+    probe.params.setParamValue("CAO", cao);
+    probe.params.setParamValue("FLAGS", flags);
+    for (std::atomic<float> &sample : probe.setpointHistory)
+        sample = setpoint;
+    const float result = probe.getAutozeroedCAOValueInPercents();
+    QVERIFY2(qAbs(result - expected) < 1e-4f, qPrintable(QString::number(result)));
+}
+
+void WorkerTest::dividerValue_data()
+{
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("divider");
+    // r = 32767 / (resolution * 4 * speed / 60 / 2500)
+    QTest::newRow("r 204.8") << 2000 << 3000 << 400;
+    QTest::newRow("r 4.1") << 100000 << 3000 << 25;
+    QTest::newRow("r 30") << 13653 << 3000 << 50;
+    QTest::newRow("r 100") << 4096 << 3000 << 200;
+    QTest::newRow("r 500") << 819 << 3000 << 800;
+    QTest::newRow("no resolution") << 0 << 3000 << 800;
+    QTest::newRow("no speed") << 2000 << 0 << 800;
+}
+
+void WorkerTest::dividerValue()
+{
+    QFETCH(int, resolution);
+    QFETCH(int, speed);
+    QTEST(Connection::generateDividerValue(resolution, speed), "divider");
+}

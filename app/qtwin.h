@@ -13,7 +13,7 @@ public:
     // Margins of -1 extend the frame over the whole client area.
     static bool extendFrameIntoClientArea(QWidget *widget, int leftWidth, int rightWidth, int topHeight,
                                           int bottomHeight);
-    static bool enableBlurBehindWindow(QWidget *widget, bool enable = true);
+    static bool enableBlurBehindWindow(QWidget *widget, bool enable);
     // The window manager's colorization colour, or the application palette's window colour.
     static QColor colorizatinColor();
 };

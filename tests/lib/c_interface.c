@@ -3,3 +3,5 @@
 #include "busdevice.h"
 #include "jarnbus.h"
 #include "jb_consts.h"
+#include "devicedeployment.h"
+#include "sleep_ms.h"

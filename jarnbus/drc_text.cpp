@@ -1,0 +1,120 @@
+// The per-entry lines of a drive settings text, as the deployment loader reads them: each entry's
+// keys are looked up by their line prefix ("3\addr=" ...), one fixed-size line at a time.
+#include "devicedeployment.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int lineCapacity = 100;
+
+// Numbers are read the same whatever the locale: optional blanks and sign, then the digits; what
+// follows the number is ignored.
+const char *skipBlanksAndPlus(const char *text, const char *end)
+{
+    while (text < end && (*text == ' ' || *text == '\t'))
+        ++text;
+    if (text + 1 < end && *text == '+' && *(text + 1) != '-')
+        ++text;
+    return text;
+}
+
+template <typename T>
+bool parseNumber(const char *text, T &out)
+{
+    const char *end = text + std::strlen(text);
+    const char *start = skipBlanksAndPlus(text, end);
+    T value{};
+    const auto result = std::from_chars(start, end, value);
+    if (result.ec != std::errc() || result.ptr == start)
+        return false;
+    out = value;
+    return true;
+}
+
+enum Key { Addr, Value, Offset, Scaling, ReadonlyTrue, ReadonlyFalse, KeyCount };
+constexpr const char *keyFormats[KeyCount] = {"%d\\addr=", "%d\\value=", "%d\\offset=", "%d\\scaling=",
+                                              "%d\\readonly=true", "%d\\readonly=false"};
+
+// Applies a line that begins with `key` to the entry; false when the key's value does not parse.
+bool applyKey(Key key, const char *afterKey, DrcParameter &p)
+{
+    switch (key) {
+    case Addr:
+        return parseNumber(afterKey, p.address);
+    case Value:
+        return parseNumber(afterKey, p.value);
+    case Offset:
+        return parseNumber(afterKey, p.offset);
+    case Scaling:
+        return parseNumber(afterKey, p.scaling);
+    case ReadonlyTrue:
+        p.readonly = 1;
+        return true;
+    case ReadonlyFalse:
+        p.readonly = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+int readFileLine(const char *text, uint32_t length, int *position, int capacity, char *line, int *end)
+{
+    int count = 0;
+    while (static_cast<uint32_t>(*position) < length) {
+        const char c = text[(*position)++];
+        if (c == '\n' || c == '\r')
+            break;
+        if (count >= capacity - 1)
+            break; // the character just taken is dropped; the rest is the next line
+        line[count++] = c;
+    }
+    if (static_cast<uint32_t>(*position) >= length)
+        *end = 1;
+    line[count] = '\0';
+    return count;
+}
+
+int parseParameter(const char *text, uint32_t length, int entry, DrcParameter *parameter)
+{
+    char keys[KeyCount][32];
+    size_t keyLengths[KeyCount];
+    for (int k = 0; k < KeyCount; ++k) {
+        std::snprintf(keys[k], sizeof keys[k], keyFormats[k], entry);
+        keyLengths[k] = std::strlen(keys[k]);
+    }
+    bool found[KeyCount] = {};
+    const auto complete = [&] {
+        return found[Addr] && found[Value] && found[Offset] && found[Scaling]
+               && (found[ReadonlyTrue] || found[ReadonlyFalse]);
+    };
+
+    int position = 0;
+    int end = 0;
+    char line[lineCapacity];
+    while (true) {
+        const size_t lineLength = static_cast<size_t>(readFileLine(text, length, &position, lineCapacity, line, &end));
+        for (int k = 0; k < KeyCount; ++k) {
+            if (std::strncmp(line, keys[k], keyLengths[k]) != 0)
+                continue;
+            const bool valued = k < ReadonlyTrue;
+            if (valued && lineLength <= keyLengths[k])
+                continue;
+            if (applyKey(Key(k), line + keyLengths[k], *parameter))
+                found[k] = true;
+        }
+        if (complete())
+            return 1;
+        if (end)
+            return 0;
+    }
+}
+
+} // extern "C"

@@ -125,6 +125,14 @@ std::vector<SimOutput> SimBus::receive(const uint8_t *data, size_t length)
     return outputs;
 }
 
+SimNode *SimBus::nodeAnsweringAt(uint8_t address)
+{
+    for (auto &[key, node] : nodes_)
+        if (node->busAddress() == address)
+            return node.get();
+    return nullptr;
+}
+
 SimFault *SimBus::matchFault(const SimPacket &request)
 {
     std::vector<SimItem> items;
@@ -151,8 +159,8 @@ SimFault *SimBus::matchFault(const SimPacket &request)
 void SimBus::handleRequest(const SimPacket &request, const std::vector<uint8_t> &raw, int64_t nowUs,
                            std::vector<SimOutput> &outputs)
 {
-    auto it = nodes_.find(request.address);
-    if (it == nodes_.end())
+    SimNode *node = nodeAnsweringAt(request.address);
+    if (!node)
         return; // nobody at that address
     SimTransaction trace;
     trace.node = request.address;
@@ -167,7 +175,7 @@ void SimBus::handleRequest(const SimPacket &request, const std::vector<uint8_t> 
     if (fault && fault->kind == SimFaultKind::Drop) {
         outputs.push_back({{}, nowUs, true});
     } else if (!fault || fault->kind != SimFaultKind::Silence) {
-        answered = it->second->answer(request, nowUs, reply, trace);
+        answered = node->answer(request, nowUs, reply, trace);
     }
 
     if (answered) {

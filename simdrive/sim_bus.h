@@ -56,6 +56,8 @@ public:
 private:
     void handleRequest(const SimPacket &request, const std::vector<uint8_t> &raw, int64_t nowUs,
                        std::vector<SimOutput> &outputs);
+    // The node that answers at a bus address now (a restart may have moved it), or nullptr.
+    SimNode *nodeAnsweringAt(uint8_t address);
     SimFault *matchFault(const SimPacket &request);
     int64_t nowLocked() const;
 

@@ -21,5 +21,8 @@ constexpr uint16_t kSimRegCoreFirmware = 6014;
 constexpr uint16_t kSimRegCoreFirmwareCompat = 6015;
 constexpr uint16_t kSimRegBuildRevision = 6016;
 
+// Status bit by which the drive asks to be restarted.
+constexpr int32_t kSimStatusRestartRequested = 0x8000;
+
 // Fault bit raised together with an access to a register the node lacks ("Jarnbus" fault).
 constexpr int32_t kSimFaultJarnbus = 0x8;

@@ -1,7 +1,9 @@
 #include "sim_node.h"
 
+#include "sim_bootloader.h"
 #include "sim_catalogue.h"
 #include "sim_cmdbuffer.h"
+#include "sim_devicecommands.h"
 #include "jb_consts.h"
 
 namespace {
@@ -34,12 +36,23 @@ void SimEngine::reading(SimNode &, uint16_t) {}
 bool SimEngine::answer(SimNode &, const SimPacket &, SimPacket &) { return false; }
 
 SimNode::SimNode(uint8_t address, const SimProfile &profile)
-    : address_(address), profile_(profile)
+    : address_(address), profile_(profile), busAddress_(address)
 {
     simLoadDefaultRegisters(registers_);
     applyIdentity();
     if (profile_.commandBufferBytes > 0)
         addEngine(std::make_unique<SimCommandBuffer>(*this, profile_.commandBufferBytes));
+    addEngine(std::make_unique<SimDeviceCommands>(*this));
+    addEngine(std::make_unique<SimBootloader>(*this));
+}
+
+void SimNode::restart(bool intoBootloader, int busAddress)
+{
+    silentUntilUs_ = nowUs_ + static_cast<int64_t>(profile_.restartMs) * 1000;
+    busAddress_ = busAddress;
+    setBootloaderMode(intoBootloader);
+    // The restart the status word asked for has happened.
+    registers_.setValue(JBP_STATUS_BITS, registers_.value(JBP_STATUS_BITS) & ~kSimStatusRestartRequested);
 }
 
 void SimNode::applyIdentity()
@@ -157,8 +170,10 @@ void SimNode::runCommands(const std::vector<uint8_t> &payload, std::vector<uint8
 bool SimNode::answer(const SimPacket &request, int64_t nowUs, SimPacket &reply, SimTransaction &trace)
 {
     nowUs_ = nowUs;
+    if (nowUs < silentUntilUs_)
+        return false; // still restarting
     reply = SimPacket{};
-    reply.address = address_;
+    reply.address = static_cast<uint8_t>(busAddress_);
     // Engines come first, so that a drive function can take over a request the node would answer
     // itself (the command buffer answers the clock with its executed periods).
     trace_ = &trace;

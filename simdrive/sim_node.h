@@ -16,7 +16,11 @@ class SimNode {
 public:
     SimNode(uint8_t address, const SimProfile &profile);
 
+    // The address the node was added at, which names it in the log and for `SimBus::withNode`.
     uint8_t address() const { return address_; }
+    // The address it answers at now (-1: none), which a restart may change.
+    int busAddress() const { return busAddress_; }
+    const SimProfile &profile() const { return profile_; }
     SimRegisterFile &registers() { return registers_; }
     const SimRegisterFile &registers() const { return registers_; }
 
@@ -25,7 +29,20 @@ public:
     void setBootloaderMode(bool on);
     bool bootloaderMode() const { return bootloaderMode_; }
 
+    // Restarts the drive: it stays silent for the profile's restart time, then answers at
+    // `busAddress` (-1: nowhere), running its bootloader or its firmware.
+    void restart(bool intoBootloader, int busAddress);
+
     void addEngine(std::unique_ptr<SimEngine> engine) { engines_.push_back(std::move(engine)); }
+    // The node's engine of type T (the first one), or nullptr.
+    template <typename T>
+    T *engine()
+    {
+        for (auto &e : engines_)
+            if (auto *found = dynamic_cast<T *>(e.get()))
+                return found;
+        return nullptr;
+    }
 
     // Bus time in microseconds of the request being answered.
     int64_t now() const { return nowUs_; }
@@ -58,6 +75,8 @@ private:
     SimProfile profile_;
     SimRegisterFile registers_;
     bool bootloaderMode_ = false;
+    int busAddress_;
+    int64_t silentUntilUs_ = 0;
     int64_t nowUs_ = 0;
     SimTransaction *trace_ = nullptr;
     std::vector<std::unique_ptr<SimEngine>> engines_;

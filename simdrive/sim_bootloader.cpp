@@ -1,0 +1,56 @@
+#include "sim_bootloader.h"
+
+#include "jb_consts.h"
+#include "sim_devicecommands.h"
+#include "sim_node.h"
+
+SimBootloader::SimBootloader(SimNode &node)
+{
+    node.registers().define(JBP_FLASH_FUNCTION, {0, 0, 0xFFFF, false});
+    node.registers().define(JBP_FLASH_DATA, {0, 0, 0xFFFF, false});
+}
+
+uint32_t SimBootloader::written(SimNode &node, uint16_t address, int32_t value)
+{
+    if (address != JBP_FLASH_FUNCTION && address != JBP_FLASH_DATA)
+        return 0;
+    if (!node.bootloaderMode())
+        return JB_DEVERR_INVALID_PARAM_VALUE;
+    if (address == JBP_FLASH_DATA) {
+        received_.push_back(static_cast<uint16_t>(value));
+        return 0;
+    }
+    switch (value) {
+    case kErase:
+    case kEraseWithFactoryReset:
+        image_.clear();
+        received_.clear();
+        factoryReset_ = value == kEraseWithFactoryReset;
+        return 0;
+    case kCommit: {
+        const bool refused = rejectChunks;
+        if (!refused)
+            image_.insert(image_.end(), received_.begin(), received_.end());
+        received_.clear();
+        return refused ? JB_DEVERR_INVALID_PARAM_VALUE : 0;
+    }
+    case kVerify: {
+        const int32_t faults = node.registers().value(JBP_FAULT_BITS);
+        node.registers().setValue(JBP_FAULT_BITS, failVerify ? faults | kFaultVerifyFailed
+                                                             : faults & ~kFaultVerifyFailed);
+        return 0;
+    }
+    case kStartFirmware:
+        node.restart(false, kSimOneTimeAddress);
+        return 0;
+    case kProgramCore:
+        coreImage_ = received_;
+        received_.clear();
+        return 0;
+    case kWriteProtect:
+        writeProtected_ = true;
+        return 0;
+    default:
+        return JB_DEVERR_INVALID_PARAM_VALUE;
+    }
+}

@@ -1,0 +1,19 @@
+// Device commands: values written to register 554 make the drive store its settings, restart,
+// restart into its bootloader, or prepare its firmware's unique id for reading at 8100.
+#pragma once
+
+#include "sim_engine.h"
+
+// The drive's one-time address after it starts new firmware from its bootloader.
+constexpr int kSimOneTimeAddress = 16;
+
+class SimDeviceCommands : public SimEngine {
+public:
+    explicit SimDeviceCommands(SimNode &node);
+    uint32_t written(SimNode &node, uint16_t address, int32_t value) override;
+
+    static constexpr int32_t kStore = 1;
+    static constexpr int32_t kRestart = 2;
+    static constexpr int32_t kEnterBootloader = 64;
+    static constexpr int32_t kPrepareUniqueId = 1024;
+};

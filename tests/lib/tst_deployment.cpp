@@ -1,0 +1,329 @@
+// The settings deployment loader: reading the entries of a settings text, and applying it to the
+// simulated drive (with instant waits).
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "debug_capture.h"
+#include "deploy_line.h"
+#include "devicedeployment.h"
+#include "parameters.h"
+
+namespace {
+
+constexpr uint8_t node = 1;
+constexpr uint16_t controlBits = 2533;
+constexpr uint32_t noFlags = 0;
+
+// One settings-file entry as the settings file writes it (keys sorted, one backslash).
+QByteArray entry(int n, const QByteArray &addr, const QByteArray &value, const QByteArray &scaling = "1",
+                 const QByteArray &offset = "0", bool readonly = false)
+{
+    const QByteArray k = QByteArray::number(n) + '\\';
+    return k + "addr=" + addr + "\n" + k + "max=0\n" + k + "min=0\n" + k + "name=X\n" + k + "offset=" + offset
+           + "\n" + k + "readonly=" + (readonly ? "true" : "false") + "\n" + k + "scaling=" + scaling + "\n" + k
+           + "value=" + value + "\n";
+}
+
+int parse(const QByteArray &text, int n, DrcParameter &p)
+{
+    return parseParameter(text.constData(), uint32_t(text.size()), n, &p);
+}
+
+} // namespace
+
+class TestDeployment : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsLines();
+    void parsesEntry_data();
+    void parsesEntry();
+
+    void writesChangedValuesRounded();
+    void skipsAndCountsFailures();
+    void endsAtFirstIncompleteEntry();
+    void finalSteps_data();
+    void finalSteps();
+    void restoresControlBitsAfterFailure();
+    void missingFileAndSilentDrive();
+    void appliesSavedSettingsFile();
+    void readsUniqueId();
+};
+
+void TestDeployment::readsLines()
+{
+    // A long line is cut at 99 characters; the 100th is dropped and the rest is the next line.
+    const QByteArray text = QByteArray(150, 'a') + "\r\nb";
+    int position = 0, end = 0;
+    char line[100];
+    QList<QByteArray> lines;
+    while (!end) {
+        const int n = readFileLine(text.constData(), uint32_t(text.size()), &position, 100, line, &end);
+        QCOMPARE(int(strlen(line)), n);
+        lines.append(line);
+    }
+    QCOMPARE(lines, (QList<QByteArray>{QByteArray(99, 'a'), QByteArray(50, 'a'), "", "b"}));
+}
+
+void TestDeployment::parsesEntry_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("complete");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("scaling");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<int>("readonly");
+
+    QTest::newRow("whole entry") << entry(2, "202", "1.5", "2", "0.5", true) << 1 << 202 << 1.5 << 2.0 << 0.5 << 1;
+    QTest::newRow("CRLF") << entry(2, "202", "-3", "1e-05").replace("\n", "\r\n") << 1 << 202 << -3.0 << 1e-05 << 0.0
+                          << 0;
+    QTest::newRow("entry 12 is not entry 2") << entry(12, "9", "1") + entry(2, "8", "2") << 1 << 8 << 2.0 << 1.0
+                                             << 0.0 << 0;
+    QTest::newRow("missing offset") << entry(2, "202", "1").replace("2\\offset=0\n", "") << 0 << 0 << 0.0 << 0.0
+                                    << 0.0 << 0;
+    QTest::newRow("empty addr, then a later one")
+        << "2\\addr=\n" + entry(2, "", "1").replace("2\\addr=\n", "") + "2\\addr=12\n" << 1 << 12 << 1.0 << 1.0 << 0.0
+        << 0;
+    QTest::newRow("addr not a number") << entry(2, "abc", "1") << 0 << 0 << 0.0 << 0.0 << 0.0 << 0;
+    // The settings file writes a decimal point; a comma ends the number.
+    QTest::newRow("decimal comma") << entry(2, "7", "2,5") << 1 << 7 << 2.0 << 1.0 << 0.0 << 0;
+    // Not numbers a drive can take, but the entry is complete: the load skips it.
+    QTest::newRow("infinite value") << entry(2, "7", "inf") << 1 << 7 << qInf() << 1.0 << 0.0 << 0;
+}
+
+void TestDeployment::parsesEntry()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, complete);
+    DrcParameter p{};
+    QCOMPARE(parse(text, 2, p), complete);
+    if (!complete)
+        return;
+    QTEST(int(p.address), "address");
+    QTEST(p.value, "value");
+    QTEST(p.scaling, "scaling");
+    QTEST(p.offset, "offset");
+    QTEST(int(p.readonly), "readonly");
+}
+
+void TestDeployment::writesChangedValuesRounded()
+{
+    DeployLine line(node, *simFindProfile("pexa"));
+    // Halves round away from zero: 1.5 * 2 - 0.5 = 2.5 -> 3; 0.25 -> 0; -0.5 -> -1.
+    const QByteArray text = entry(1, "202", "1.5", "2", "0.5") + entry(2, "200", "0.25") + entry(3, "563", "-0.5")
+                            + entry(4, "6020", "99", "1", "0", true);
+    int skipped = 7, failed = 7;
+    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, node, text.constData(), uint32_t(text.size()), noFlags,
+                                           &skipped, &failed),
+             JB_DEPLOY_DONE);
+    QCOMPARE(skipped, 0);
+    QCOMPARE(failed, 0);
+    QCOMPARE(line.value(node, 202), 3);
+    QCOMPARE(line.value(node, 200), 0);
+    QCOMPARE(line.value(node, 563), -1);
+    QCOMPARE(line.writesTo(JBP_DEVICE_COMMAND), QList<int32_t>{1}); // stored once
+    QCOMPARE(InstantSleep::waits(), QList<int>{});
+    // The read-only entry is neither read nor written: 6020 is read once, at the start.
+    int readsOfType = 0;
+    for (const SimTransaction &t : line.bus.log())
+        for (size_t i = 0; i + 1 < t.items.size(); ++i)
+            if (t.items[i] == SimItem{JB_ITEM_SETADDR, JBP_REPLY_PARAM_ADDR} && t.items[i + 1].value == 6020)
+                ++readsOfType;
+    QCOMPARE(readsOfType, 1);
+}
+
+void TestDeployment::skipsAndCountsFailures()
+{
+    DeployLine line(node, *simFindProfile("pexa"));
+    const QByteArray text = entry(1, "202", "2000")        // unchanged: not written
+                            + entry(2, "559", "9")         // above the maximum: refused
+                            + entry(3, "7777", "5")        // no such register: refused
+                            + entry(4, "16938", "5")       // would reach 554 through the cut address
+                            + entry(5, "-1", "5")          // no address
+                            + entry(6, "201", "nan")       // not a number
+                            + entry(7, "201", "1e300")     // beyond 30 bits
+                            + entry(8, "201", "536870912") // one beyond 30 bits
+                            + entry(9, "220", "7")         // the drive does not answer its read
+                            + entry(10, "221", "-536870912"); // the smallest value that travels, refused
+    SimFault silence;
+    silence.node = node;
+    silence.paramAddress = 220;
+    line.bus.addFault(silence);
+    DebugCapture debug(1);
+    int skipped = 0, failed = 0;
+    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, node, text.constData(), uint32_t(text.size()), noFlags,
+                                           &skipped, &failed),
+             JB_DEPLOY_DONE);
+    QCOMPARE(skipped, 6);
+    QCOMPARE(failed, 3);
+    QCOMPARE(line.writesTo(202), QList<int32_t>{});
+    QCOMPARE(line.writesTo(201), QList<int32_t>{});
+    QCOMPARE(line.writesTo(221), QList<int32_t>{-536870912});
+    QCOMPARE(line.writesTo(JBP_DEVICE_COMMAND), QList<int32_t>{1});
+    QVERIFY(debug.text().contains("Ignoring parameter parameter value 7 to address 220\n"));
+    QVERIFY(debug.text().contains("Failed to write parameter value 9 to address 559 (status: 1 0 8)\n"));
+}
+
+void TestDeployment::endsAtFirstIncompleteEntry()
+{
+    DeployLine line(node, *simFindProfile("pexa"));
+    // Entry 3 is missing, so entry 4 is not reached; an unchanged value leaves the settings unstored.
+    const QByteArray text = entry(1, "202", "2000") + entry(2, "200", "50") + entry(4, "201", "7");
+    int skipped = 0, failed = 0;
+    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, node, text.constData(), uint32_t(text.size()), noFlags,
+                                           &skipped, &failed),
+             JB_DEPLOY_DONE);
+    QCOMPARE(line.value(node, 201), 100);
+    QCOMPARE(line.writesTo(201), QList<int32_t>{});
+    QCOMPARE(line.writesTo(JBP_DEVICE_COMMAND), QList<int32_t>{});
+
+    // A text without a complete entry 1 applies nothing and still succeeds.
+    const QByteArray noOffset = entry(1, "202", "5").replace("1\\offset=0\n", "");
+    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, node, noOffset.constData(), uint32_t(noOffset.size()),
+                                           noFlags, &skipped, &failed),
+             JB_DEPLOY_DONE);
+    QCOMPARE(skipped, 0);
+    QCOMPARE(failed, 0);
+    QCOMPARE(line.writesTo(202), QList<int32_t>{});
+    QCOMPARE(line.writesTo(JBP_DEVICE_COMMAND), QList<int32_t>{});
+}
+
+void TestDeployment::finalSteps_data()
+{
+    QTest::addColumn<uint>("flags");
+    QTest::addColumn<int>("statusBits");
+    QTest::addColumn<QList<int32_t>>("commands");
+    QTest::addColumn<QList<int32_t>>("faultWrites");
+    QTest::addColumn<QList<int32_t>>("controlWrites");
+    QTest::addColumn<QList<int>>("waits");
+
+    QTest::newRow("no flags") << 0u << 0 << QList<int32_t>{1} << QList<int32_t>{} << QList<int32_t>{} << QList<int>{};
+    QTest::newRow("restart") << uint(JB_LOAD_RESTART) << 0 << QList<int32_t>{1, 2} << QList<int32_t>{}
+                             << QList<int32_t>{} << QList<int>{2000};
+    QTest::newRow("drive asks for a restart") << 0u << 0x8000 << QList<int32_t>{1, 2} << QList<int32_t>{}
+                                              << QList<int32_t>{} << QList<int>{2000};
+    QTest::newRow("clear faults") << uint(JB_LOAD_CLEAR_FAULTS) << 0 << QList<int32_t>{1} << QList<int32_t>{0}
+                                  << QList<int32_t>{} << QList<int>{};
+    QTest::newRow("hold control bits") << uint(JB_LOAD_HOLD_CONTROL_BITS) << 0 << QList<int32_t>{1}
+                                       << QList<int32_t>{} << QList<int32_t>{0, 0x21} << QList<int>{};
+}
+
+void TestDeployment::finalSteps()
+{
+    QFETCH(uint, flags);
+    QFETCH(int, statusBits);
+    SimProfile slowRestart = *simFindProfile("pexa");
+    slowRestart.restartMs = 2000;
+    DeployLine line(node, slowRestart);
+    line.setValue(node, controlBits, 0x21);
+    line.setValue(node, JBP_STATUS_BITS, statusBits);
+    const QByteArray text = entry(1, "202", "1234");
+    int skipped = 0, failed = 0;
+    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, node, text.constData(), uint32_t(text.size()), flags,
+                                           &skipped, &failed),
+             JB_DEPLOY_DONE);
+    QCOMPARE(line.value(node, 202), 1234);
+    QTEST(line.writesTo(JBP_DEVICE_COMMAND), "commands");
+    QTEST(line.writesTo(JBP_FAULT_BITS), "faultWrites");
+    QTEST(line.writesTo(controlBits), "controlWrites");
+    QTEST(InstantSleep::waits(), "waits");
+    QCOMPARE(line.value(node, controlBits), 0x21);
+    // After the restart and its wait the drive answers again.
+    int type = 0;
+    QCOMPARE(jbRead1Parameter(line.handle, node, JBP_DEVICE_TYPE, &type), JB_OK);
+}
+
+// The control bits were cleared, then the exchange failed: they are put back before the load gives up.
+void TestDeployment::restoresControlBitsAfterFailure()
+{
+    DeployLine line(node, *simFindProfile("pexa"));
+    line.setValue(node, controlBits, 0x21);
+    SimFault spoiltReply;
+    spoiltReply.kind = SimFaultKind::BadCrc;
+    spoiltReply.node = node;
+    spoiltReply.paramAddress = controlBits;
+    spoiltReply.nth = 2; // the write of 0, after the read
+    line.bus.addFault(spoiltReply);
+    const QByteArray text = entry(1, "202", "1234");
+    int skipped = 0, failed = 0;
+    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, node, text.constData(), uint32_t(text.size()),
+                                           JB_LOAD_HOLD_CONTROL_BITS, &skipped, &failed),
+             JB_DEPLOY_ERR_DEVICE);
+    QCOMPARE(skipped, -1);
+    QCOMPARE(failed, -1);
+    QCOMPARE(line.writesTo(controlBits), (QList<int32_t>{0, 0x21}));
+    QCOMPARE(line.value(node, controlBits), 0x21);
+    QCOMPARE(line.value(node, 202), 2000);
+}
+
+void TestDeployment::missingFileAndSilentDrive()
+{
+    DeployLine line(node, *simFindProfile("pexa"));
+    int skipped = 5, failed = 6;
+    QCOMPARE(jbLoadConfiguration(line.handle, node, "/nonexistent/settings.drc", noFlags, &skipped, &failed),
+             JB_DEPLOY_ERR_FILE);
+    QCOMPARE(skipped, 5);
+    QCOMPARE(failed, 6);
+
+    const QByteArray text = entry(1, "202", "1234");
+    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, 9, text.constData(), uint32_t(text.size()), noFlags,
+                                           &skipped, &failed),
+             JB_DEPLOY_ERR_DEVICE);
+    QCOMPARE(skipped, -1);
+    QCOMPARE(failed, -1);
+}
+
+// A settings file as the program saves it, applied by the loader: the drive ends up holding the
+// values in its own scale.
+void TestDeployment::appliesSavedSettingsFile()
+{
+    const auto record = [](int addr, const char *name, double value, double scaling, double offset,
+                           bool readonly = false) {
+        SingleParam p;
+        p.addr = addr;
+        p.name = QString::fromLatin1(name);
+        p.value = value;
+        p.scaling = scaling;
+        p.offset = offset;
+        p.readonly = readonly;
+        return p;
+    };
+    Parameters set;
+    set.addParameter(record(6020, "HWTYPE", 11000, 1, 0, true));
+    set.addParameter(record(202, "KVP", 123.4, 10, 0));
+    set.addParameter(record(559, "CM", 2, 1, -1));
+    set.addParameter(record(411, "MMC", 1.5, 1000, 0));
+    set.addParameter(record(563, "CAO", -0.25, 100, 0));
+    set.addParameter(record(802, "CVL", 20000, 1, 0)); // as the drive holds it
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("drive.drc"));
+    QCOMPARE(set.saveToFile(path, QStringLiteral("Pexa"), {CapBase}), QString());
+
+    DeployLine line(node, *simFindProfile("pexa"));
+    int skipped = -1, failed = -1;
+    QCOMPARE(jbLoadConfiguration(line.handle, node, QFile::encodeName(path).constData(), noFlags, &skipped, &failed),
+             JB_DEPLOY_DONE);
+    QCOMPARE(skipped, 0);
+    QCOMPARE(failed, 0);
+    QCOMPARE(line.value(node, 202), 1234);
+    QCOMPARE(line.value(node, 559), 3);
+    QCOMPARE(line.value(node, 411), 1500);
+    QCOMPARE(line.value(node, 563), -25);
+    QCOMPARE(line.writesTo(802), QList<int32_t>{});
+    QCOMPARE(line.writesTo(JBP_DEVICE_COMMAND), QList<int32_t>{1});
+}
+
+void TestDeployment::readsUniqueId()
+{
+    DeployLine line(node, *simFindProfile("pexa"));
+    uint32_t id = 0;
+    QVERIFY(jbGetDeviceFirmwareUniqueID(line.handle, node, &id));
+    QCOMPARE(id, uint32_t(line.value(node, 6003)));
+    QVERIFY(id != 0);
+    QVERIFY(!jbGetDeviceFirmwareUniqueID(line.handle, 9, &id));
+}
+
+QTEST_MAIN(TestDeployment)
+#include "tst_deployment.moc"

@@ -28,7 +28,9 @@ QList<int> InstantSleep::waits()
 void InstantSleep::clearWaits()
 {
     std::lock_guard lock(mutex);
-    recorded.clear();
+    // A fresh list rather than clear(): Qt 6.4 compares an emptied list with an empty one through
+    // memcmp with a null pointer, which the sanitizer build rejects.
+    recorded = QList<int>();
 }
 
 int64_t InstantSleep::sleptUs() { return totalUs; }

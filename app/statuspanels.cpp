@@ -25,11 +25,6 @@ QString text(const Text &t)
                        : QString::fromUtf8(t.source);
 }
 
-QString translated(const char *source, const char *comment)
-{
-    return QCoreApplication::translate("Connection", source, comment);
-}
-
 struct Line
 {
     Text name;
@@ -126,10 +121,9 @@ QString forceModeText(int mode)
     }
 }
 
-QString faultLocationLine(const char *label, int location, const QString &page)
+QString faultLocationLine(const QString &label, int location, const QString &page)
 {
-    return translated(label, "faultbits") + QString::number(location) + QStringLiteral(" (<a href=") + page
-           + QStringLiteral(">info</a>)");
+    return label + QString::number(location) + QStringLiteral(" (<a href=") + page + QStringLiteral(">info</a>)");
 }
 
 } // namespace
@@ -171,10 +165,10 @@ QString digitalInputsPanel(const StatusReadings &r, bool feedEnablesChecked, boo
         {QT_TRANSLATE_NOOP3("Connection", "Home switch", "digitalinput"), 0x8, false, true},
         {plain("Clear faults"), 0x10, false, true},
     };
-    return panelLines(gpiLines, r.digitalInputs, r.statusBits, marker) + QStringLiteral("<br>")
-           + formatDigitalStateAsString(translated("Soft enable", "digitalinput"), r.controlBits1, 0x1, true, true,
-                                        r.statusBits, marker)
-           + panelLines(enableLines, r.inputControlBits, r.statusBits, marker);
+    QString panel = panelLines(gpiLines, r.digitalInputs, r.statusBits, marker) + QStringLiteral("<br>");
+    panel += formatDigitalStateAsString(QCoreApplication::translate("Connection", "Soft enable", "digitalinput"),
+                                        r.controlBits1, 0x1, true, true, r.statusBits, marker);
+    return panel + panelLines(enableLines, r.inputControlBits, r.statusBits, marker);
 }
 
 QString statusRegisterPanel(const StatusReadings &r, bool forceControl, bool &marker)
@@ -192,11 +186,12 @@ QString faultRegisterPanel(const StatusReadings &r, const QString &faultLocation
 {
     QString panel = panelLines(faultLines, r.faultBits, r.statusBits, marker);
     if (r.faultBits != 0 || r.faultLocation1 != 0 || r.faultLocation2 != 0)
-        panel += translated("<br><a href=%1>What caused this fault?</a><br>", nullptr).arg(faultLocationPage);
-    panel += faultLocationLine(QT_TRANSLATE_NOOP("Connection", "<br>Fault location ID1 "), r.faultLocation1,
-                               faultLocationPage);
-    panel += faultLocationLine(QT_TRANSLATE_NOOP("Connection", "<br>Fault location ID2 "), r.faultLocation2,
-                               faultLocationPage);
+        panel += QCoreApplication::translate("Connection", "<br><a href=%1>What caused this fault?</a><br>")
+                     .arg(faultLocationPage);
+    panel += faultLocationLine(QCoreApplication::translate("Connection", "<br>Fault location ID1 ", "faultbits"),
+                               r.faultLocation1, faultLocationPage);
+    panel += faultLocationLine(QCoreApplication::translate("Connection", "<br>Fault location ID2 ", "faultbits"),
+                               r.faultLocation2, faultLocationPage);
     if (marker)
         panel += QStringLiteral("<br><br><font style=\"color:#e00\"><b>!</b> = reasons for inactivity</font>");
     return panel;
@@ -206,38 +201,53 @@ QString readingsPanel(int panel, const StatusReadings &r, const ReadingsContext 
 {
     if (panel != 0)
         return {};
-    const auto line = [](const char *label, const QString &value, const QString &suffix) {
-        return translated(label, "statusinfo") + value + suffix;
+    struct Reading
+    {
+        Text label;
+        QString value;
+        QString suffix;
     };
     const auto fixed = [](double v, int decimals) { return QString::number(v, 'f', decimals); };
     const QString volts = QStringLiteral(" V <br>");
+    const QString lineEnd = QStringLiteral("<br>");
+    const auto lines = [](std::initializer_list<Reading> readings) {
+        QString text;
+        for (const Reading &reading : readings)
+            text += QCoreApplication::translate("Connection", reading.label.source, reading.label.comment)
+                    + reading.value + reading.suffix;
+        return text;
+    };
 
-    QString text = line(QT_TRANSLATE_NOOP("Connection", "Analog in 1&nbsp;&nbsp;"), fixed(r.analogIn1, 2), volts)
-                   + line(QT_TRANSLATE_NOOP("Connection", "Analog in 2&nbsp;&nbsp;"), fixed(r.analogIn2, 2), volts)
-                   + line(QT_TRANSLATE_NOOP("Connection", "Analog Enc A&nbsp;&nbsp;"), fixed(r.analogEncA, 2), volts)
-                   + line(QT_TRANSLATE_NOOP("Connection", "Analog Enc B&nbsp;&nbsp;"), fixed(r.analogEncB, 2), volts)
-                   + QStringLiteral("<br/>")
-                   + line(QT_TRANSLATE_NOOP("Connection", "HV bus voltage&nbsp;&nbsp;"), fixed(r.hvBusVoltage, 1),
-                          QStringLiteral(" VDC<br>"));
-    if (c.modelFamily != 1)
-        text += line(QT_TRANSLATE_NOOP("Connection", "Device temperature&nbsp;&nbsp;"), fixed(r.deviceTemperature, 0),
-                     QStringLiteral(" &deg;C<br>"));
-    text += line(QT_TRANSLATE_NOOP("Connection", "Actual current limit&nbsp;&nbsp;&plusmn;"), fixed(r.currentLimit, 1),
-                 QStringLiteral(" A<br>"))
-            + line(QT_TRANSLATE_NOOP("Connection", "Last limit reason&nbsp;&nbsp;"), r.lastLimitReason,
-                   QStringLiteral("<br>"))
-            + line(QT_TRANSLATE_NOOP("Connection", "Output current&nbsp;&nbsp;"), fixed(r.outputCurrent, 2),
-                   QStringLiteral(" A<br>"))
-            + line(QT_TRANSLATE_NOOP("Connection", "Velocity feedback&nbsp;&nbsp;"),
-                   QString::number(c.velocityUser, 'g', 3), QStringLiteral(" ") + c.unitSymbol + QStringLiteral("/s<br>"))
-            + line(QT_TRANSLATE_NOOP("Connection", "Velocity feedback (raw)&nbsp;&nbsp;"),
-                   QString::number(r.velocityRaw), QStringLiteral("<br>"))
-            + line(QT_TRANSLATE_NOOP("Connection", "Position feedback&nbsp;&nbsp;"),
-                   QString::number(c.positionUser, 'g', 6), QStringLiteral(" ") + c.unitSymbol + QStringLiteral("<br>"))
-            + line(QT_TRANSLATE_NOOP("Connection", "Position feedback (raw)&nbsp;&nbsp;"),
-                   QString::number(r.positionRaw), QStringLiteral("<br>"))
-            + line(QT_TRANSLATE_NOOP("Connection", "Setpoint value (raw)&nbsp;&nbsp;"),
-                   QString::number(r.setpointValue), QStringLiteral("<br>"));
+    QString text = lines({
+        {QT_TRANSLATE_NOOP3("Connection", "Analog in 1&nbsp;&nbsp;", "statusinfo"), fixed(r.analogIn1, 2), volts},
+        {QT_TRANSLATE_NOOP3("Connection", "Analog in 2&nbsp;&nbsp;", "statusinfo"), fixed(r.analogIn2, 2), volts},
+        {QT_TRANSLATE_NOOP3("Connection", "Analog Enc A&nbsp;&nbsp;", "statusinfo"), fixed(r.analogEncA, 2), volts},
+        {QT_TRANSLATE_NOOP3("Connection", "Analog Enc B&nbsp;&nbsp;", "statusinfo"), fixed(r.analogEncB, 2), volts},
+    });
+    text += QStringLiteral("<br/>");
+    text += lines({{QT_TRANSLATE_NOOP3("Connection", "HV bus voltage&nbsp;&nbsp;", "statusinfo"),
+                    fixed(r.hvBusVoltage, 1), QStringLiteral(" VDC<br>")}});
+    if (c.modelFamily != 1) {
+        text += lines({{QT_TRANSLATE_NOOP3("Connection", "Device temperature&nbsp;&nbsp;", "statusinfo"),
+                        fixed(r.deviceTemperature, 0), QStringLiteral(" &deg;C<br>")}});
+    }
+    text += lines({
+        {QT_TRANSLATE_NOOP3("Connection", "Actual current limit&nbsp;&nbsp;&plusmn;", "statusinfo"),
+         fixed(r.currentLimit, 1), QStringLiteral(" A<br>")},
+        {QT_TRANSLATE_NOOP3("Connection", "Last limit reason&nbsp;&nbsp;", "statusinfo"), r.lastLimitReason, lineEnd},
+        {QT_TRANSLATE_NOOP3("Connection", "Output current&nbsp;&nbsp;", "statusinfo"), fixed(r.outputCurrent, 2),
+         QStringLiteral(" A<br>")},
+        {QT_TRANSLATE_NOOP3("Connection", "Velocity feedback&nbsp;&nbsp;", "statusinfo"),
+         QString::number(c.velocityUser, 'g', 3), QStringLiteral(" ") + c.unitSymbol + QStringLiteral("/s<br>")},
+        {QT_TRANSLATE_NOOP3("Connection", "Velocity feedback (raw)&nbsp;&nbsp;", "statusinfo"),
+         QString::number(r.velocityRaw), lineEnd},
+        {QT_TRANSLATE_NOOP3("Connection", "Position feedback&nbsp;&nbsp;", "statusinfo"),
+         QString::number(c.positionUser, 'g', 6), QStringLiteral(" ") + c.unitSymbol + lineEnd},
+        {QT_TRANSLATE_NOOP3("Connection", "Position feedback (raw)&nbsp;&nbsp;", "statusinfo"),
+         QString::number(r.positionRaw), lineEnd},
+        {QT_TRANSLATE_NOOP3("Connection", "Setpoint value (raw)&nbsp;&nbsp;", "statusinfo"),
+         QString::number(r.setpointValue), lineEnd},
+    });
 
     if (c.watchedParamAddress != 0)
         text += QStringLiteral("Param %1&nbsp;&nbsp;%2<br>").arg(c.watchedParamAddress).arg(r.watchedParamValue);

@@ -20,6 +20,9 @@ namespace {
 constexpr long kBaud = 460800;      // the only rate a TCP gateway is opened at
 constexpr int64_t kTurnaroundUs = 100;
 constexpr uint8_t kNode = 1;
+constexpr const char *kProfile = "pexa-pro";
+constexpr uint16_t kDeviceType = 11001;      // the profile's hardware type
+constexpr uint32_t kFirmwareBytes = 64 * 1024;
 constexpr int kRuns = 3; // each benchmark reports its median run
 
 struct Benchmark {
@@ -27,13 +30,16 @@ struct Benchmark {
     std::function<bool(JbBusHandle)> run;
 };
 
+// Each run starts on a freshly started drive (an upload leaves it at another address).
 std::vector<BenchResult> runAll(SimBus &bus, JbBusHandle handle, const std::vector<Benchmark> &benchmarks)
 {
     std::vector<BenchResult> results;
     for (const Benchmark &b : benchmarks) {
         std::vector<BenchResult> runs;
-        for (int i = 0; i < kRuns; ++i)
+        for (int i = 0; i < kRuns; ++i) {
+            bus.addNode(kNode, *simFindProfile(kProfile));
             runs.push_back(benchMeasure(b.name, bus, [&] { return b.run(handle); }));
+        }
         std::sort(runs.begin(), runs.end(),
                   [](const BenchResult &x, const BenchResult &y) { return x.seconds < y.seconds; });
         const bool allOk = std::all_of(runs.begin(), runs.end(), [](const BenchResult &r) { return r.ok; });
@@ -49,7 +55,7 @@ int main()
 {
     SimBus bus;
     bus.setLogging(true);
-    bus.addNode(kNode, *simFindProfile("pexa-pro"));
+    bus.addNode(kNode, *simFindProfile(kProfile));
     std::vector<uint16_t> parameters;
     bus.withNode(kNode, [&](SimNode &n) { parameters = n.registers().addresses(); });
 
@@ -68,9 +74,12 @@ int main()
         return 1;
     }
 
+    const std::vector<uint8_t> firmware = benchFirmwareImage(kFirmwareBytes, kDeviceType);
     const std::vector<Benchmark> benchmarks = {
         {"(a) read all parameters",
          [&](JbBusHandle h) { return benchReadParameters(h, kNode, parameters); }},
+        {"(d) firmware upload 64 KiB",
+         [&](JbBusHandle h) { return benchUploadFirmware(h, kNode, firmware); }},
     };
 
     bus.setWireTime(kBaud, kTurnaroundUs);

@@ -67,6 +67,8 @@ extern "C" {
 
 int readFileLine(const char *text, uint32_t length, int *position, int capacity, char *line, int *end)
 {
+    if (capacity < 1)
+        return 0; // no room even for the terminating zero
     int count = 0;
     while (static_cast<uint32_t>(*position) < length) {
         const char c = text[(*position)++];

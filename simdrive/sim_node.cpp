@@ -1,5 +1,7 @@
 #include "sim_node.h"
 
+#include <algorithm>
+
 #include "sim_bootloader.h"
 #include "sim_catalogue.h"
 #include "sim_cmdbuffer.h"
@@ -48,7 +50,9 @@ SimNode::SimNode(uint8_t address, const SimProfile &profile)
 
 void SimNode::restart(bool intoBootloader, int busAddress)
 {
-    silentUntilUs_ = nowUs_ + static_cast<int64_t>(profile_.restartMs) * 1000;
+    // A drive is back within 2 s, which is what the masters wait after a restart.
+    constexpr int32_t longestRestartMs = 2000;
+    silentUntilUs_ = nowUs_ + static_cast<int64_t>(std::clamp(profile_.restartMs, 0, longestRestartMs)) * 1000;
     busAddress_ = busAddress;
     setBootloaderMode(intoBootloader);
     // The restart the status word asked for has happened.

@@ -24,7 +24,7 @@ struct SimProfile {
     int32_t serialBase = 0;       // the serial number is this plus the node address
     int32_t uidBase = 0;          // the unique identifier likewise
     int32_t commandBufferBytes = 2048; // size of the command buffer; 0: buffered commands go unanswered
-    int32_t restartMs = 0;        // silence after a restart command (at most 2000 ms)
+    int32_t restartMs = 0;        // silence after a restart command (longer than 2000 ms counts as 2000)
     int bootloaderAddress = 0;    // where the bootloader answers: 0 the node's own address,
                                   // 245..255 that address, -1 nowhere
 };

@@ -92,9 +92,11 @@ const SimRegisterDefault kDefaults[] = {
     {495, rw(250, 0, 25000)},    // FFT
     // Scope.
     {5012, rw(1, 0, 1000)},      // TSR
-    {5020, rw(0, 0, 0xFFFF)},    // TCH
+    {5020, rw(0, 0, 0x1FFFFFF)}, // TCH
     {5011, rw(0, 0, 16)},        // TTR
     {5014, rw(0, 0, 2048)},      // TBT
+    {5333, rw(0, 0, 2047)},      // sample index
+    {5334, ro(0)},               // the recorded sample at that index
     // Setpoint input and motion limits.
     {562, rw(0, 0, 10)},         // CRI
     {561, rw(1, 1, 10000)},      // DIV

@@ -6,6 +6,7 @@
 #include "sim_catalogue.h"
 #include "sim_cmdbuffer.h"
 #include "sim_devicecommands.h"
+#include "sim_scope.h"
 #include "jb_consts.h"
 
 namespace {
@@ -46,6 +47,7 @@ SimNode::SimNode(uint8_t address, const SimProfile &profile)
         addEngine(std::make_unique<SimCommandBuffer>(*this, profile_.commandBufferBytes));
     addEngine(std::make_unique<SimDeviceCommands>(*this));
     addEngine(std::make_unique<SimBootloader>(*this));
+    addEngine(std::make_unique<SimScope>(profile_.scopeBaseRateHz));
 }
 
 void SimNode::restart(bool intoBootloader, int busAddress)
@@ -148,16 +150,15 @@ void SimNode::runCommands(const std::vector<uint8_t> &payload, std::vector<uint8
     std::vector<SimItem> items;
     const bool wellFormed = simParseItems(payload.data(), payload.size(), items);
     trace.items = items;
-    int target = -1; // no address set yet in this packet
     for (const SimItem &item : items) {
         uint32_t status = 0;
         if (item.type == JB_ITEM_SETADDR) {
-            target = item.value;
-        } else if (target < 0) {
+            writeTarget_ = item.value;
+        } else if (writeTarget_ < 0) {
             status = JB_DEVERR_NACK;
             raiseErrors(status);
         } else {
-            status = write(static_cast<uint16_t>(target), item.value);
+            status = write(static_cast<uint16_t>(writeTarget_), item.value);
         }
         const int32_t ret = returnValue(status, registers_.value(JBP_REPLY_PARAM_LEN),
                                         registers_.value(JBP_REPLY_PARAM_ADDR));

@@ -78,6 +78,7 @@ private:
     int busAddress_;
     int64_t silentUntilUs_ = 0;
     int64_t nowUs_ = 0;
+    int writeTarget_ = -1; // address the last address item set, kept from packet to packet
     SimTransaction *trace_ = nullptr;
     std::vector<std::unique_ptr<SimEngine>> engines_;
 };

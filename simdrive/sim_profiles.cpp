@@ -34,6 +34,7 @@ const std::vector<SimProfile> &simProfiles()
         std::vector<SimProfile> list;
         SimProfile kalder = make("kalder", 4000, 1090, 1090, 0, 0, 40000000);
         kalder.buildRevision = 0;
+        kalder.scopeBaseRateHz = 17500.0;
         list.push_back(kalder);
         list.push_back(make("pexa", 11000, 1104, 1104, 0, 0, 110000000));
         list.push_back(make("pexa-pro", 11001, 1104, 1104,

@@ -27,6 +27,7 @@ struct SimProfile {
     int32_t restartMs = 0;        // silence after a restart command (longer than 2000 ms counts as 2000)
     int bootloaderAddress = 0;    // where the bootloader answers: 0 the node's own address,
                                   // 245..255 that address, -1 nowhere
+    double scopeBaseRateHz = 20000.0; // the scope's base sample rate
 };
 
 const std::vector<SimProfile> &simProfiles();

@@ -41,6 +41,11 @@ private slots:
     void replyLimit();
     void enginePlugsIn();
 
+    // scope
+    void scopeRecording_data();
+    void scopeRecording();
+    void scopeReadBack();
+
     // fault injection
     void faults_data();
     void faults();

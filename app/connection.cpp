@@ -43,6 +43,7 @@ Connection::Connection(QObject *parent, bool startWorker)
     : QThread(parent)
 {
     fillParamTable();
+    initCaptureList();
     qDebug() << "Conn task class created";
 #if defined(Q_OS_LINUX) && Q_PROCESSOR_WORDSIZE == 8
     jbSetDebugOutput(2, stderr);
@@ -286,6 +287,9 @@ void Connection::runTask(Task task)
         break;
     case TaskLoadSettingsFile:
         loadSettingsFileTask();
+        break;
+    case TaskStartCapture:
+        startCaptureTask();
         break;
     case TaskIdle:
         break;

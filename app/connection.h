@@ -143,6 +143,18 @@ public:
     // the window.
     std::atomic<int> watchedParamAddress = 0;
 
+    // Scope capture settings for the next capture (task 6); channels holds one flag per capture
+    // channel, in catalogue order.
+    void setupCapture(double sampleRate, int triggerChoice, QList<bool> channels, double triggerDelay);
+    // Conversions between the window's scope controls and the drive's scope parameters.
+    int convertScopeUISamplerateToHW(double rate) const;
+    int convertScopeHWSamplerateToUI(unsigned divider) const;
+    static int convertScopeTriggerValueUIvsHW(int value, bool toHW);
+    int convertScopeChannelMaskUItoHW(QList<bool> channels) const;
+    QList<bool> convertScopeChannelMaskHWtoUI(unsigned mask) const;
+    // Samples read by one scope download.
+    static constexpr int scopeSampleCount = 2048;
+
     // The bus scan starts again at address 1 after 255 while this is set; written by the window.
     std::atomic<bool> loopBusScan = false;
 
@@ -228,6 +240,13 @@ protected:
     QString getFaultRegString();
     QString getReadingsString(int panel);
 
+    void startCaptureTask();
+
+    // Scope capture (worker thread).
+    void initCaptureList();
+    void initScope(bool noArm);
+    void startWaitingScopeTrigger();
+
     struct QueuedRead
     {
         short addr;
@@ -267,7 +286,7 @@ protected:
     int caps1 = 0;
     int caps2 = 0;
     int modelFamily = 0;
-    double scopeBaseRate = 17500.0;
+    std::atomic<double> scopeBaseRate = 17500.0; // also read by the window's scope conversions
     QList<Capability> capabilities;
     QList<SupportedVersion> supportedVersions = supportedVersionTable();
 
@@ -285,6 +304,23 @@ protected:
 
     // A scope capture has been armed and its end not yet seen.
     bool captureArmed = false;
+
+    // Scope capture. The settings are guarded by the task lock; captureOnApply and scopeTrigger
+    // are also read by the write of all parameters, which runs without it.
+    double scopeSampleRate = 0.0;
+    std::atomic<int> scopeTrigger = 1;
+    int scopeTriggerDelay = 0;
+    std::atomic<bool> captureOnApply = false;
+    // The capture channels, their selection and the last download's samples, shared with the
+    // window's set-up; guarded by captureMutex, which is never held across bus exchanges.
+    mutable QMutex captureMutex;
+    QList<CaptureData> captureList;
+    int scopeChannelCount = 0;
+    quint64 captureSetups = 0; // set-ups so far, so a download does not undo a newer selection
+    int velMeasIndex = -1;
+    int velRefIndex = -1;
+    int posRefIndex = -1;
+    int posMeasIndex = -1;
 
     // Copies of the request taken with the current task; its bus calls use these.
     QString taskPortName;

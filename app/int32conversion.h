@@ -16,3 +16,10 @@ inline qint32 truncateToInt32(double v)
     constexpr double hi = std::numeric_limits<qint32>::max();
     return qint32(std::clamp(std::trunc(v), lo, hi));
 }
+
+// A double rounded to the nearest signed 32-bit integer, halves away from zero; clamped and NaN
+// handled as truncateToInt32 does.
+inline qint32 roundToInt32(double v)
+{
+    return truncateToInt32(std::round(v));
+}

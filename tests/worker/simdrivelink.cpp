@@ -1,6 +1,7 @@
 #include "simdrivelink.h"
 
 #include "jb_consts.h"
+#include "sim_scope.h"
 
 #include <QtGlobal>
 
@@ -173,4 +174,35 @@ QList<int> SimDriveLink::requestedNodes() const
     for (const SimTransaction &t : bus.log())
         nodes << t.node;
     return nodes;
+}
+
+void SimDriveLink::scopeRecordsInstantly(int node)
+{
+    bus.withNode(uint8_t(node), [](SimNode &n) { n.engine<SimScope>()->setInstant(true); });
+}
+
+QList<QList<QPair<int, int>>> SimDriveLink::scopeSettingWrites(int node) const
+{
+    static const QList<int> scopeSettings{5011, 5012, 5014, JBP_SCOPE_STATE, 5020};
+    QList<QList<QPair<int, int>>> packets;
+    for (const SimTransaction &t : transactions(node)) {
+        QList<QPair<int, int>> writes;
+        bool scope = false;
+        for (const SimWrite &w : t.writes) {
+            writes.append({w.address, w.value});
+            scope = scope || scopeSettings.contains(w.address);
+        }
+        if (scope)
+            packets.append(writes);
+    }
+    return packets;
+}
+
+std::vector<SimTransaction> SimDriveLink::transactions(int node) const
+{
+    std::vector<SimTransaction> mine;
+    for (const SimTransaction &t : bus.log())
+        if (t.node == node)
+            mine.push_back(t);
+    return mine;
 }

@@ -5,6 +5,7 @@
 #include "sim_tcp.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 // A simulated bus served over TCP on 127.0.0.1, with the set-up and log questions the worker's
@@ -43,6 +44,14 @@ public:
     void clearLog();
     // The node addressed by each logged request, in order (requests to absent nodes are not logged).
     QList<int> requestedNodes() const;
+
+    // Scope recordings of the node end the moment they are triggered.
+    void scopeRecordsInstantly(int node);
+    // The register writes of each request to the node that wrote a scope setting (trigger,
+    // divider, capture before trigger, capture state or channel mask), as (address, value) pairs.
+    QList<QList<QPair<int, int>>> scopeSettingWrites(int node) const;
+    // The node's logged requests.
+    std::vector<SimTransaction> transactions(int node) const;
 
 private:
     SimBus bus;

@@ -68,4 +68,12 @@ public:
     using Connection::setParamsTask;
     using Connection::setpointHistory;
     using Connection::updateStatusTask;
+
+    // scope capture
+    using Connection::captureList;
+    using Connection::captureOnApply;
+    using Connection::scopeChannelCount;
+    using Connection::scopeSampleRate;
+    using Connection::scopeTrigger;
+    using Connection::scopeTriggerDelay;
 };

@@ -90,4 +90,15 @@ private slots:
     void pollRestartSuggestion_data();
     void pollRestartSuggestion();
     void idlePolling();
+
+    // scope capture
+    void scopeConversions_data();
+    void scopeConversions();
+    void scopeChannelMasks_data();
+    void scopeChannelMasks();
+    void captureSampleSorting();
+    void setupCapture_data();
+    void setupCapture();
+    void armCapture_data();
+    void armCapture();
 };

@@ -1,0 +1,219 @@
+// Scope capture: the conversions between the window's scope controls and the drive's settings,
+// sorting downloaded samples into channels, the capture set-up, and arming against a simulated
+// drive over TCP on 127.0.0.1.
+
+#include "scopechannels.h"
+#include "scopeconversions.h"
+#include "simdrivelink.h"
+#include "workerevents.h"
+#include "workerprobe.h"
+#include "workertest.h"
+
+#include <QTest>
+
+#include <climits>
+
+using ScopeWrites = QList<QList<QPair<int, int>>>;
+using Flags = QList<bool>;
+
+namespace {
+
+// Bits of the drive's channel mask that belong to no capture channel.
+constexpr unsigned unusedMaskBits = 0x1 | 0xFC00 | 0x200000 | 0x400000;
+
+Flags flagsAt(std::initializer_list<int> indexes)
+{
+    Flags flags(16, false);
+    for (int i : indexes)
+        flags[i] = true;
+    return flags;
+}
+
+} // namespace
+
+void WorkerTest::scopeConversions_data()
+{
+    QTest::addColumn<QString>("conversion");
+    QTest::addColumn<double>("baseRate");
+    QTest::addColumn<double>("input");
+    QTest::addColumn<bool>("armParameter");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("1000 Hz at 20000 Hz") << "divider" << 20000.0 << 1000.0 << false << 19;
+    QTest::newRow("the base rate itself") << "divider" << 17500.0 << 17500.0 << false << 0;
+    QTest::newRow("divider 1.5 rounds away from zero") << "divider" << 17500.0 << 7000.0 << false << 2;
+    QTest::newRow("rate 0: largest divider, no overflow") << "divider" << 20000.0 << 0.0 << false << INT_MAX;
+    QTest::newRow("divider 19 at 20000 Hz") << "rate" << 20000.0 << 19.0 << true << 1000;
+    QTest::newRow("divider 0 without arm parameter") << "rate" << 20000.0 << 0.0 << false << 1250;
+    QTest::newRow("divider 0 with arm parameter") << "rate" << 20000.0 << 0.0 << true << 20000;
+    QTest::newRow("divider 6 at 17500 Hz") << "rate" << 17500.0 << 6.0 << false << 2500;
+    QTest::newRow("divider 0xFFFFFFFF: no rate") << "rate" << 20000.0 << 4294967295.0 << true << 0;
+    QTest::newRow("capture instantly to drive") << "trigger to drive" << 0.0 << 0.0 << false << 1;
+    QTest::newRow("negative to drive") << "trigger to drive" << 0.0 << -3.0 << false << 1;
+    QTest::newRow("setpoint change to drive") << "trigger to drive" << 0.0 << 3.0 << false << 3;
+    QTest::newRow("trigger at once to window") << "trigger to window" << 0.0 << 1.0 << false << 0;
+    QTest::newRow("fault to window") << "trigger to window" << 0.0 << 2.0 << false << 2;
+    QTest::newRow("external input to window") << "trigger to window" << 0.0 << 5.0 << false << 5;
+}
+
+void WorkerTest::scopeConversions()
+{
+    QFETCH(QString, conversion);
+    QFETCH(double, baseRate);
+    QFETCH(double, input);
+    QFETCH(bool, armParameter);
+    int result = -1;
+    if (conversion == "divider")
+        result = scopeDividerForRate(baseRate, input);
+    else if (conversion == "rate")
+        result = scopeRateForDivider(baseRate, unsigned(input), armParameter);
+    else
+        result = Connection::convertScopeTriggerValueUIvsHW(int(input), conversion == "trigger to drive");
+    QTEST(result, "expected");
+}
+
+void WorkerTest::scopeChannelMasks_data()
+{
+    QTest::addColumn<Flags>("flags");
+    QTest::addColumn<int>("mask");
+
+    QTest::newRow("no flags") << Flags{} << 0;
+    QTest::newRow("torque setpoint") << Flags{true} << 0x2;
+    QTest::newRow("bus voltage, list cut short") << Flags{false, false, false, false, false, false, false, false, true}
+                                                 << 0x200;
+    QTest::newRow("pwm and flux") << flagsAt({9, 10, 11, 14, 15}) << 0x1870000;
+    QTest::newRow("all sixteen") << Flags(16, true) << 0x19F03FE;
+    QTest::newRow("more flags than channels") << Flags(17, true) << 0x19F03FE;
+}
+
+// Both directions: the window's flags to the drive's mask, and back (bits of no channel ignored).
+void WorkerTest::scopeChannelMasks()
+{
+    QFETCH(Flags, flags);
+    QFETCH(int, mask);
+    WorkerProbe worker;
+    QCOMPARE(worker.convertScopeChannelMaskUItoHW(flags), mask);
+    Flags back = flags.mid(0, 16);
+    back.resize(16, false);
+    QCOMPARE(worker.convertScopeChannelMaskHWtoUI(unsigned(mask) | unusedMaskBits), back);
+}
+
+void WorkerTest::captureSampleSorting()
+{
+    QList<CaptureData> channels = scopeChannelCatalogue(560.0f);
+    // Torque setpoint, bus voltage (unsigned samples) and debug 2.
+    QCOMPARE(selectScopeChannels(channels, 0x2 | 0x200 | 0x100000), 3);
+    const double period = scopeSamplePeriod(20000.0, 19);
+    QCOMPARE(period, 0.001);
+    for (int i = 0; i < 2048; ++i)
+        storeCaptureSample(channels, period, i, i % 3 == 2 ? i : -1);
+
+    QCOMPARE(channels[0].samples.size(), 683);
+    QCOMPARE(channels[8].samples.size(), 683);
+    QCOMPARE(channels[13].samples.size(), 682);
+    for (const CaptureData &c : std::as_const(channels))
+        QCOMPARE(c.samples.isEmpty(), !c.selected);
+    QCOMPARE(channels[0].samples[5], qMakePair(5 * period, -1.0 / 560.0));
+    QCOMPARE(channels[8].samples[682], qMakePair(682 * period, 4294967295.0 * 0.01));
+    QCOMPARE(channels[13].samples[681], qMakePair(681 * period, double(3 * 681 + 2)));
+
+    // With nothing selected a sample goes nowhere.
+    selectScopeChannels(channels, 0);
+    const QList<CaptureData> before = channels;
+    storeCaptureSample(channels, period, 0, 7);
+    for (qsizetype i = 0; i < channels.size(); ++i)
+        QCOMPARE(channels[i].samples, before[i].samples);
+}
+
+void WorkerTest::setupCapture_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<double>("delay");
+    QTest::addColumn<Flags>("channels");
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<bool>("onApply");
+    QTest::addColumn<int>("delayValue");
+    QTest::addColumn<int>("channelCount");
+
+    QTest::newRow("capture instantly") << 0 << 0.5 << Flags{true, false, true} << 1 << false << 50 << 2;
+    QTest::newRow("capture on Apply") << 1 << 0.0 << Flags{true} << 1 << true << 0 << 1;
+    QTest::newRow("capture on fault") << 2 << 0.0 << Flags{true} << 2 << false << 0 << 1;
+    QTest::newRow("external input") << 5 << 0.0 << Flags{true} << 5 << false << 0 << 1;
+    QTest::newRow("delay rounds halves away from zero") << 0 << 0.125 << Flags{true} << 1 << false << 13 << 1;
+    QTest::newRow("negative delay likewise") << 0 << -0.125 << Flags{true} << 1 << false << -13 << 1;
+    QTest::newRow("no channel chosen") << 0 << 0.0 << Flags{false, false} << 1 << false << 0 << 0;
+    QTest::newRow("empty channel list") << 0 << 0.0 << Flags{} << 1 << false << 0 << 0;
+}
+
+void WorkerTest::setupCapture()
+{
+    QFETCH(int, choice);
+    QFETCH(double, delay);
+    QFETCH(Flags, channels);
+    WorkerProbe worker;
+    // The error reaches a receiver on the calling thread at once; it may call back into the worker.
+    QStringList errors;
+    QObject::connect(&worker, &Connection::error, &worker, [&](QString text) {
+        errors << text;
+        worker.convertScopeChannelMaskUItoHW({true});
+        worker.command(Connection::TaskIdle, true);
+    }, Qt::DirectConnection);
+
+    worker.setupCapture(1000.0, choice, channels, delay);
+    QTEST(int(worker.scopeTrigger), "trigger");
+    QTEST(bool(worker.captureOnApply), "onApply");
+    QTEST(worker.scopeTriggerDelay, "delayValue");
+    QTEST(worker.scopeChannelCount, "channelCount");
+    QCOMPARE(worker.scopeSampleRate, 1000.0);
+    for (qsizetype i = 0; i < channels.size(); ++i)
+        QCOMPARE(worker.captureList[i].selected, channels[i]);
+    const bool noChannel = worker.scopeChannelCount == 0;
+    QCOMPARE(errors, noChannel ? QStringList{"No scope channels selected. Select at least one."} : QStringList{});
+}
+
+void WorkerTest::armCapture_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<Flags>("channels");
+    QTest::addColumn<ScopeWrites>("writes"); // per request, in order
+
+    const Flags three = flagsAt({0, 8, 13});
+    const int mask = 0x2 | 0x200 | 0x100000;
+    QTest::newRow("trigger written to arm") << "pexa" << 1000.0 << 0 << three
+                                            << ScopeWrites{{{5020, mask}, {5012, 19}}, {{5011, 1}}};
+    QTest::newRow("17500 Hz base rate") << "kalder" << 1250.0 << 2 << three
+                                        << ScopeWrites{{{5020, mask}, {5012, 13}}, {{5011, 2}}};
+    QTest::newRow("trigger delay and arm parameter")
+        << "pexa-pro" << 1000.0 << 3 << three
+        << ScopeWrites{{{5011, 3}, {5014, 50}, {5020, mask}, {5012, 19}}, {{5011, 3}, {JBP_SCOPE_STATE, 1}}};
+    QTest::newRow("capture on Apply: set up, armed later")
+        << "pexa-pro" << 1000.0 << 1 << three << ScopeWrites{{{5011, 1}, {5014, 50}, {5020, mask}, {5012, 19}}};
+    QTest::newRow("no channel: nothing written") << "pexa-pro" << 1000.0 << 0 << Flags(16, false) << ScopeWrites{};
+}
+
+void WorkerTest::armCapture()
+{
+    QFETCH(QString, profile);
+    QFETCH(double, rate);
+    QFETCH(int, choice);
+    QFETCH(Flags, channels);
+    SimDriveLink drive;
+    drive.addNode(1, profile);
+    Connection worker;
+    WorkerEvents events(worker);
+    QStringList captions;
+    QObject::connect(&worker, &Connection::updateCaptureButtonText, &events, [&](QString text) { captions << text; });
+    worker.connectDevice(drive.portName(), 1);
+    QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
+
+    worker.setupCapture(rate, choice, channels, 0.5);
+    worker.command(Connection::TaskStartCapture, true);
+    events.takeUntilDone(Connection::TaskStartCapture);
+    QTEST(drive.scopeSettingWrites(1), "writes");
+    QStringList expected{"Start capture"};
+    if (channels.contains(true))
+        expected << "Scope waiting..";
+    QCOMPARE(captions, expected);
+}

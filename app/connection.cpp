@@ -291,6 +291,9 @@ void Connection::runTask(Task task)
     case TaskStartCapture:
         startCaptureTask();
         break;
+    case TaskDownloadCapture:
+        downloadCaptureTask();
+        break;
     case TaskIdle:
         break;
     default:

@@ -241,11 +241,15 @@ protected:
     QString getReadingsString(int panel);
 
     void startCaptureTask();
+    void downloadCaptureTask();
 
     // Scope capture (worker thread).
     void initCaptureList();
     void initScope(bool noArm);
     void startWaitingScopeTrigger();
+    // The download works on a copy of the channels (see downloadCaptureTask).
+    bool downloadScope(QList<CaptureData> &channels, int sampleCount);
+    void updateScopeSignalProperties(QList<CaptureData> &channels);
 
     struct QueuedRead
     {

@@ -19,6 +19,8 @@ constexpr short paramTrigger = 5011;     // TTR
 constexpr short paramDivider = 5012;     // TSR
 constexpr short paramPreTrigger = 5014;  // TBT
 constexpr short paramChannelMask = 5020; // TCH
+// Sample indexes asked for in one exchange.
+constexpr int downloadBlock = 30;
 
 struct QueuedWrite
 {
@@ -149,4 +151,106 @@ void Connection::startWaitingScopeTrigger()
     captureArmed = true;
     // "Capture on Apply" arms once, at the first write of all parameters after its set-up.
     captureOnApply = false;
+}
+
+// Task 7. The download works on a copy of the channels, so the window's set-up never waits for
+// the bus; a set-up made meanwhile keeps its selection.
+void Connection::downloadCaptureTask()
+{
+    emit updateCaptureButtonText(tr("Downloading.."));
+    QList<CaptureData> channels;
+    quint64 setupsBefore;
+    {
+        QMutexLocker locker(&captureMutex);
+        channels = captureList;
+        setupsBefore = captureSetups;
+    }
+    updateScopeSignalProperties(channels);
+    const bool ok = downloadScope(channels, scopeSampleCount);
+    {
+        QMutexLocker locker(&captureMutex);
+        if (captureSetups == setupsBefore) {
+            captureList = channels;
+            scopeChannelCount = int(std::count_if(channels.cbegin(), channels.cend(),
+                                                  [](const CaptureData &c) { return c.selected; }));
+        } else {
+            for (qsizetype i = 0; i < captureList.size() && i < channels.size(); ++i) {
+                captureList[i].samples = channels.at(i).samples;
+                captureList[i].label = channels.at(i).label;
+                captureList[i].scale = channels.at(i).scale;
+            }
+        }
+    }
+    if (ok)
+        emit plotReady(channels);
+    else
+        emit error(QStringLiteral("No scope data available for download, perform a capture first"));
+    emit updateCaptureButtonText(tr("Start capture", "button"));
+}
+
+// The velocity and position channels in the user's units: labels and scales from the unit texts
+// and the feedback scaling of the parameter table (0 while AXS or FBR is 0).
+void Connection::updateScopeSignalProperties(QList<CaptureData> &channels)
+{
+    const UnitTexts units = unitTexts();
+    const QString perSecond = QStringLiteral(" [") + units.unitNamePlural + QStringLiteral("/s]");
+    const QString position = QStringLiteral(" [") + units.unitName + QStringLiteral("]");
+    const double velocityScale = convertRawVelocityToUserUnits(1.0);
+    const double positionScale = convertRawPositionToUserUnits(1.0);
+    const struct
+    {
+        int index;
+        QString label;
+        double scale;
+    } rewrites[] = {
+        {velMeasIndex, tr("Velocity achieved") + perSecond, velocityScale},
+        {velRefIndex, tr("Velocity setpoint") + perSecond, velocityScale},
+        {posRefIndex, tr("Position setpoint") + position, positionScale},
+        {posMeasIndex, tr("Position achieved") + position, positionScale},
+    };
+    for (const auto &r : rewrites) {
+        if (r.index < 0 || r.index >= channels.size())
+            continue;
+        channels[r.index].label = r.label;
+        channels[r.index].scale = r.scale;
+    }
+}
+
+// The signals and the sample period come from the drive's own settings, not from the last set-up.
+bool Connection::downloadScope(QList<CaptureData> &channels, int sampleCount)
+{
+    for (CaptureData &c : channels)
+        c.samples.clear();
+    int mask = 0;
+    int divider = 0;
+    readParameters(paramChannelMask, mask, paramDivider, divider);
+    const double period = scopeSamplePeriod(scopeBaseRate, divider);
+    if (selectScopeChannels(channels, unsigned(mask)) == 0)
+        return false;
+
+    // Every following value item goes to the sample index and is answered with that sample.
+    qDebug() << "SCOPE INIT SCOPE INIT SCOPE INIT SCOPE INIT SCOPE INIT ";
+    busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_REPLY_PARAM_LEN);
+    busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, 0);
+    busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_REPLY_PARAM_ADDR);
+    busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, JBP_SCOPE_SAMPLE_DATA);
+    busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_SCOPE_SAMPLE_INDEX);
+    busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+    for (int i = 0; i < 5; ++i)
+        busStatus |= jbGetQueuedJBCommandReturnValue(busHandle, nullptr);
+
+    qDebug() << "SCOPE READ SCOPE READ SCOPE READ SCOPE READ SCOPE READ SCOPE READ ";
+    for (int first = 0; first < sampleCount; first += downloadBlock) {
+        const int count = std::min(downloadBlock, sampleCount - first);
+        for (int i = 0; i < count; ++i)
+            busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, uint32_t(first + i));
+        busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+        for (int i = 0; i < count; ++i) {
+            int32_t raw = 0;
+            busStatus |= jbGetQueuedJBCommandReturnValue(busHandle, &raw);
+            storeCaptureSample(channels, period, first + i, raw);
+        }
+    }
+    qDebug() << "SCOPE DONE SCOPE DONE SCOPE DONE SCOPE DONE";
+    return true;
 }

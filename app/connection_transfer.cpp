@@ -149,6 +149,9 @@ void Connection::setOverriddenParam(unsigned n)
 void Connection::setParamsTask()
 {
     qDebug() << "   SET PARAMS";
+    // "Capture on Apply": the capture is armed before anything is written.
+    if (captureOnApply)
+        startWaitingScopeTrigger();
     resetCumulativeStatus(busHandle);
     setParameter(paramReplyForm, replyFormCommandStatus, false);
     if (busCallFailed(busHandle))

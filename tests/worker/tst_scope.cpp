@@ -4,6 +4,7 @@
 
 #include "scopechannels.h"
 #include "scopeconversions.h"
+#include "sim_scope.h"
 #include "simdrivelink.h"
 #include "workerevents.h"
 #include "workerprobe.h"
@@ -11,6 +12,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <bit>
 #include <climits>
 
 using ScopeWrites = QList<QList<QPair<int, int>>>;
@@ -216,4 +219,160 @@ void WorkerTest::armCapture()
     if (channels.contains(true))
         expected << "Scope waiting..";
     QCOMPARE(captions, expected);
+}
+
+// "Capture on Apply" is set up by task 6 and armed once, by the next write of all parameters,
+// before it writes anything else.
+void WorkerTest::captureOnApply()
+{
+    SimDriveLink drive;
+    drive.addNode(1, "pexa-pro");
+    Connection worker;
+    WorkerEvents events(worker);
+    worker.connectDevice(drive.portName(), 1);
+    QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
+    worker.getParams();
+    events.takeUntilDone(Connection::TaskGetParams);
+
+    worker.setupCapture(1000.0, 1, flagsAt({0}), 0.0);
+    worker.command(Connection::TaskStartCapture, true);
+    events.takeUntilDone(Connection::TaskStartCapture);
+    QCOMPARE(drive.scopeSettingWrites(1).size(), 1); // the set-up alone
+    for (int apply = 0; apply < 2; ++apply) {
+        worker.command(Connection::TaskSetParams, true);
+        events.takeUntilDone(Connection::TaskSetParams);
+    }
+
+    const QList<QPair<int, int>> arm{{5011, 1}, {JBP_SCOPE_STATE, 1}};
+    QCOMPARE(drive.scopeSettingWrites(1).count(arm), 1);
+    int armAt = -1;
+    int replyFormAt = -1;
+    const std::vector<SimTransaction> log = drive.transactions(1);
+    for (size_t i = 0; i < log.size(); ++i)
+        for (const SimWrite &w : log[i].writes) {
+            if (w.address == JBP_SCOPE_STATE && armAt < 0)
+                armAt = int(i);
+            if (w.address == JBP_REPLY_PARAM_LEN && w.value == 3 && replyFormAt < 0)
+                replyFormAt = int(i);
+        }
+    QVERIFY(armAt >= 0);
+    QVERIFY(armAt < replyFormAt);
+}
+
+void WorkerTest::downloadCapture_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<Flags>("channels");
+    QTest::addColumn<bool>("axsZero");
+
+    QTest::newRow("torque, bus voltage, debug 2") << "pexa-pro" << flagsAt({0, 8, 13}) << false;
+    QTest::newRow("velocity and position in the user's units") << "pexa" << flagsAt({2, 3, 4, 5}) << false;
+    QTest::newRow("AXS 0: velocity and position all 0") << "pexa" << flagsAt({3, 5, 6}) << true;
+    QTest::newRow("every channel, 17500 Hz base") << "kalder" << Flags(16, true) << false;
+}
+
+// A capture from set-up to plot: the status poll notices its end and queues the download, whose
+// samples are exactly what the drive recorded, in the user's units.
+void WorkerTest::downloadCapture()
+{
+    QFETCH(QString, profile);
+    QFETCH(Flags, channels);
+    QFETCH(bool, axsZero);
+    SimDriveLink drive;
+    drive.addNode(1, profile);
+    drive.scopeRecordsInstantly(1);
+    Connection worker;
+    WorkerEvents events(worker);
+    QStringList captions;
+    QList<QList<CaptureData>> plots;
+    Parameters table;
+    QObject::connect(&worker, &Connection::updateCaptureButtonText, &events, [&](QString text) { captions << text; });
+    QObject::connect(&worker, &Connection::plotReady, &events, [&](QList<CaptureData> c) { plots << c; });
+    QObject::connect(&worker, &Connection::parametersRetreived, &events, [&](Parameters p) { table = p; });
+    worker.connectDevice(drive.portName(), 1);
+    QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
+    worker.getParams();
+    events.takeUntilDone(Connection::TaskGetParams);
+    if (axsZero) {
+        table.setParamValue(QStringLiteral("AXS"), 0);
+        worker.setParams(table);
+    }
+    worker.setUnitTexts({QStringLiteral("mm"), QStringLiteral("mms"), QStringLiteral("mm")});
+
+    worker.setupCapture(1000.0, 0, channels, 0.0);
+    worker.command(Connection::TaskStartCapture, true);
+    QTRY_COMPARE_WITH_TIMEOUT(plots.size(), 1, 10000);
+    QTRY_COMPARE(captions, (QStringList{"Start capture", "Scope waiting..", "Downloading..", "Start capture"}));
+
+    const double baseRate = worker.deviceIdentity().scopeBaseRate;
+    const double period = scopeSamplePeriod(baseRate, scopeDividerForRate(baseRate, 1000.0));
+    const double velocityScale = axsZero ? 0.0 : worker.convertRawVelocityToUserUnits(1.0);
+    const double positionScale = axsZero ? 0.0 : worker.convertRawPositionToUserUnits(1.0);
+    QVERIFY(velocityScale != 1.0 && positionScale != 1.0);
+    const QList<CaptureData> catalogue = scopeChannelCatalogue(560.0f);
+    const QList<CaptureData> &plot = plots.first();
+    QCOMPARE(plot.size(), 16);
+    const int n = int(channels.count(true));
+    int turn = 0;
+    for (int i = 0; i < 16; ++i) {
+        const CaptureData &c = plot[i];
+        QCOMPARE(c.selected, channels[i]);
+        if (!c.selected) {
+            QVERIFY(c.samples.isEmpty());
+            continue;
+        }
+        double scale = catalogue[i].scale;
+        QString label = catalogue[i].label;
+        if (c.id == "velmeas" || c.id == "velreference") {
+            scale = velocityScale;
+            label += " [mms/s]";
+        } else if (c.id == "posmeas" || c.id == "posreference") {
+            scale = positionScale;
+            label += " [mm]";
+        }
+        QCOMPARE(c.label, label);
+        QCOMPARE(c.samples.size(), 2048 / n + (turn < 2048 % n ? 1 : 0));
+        const int bit = std::countr_zero(unsigned(c.channelMask));
+        for (int k = 0; k < c.samples.size(); ++k) {
+            const int32_t raw = simScopeSample(bit, k);
+            const double value = c.unsignedSample ? double(uint32_t(raw)) : double(raw);
+            QCOMPARE(c.samples[k], qMakePair(k * period, value * scale));
+        }
+        ++turn;
+    }
+
+    // One exchange points the replies at the sample data, then 68 blocks of 30 indexes and one of 8.
+    const std::vector<SimTransaction> log = drive.transactions(1);
+    const std::vector<SimItem> pointAtSamples{{JB_ITEM_SETADDR, JBP_REPLY_PARAM_LEN}, {JB_ITEM_VALUE24, 0},
+                                              {JB_ITEM_SETADDR, JBP_REPLY_PARAM_ADDR},
+                                              {JB_ITEM_VALUE24, JBP_SCOPE_SAMPLE_DATA},
+                                              {JB_ITEM_SETADDR, JBP_SCOPE_SAMPLE_INDEX}};
+    const auto start = std::find_if(log.cbegin(), log.cend(), [&](const SimTransaction &t) { return t.items == pointAtSamples; });
+    QVERIFY(start != log.cend());
+    QList<int> blocks;
+    for (auto t = start + 1; t != log.cend() && t->items.front().type == JB_ITEM_VALUE24; ++t)
+        blocks << int(t->items.size());
+    QCOMPARE(blocks, QList<int>(68, 30) << 8);
+}
+
+void WorkerTest::downloadWithoutChannels()
+{
+    SimDriveLink drive;
+    drive.addNode(1, "pexa");
+    Connection worker;
+    WorkerEvents events(worker);
+    QStringList captions;
+    int plots = 0;
+    QObject::connect(&worker, &Connection::updateCaptureButtonText, &events, [&](QString text) { captions << text; });
+    QObject::connect(&worker, &Connection::plotReady, &events, [&] { ++plots; });
+    worker.connectDevice(drive.portName(), 1);
+    QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
+
+    // The drive's channel mask is 0: whatever was set up here, there is nothing to download.
+    worker.setupCapture(1000.0, 0, flagsAt({0}), 0.0);
+    worker.command(Connection::TaskDownloadCapture, true);
+    QVERIFY(events.takeUntilDone(Connection::TaskDownloadCapture)
+                .contains("error No scope data available for download, perform a capture first"));
+    QTRY_COMPARE(captions, (QStringList{"Start capture", "Downloading..", "Start capture"}));
+    QCOMPARE(plots, 0);
 }

@@ -101,4 +101,8 @@ private slots:
     void setupCapture();
     void armCapture_data();
     void armCapture();
+    void captureOnApply();
+    void downloadCapture_data();
+    void downloadCapture();
+    void downloadWithoutChannels();
 };

@@ -4,6 +4,7 @@
 #include "int32conversion.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSaveFile>
 #include <QSettings>
 
@@ -113,6 +114,34 @@ bool describesWritingDevice(const QString &name)
            || name == QLatin1String("HWSERIAL") || name == QLatin1String("BUILDREVISION");
 }
 
+// The INI form of the settings class turns a value written as "@Variant(...)" into data of any
+// type, with sizes taken from the file: a value of a hundred bytes can claim a list of four billion
+// entries, which the class then tries to allocate. Settings files hold only names and numbers
+// written without escapes, so a value with '@' or a backslash (which could spell '@' as an escape)
+// marks a file that is not one. A file that cannot be read passes: the settings class reports it.
+bool holdsOnlyPlainValues(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = file.readAll();
+    qsizetype lineStart = 0;
+    while (lineStart < text.size()) {
+        qsizetype lineEnd = lineStart;
+        while (lineEnd < text.size() && text.at(lineEnd) != '\n' && text.at(lineEnd) != '\r')
+            ++lineEnd;
+        const QByteArrayView line(text.constData() + lineStart, lineEnd - lineStart);
+        const qsizetype equals = line.indexOf('=');
+        if (equals >= 0) {
+            const QByteArrayView value = line.sliced(equals + 1);
+            if (value.contains('@') || value.contains('\\'))
+                return false;
+        }
+        lineStart = lineEnd + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 QString Parameters::saveToFile(const QString &fileName, const QString &deviceModelName,
@@ -140,6 +169,10 @@ QString Parameters::saveToFile(const QString &fileName, const QString &deviceMod
 
 QString Parameters::loadFromFile(const QString &fileName)
 {
+    if (!holdsOnlyPlainValues(fileName))
+        return QCoreApplication::translate("settingsfile", "Error reading settings from file ")
+               + fileName.toHtmlEscaped() + QLatin1Char('.');
+
     QSettings ini(fileName, QSettings::IniFormat);
     const int drcVersion = ini.value(QStringLiteral("Header/DRCVersion")).toInt();
     const QString writerVersion = ini.value(QStringLiteral("Header/TuneloVersion")).toString();

@@ -246,6 +246,16 @@ void TestSettingsFile::load_data()
         << file("DRCVersion=110\nTuneloVersion=1.14.0", entries + "garbage\n") << 0.0
         << "Error reading settings from file {file}. File was saved with Tunelo version 1.14.0."
         << false;
+    // Values in the settings class's binary form, plain and spelt with an escape: a list that
+    // claims 0xfffffff0 entries, which must not be allocated.
+    QTest::newRow("binary value")
+        << file("DRCVersion=110",
+                "[BVT3Params]\n1\\name=KVP\n1\\value=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)\n"
+                "size=1\n")
+        << 0.0 << "Error reading settings from file {file}." << false;
+    QTest::newRow("binary value behind an escape")
+        << file("DRCVersion=\\x40Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)", entries) << 0.0
+        << "Error reading settings from file {file}." << false;
     QTest::newRow("entries above size are not read")
         << file("DRCVersion=110", entries + "4\\name=NEW\n") << 0.0 << QString() << true;
 }

@@ -21,6 +21,7 @@
 #include "bench_worker.h"
 #include "jarnbus.h"
 #include "sim_bus.h"
+#include "sim_scope.h"
 #include "sim_tcp.h"
 
 namespace {
@@ -36,6 +37,7 @@ constexpr int kRuns = 3; // each benchmark reports its median run
 struct Benchmark {
     std::string name;
     std::function<bool()> run;
+    std::function<bool()> prepare = [] { return true; }; // before each run, not measured
 };
 
 // Each run starts on a freshly started drive (an upload leaves it at another address).
@@ -46,7 +48,9 @@ std::vector<BenchResult> runAll(SimBus &bus, const std::vector<Benchmark> &bench
         std::vector<BenchResult> runs;
         for (int i = 0; i < kRuns; ++i) {
             bus.addNode(kNode, *simFindProfile(kProfile));
+            const bool prepared = b.prepare();
             runs.push_back(benchMeasure(b.name, bus, b.run));
+            runs.back().ok = runs.back().ok && prepared;
         }
         std::sort(runs.begin(), runs.end(),
                   [](const BenchResult &x, const BenchResult &y) { return x.seconds < y.seconds; });
@@ -108,6 +112,12 @@ int main(int argc, char **argv)
     const std::vector<Benchmark> benchmarks = {
         {"(a) read all parameters", [&] { return worker.readAllParameters(); }},
         {"(b) status poll cycle", [&] { return worker.pollCycle(); }},
+        {"(c) scope download 2048", [&] { return worker.downloadCapture(); },
+         [&] {
+             // The simulated scope's recording ends the moment it is triggered.
+             bus.withNode(kNode, [](SimNode &n) { n.engine<SimScope>()->setInstant(true); });
+             return worker.armCapture();
+         }},
         {"(d) firmware upload 64 KiB", [&] { return benchUploadFirmware(uploaderBus, kNode, firmware); }},
     };
 

@@ -6,6 +6,7 @@ BenchWorker::BenchWorker()
     // Waits of drive functions are not bus traffic.
     setSleeper([](int) {});
     connect(this, &Connection::error, this, [this] { ++errorsEmitted; }, Qt::DirectConnection);
+    connect(this, &Connection::plotReady, this, [this] { ++plotsEmitted; }, Qt::DirectConnection);
 }
 
 BenchWorker::~BenchWorker()
@@ -36,6 +37,24 @@ bool BenchWorker::pollCycle()
     const bool polled = reportAfterTask();
     checkJBErrors();
     return reportAfterTask() && polled && errorsEmitted == 0;
+}
+
+bool BenchWorker::armCapture()
+{
+    constexpr double sampleRate = 20000.0;
+    constexpr int triggerAtOnce = 0;
+    errorsEmitted = 0;
+    setupCapture(sampleRate, triggerAtOnce, {true, true}, 0.0);
+    startCaptureTask();
+    return reportAfterTask() && errorsEmitted == 0;
+}
+
+bool BenchWorker::downloadCapture()
+{
+    errorsEmitted = 0;
+    plotsEmitted = 0;
+    downloadCaptureTask();
+    return reportAfterTask() && errorsEmitted == 0 && plotsEmitted == 1;
 }
 
 bool BenchWorker::reportAfterTask()

@@ -17,10 +17,15 @@ public:
     // One idle cycle of a connected worker: the status poll (task 5) and the error check (task 9)
     // it queues.
     bool pollCycle();
+    // Sets up and arms a capture of the first two channels that triggers at once (task 6).
+    bool armCapture();
+    // The download of the recording (task 7); true when it was plotted.
+    bool downloadCapture();
 
 private:
     // What the loop does after every task; false when that reported an error.
     bool reportAfterTask();
 
     int errorsEmitted = 0;
+    int plotsEmitted = 0;
 };

@@ -138,7 +138,11 @@ MW::MW(QWidget* parent, bool developerMode)
     fileDialogFolder = QDir::homePath();
 #endif
 
+    populateConnectionPortList(true);
+
     firmwareUpgraded = false;
+
+    connectionStatusChanged(false, tr("Not connected"));
 
     ui->dualfbgroup->hide();
 

@@ -2,6 +2,8 @@
 
 #include "capturedata.h"
 #include "connection.h"
+#include "interfacedetect.h"
+#include "nodetype.h"
 #include "parameters.h"
 
 #include <QIcon>
@@ -11,6 +13,7 @@
 #include <QStringList>
 #include <QTranslator>
 
+#include <functional>
 #include <memory>
 
 class QCloseEvent;
@@ -34,6 +37,7 @@ class MW : public QMainWindow
     Q_OBJECT
 
     friend class MainWindowTest;
+    friend class ConnectPageTest;
 
 public:
     MW(QWidget* parent, bool developerMode);
@@ -48,12 +52,24 @@ protected:
 private slots:
     void setBusy(bool busy, bool nonBlocking);
 
+    // Connect page (mw_connect.cpp).
+    void on_refreshCommPortList_clicked();
+    void on_communicationInterface_currentTextChanged(const QString& text);
+    void on_loopConnectAttempt_toggled(bool checked);
+    void on_connect_button_clicked();
+    void on_disconnect_button_clicked();
+    void availableBusNodesListReceived(QList<NodeType> list);
+    void connectionStatusChanged(bool connected, QString text);
+    QString giveDeviceVersion(int hwtypeid);
+
 private:
     void showDisclaimer();
     void connectWorkerSignals();
     void createShortcuts();
     void readWindowSettings();
     void writeWindowSettings();
+    void populateConnectionPortList(bool useStoredDefault);
+    QString currentPortName() const;
 
     bool advancedSettingsShown = false;
     bool paramsChanged = true;
@@ -92,6 +108,10 @@ private:
     QString logTemplate;
     QString logHtml;
     int lastNodeAddress = -1;
+    using CommDevice = ::CommDevice;
+    QList<CommDevice> commDevices;
+    // Where the interface list comes from; tests list interfaces of their choice.
+    std::function<DetectedInterfaces()> detectInterfaces = detectSystemInterfaces;
     QString defaultCommDevice;
     QIcon appIcon;
 };

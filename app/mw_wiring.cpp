@@ -12,6 +12,7 @@
 // worker emits on its own thread arrives queued on the GUI thread, arguments copied.
 void MW::connectWorkerSignals()
 {
+    connect(&connection, &Connection::statusChanged, this, &MW::connectionStatusChanged);
     connect(&connection, &Connection::error, errorDialog, qOverload<const QString&>(&QErrorMessage::showMessage));
     connect(&connection, &Connection::physInputsUpdated, ui->physInputStatus, &QLabel::setText);
     connect(&connection, &Connection::statusRegisterUpdated, ui->statusRegister, &QLabel::setText);
@@ -21,6 +22,7 @@ void MW::connectWorkerSignals()
     connect(&connection, &Connection::faultRegisterUpdated, ui->faultRegister, &QLabel::setText);
     connect(&connection, &Connection::readings1Updated, ui->readings1, &QLabel::setText);
     connect(&connection, &Connection::readings2Updated, ui->readings2, &QLabel::setText);
+    connect(&connection, &Connection::availableBusNodes, this, &MW::availableBusNodesListReceived);
     connect(&connection, &Connection::busy, this, &MW::setBusy);
 }
 
@@ -33,7 +35,10 @@ void MW::createShortcuts()
         void (MW::*slot)();
         bool alsoWhenAmbiguous; // still acts when another binding of the window uses the same key
     };
-    const std::initializer_list<ShortcutRow> rows = {};
+    const std::initializer_list<ShortcutRow> rows = {
+        {"Alt+O", &MW::on_connect_button_clicked, false},
+        {"Alt+D", &MW::on_disconnect_button_clicked, false},
+    };
 
     for (const ShortcutRow& row : rows) {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(row.keys)), this);

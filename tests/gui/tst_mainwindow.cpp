@@ -167,7 +167,7 @@ private slots:
             closedSize = w->size(); // the form's minimum size may not allow the height
             w->ui->TCPIP->setText("127.0.0.1");
             w->ui->TCPport->setValue(4711);
-            w->ui->communicationInterface->addItem("TCP/IP");
+            w->ui->communicationInterface->setCurrentText("TCP/IP");
             QVERIFY(w->close());
         }
         QSettings stored("Brenvik Devices", "Tunelo");
@@ -182,6 +182,7 @@ private slots:
         QCOMPARE(again->ui->TCPIP->text(), QString("127.0.0.1"));
         QCOMPARE(again->ui->TCPport->value(), 4711);
         QCOMPARE(again->defaultCommDevice, QString("TCP/IP"));
+        QCOMPARE(again->ui->communicationInterface->currentText(), QString("TCP/IP"));
     }
 
     void unusableGeometryGivesTheDefaultSize()

@@ -1,0 +1,142 @@
+// The Connect page: the interface list, connecting through the bus scan and the node dialog, the
+// connection status with the controls that need a drive, and disconnecting.
+
+#include "mw.h"
+
+#include "ui_firmwareUpgradeDlg.h"
+#include "ui_mw.h"
+#include "ui_selectBusNode.h"
+
+#include <QDebug>
+#include <QDialog>
+
+#include <initializer_list>
+
+void MW::populateConnectionPortList(bool useStoredDefault)
+{
+    // The worker has the interface open: its list entry must stay what the connection uses.
+    if (connection.isConnected())
+        return;
+
+    const QString remembered = useStoredDefault ? defaultCommDevice : ui->communicationInterface->currentText();
+    const InterfaceList list = buildInterfaceList(detectInterfaces());
+
+    ui->communicationInterface->clear();
+    commDevices = list.devices;
+    ui->communicationInterface->addItems(list.texts);
+    ui->communicationInterface->setCurrentIndex(rowToSelect(list.texts, remembered, list.preselected));
+}
+
+void MW::on_refreshCommPortList_clicked()
+{
+    populateConnectionPortList(false);
+    ui->statusBar->showMessage(tr("Communication interface list updated"), 3000);
+}
+
+// Only the gateway entry has an address and a port to fill in.
+void MW::on_communicationInterface_currentTextChanged(const QString& text)
+{
+    ui->TCPconn->setVisible(text.contains(QLatin1String("TCP")));
+}
+
+void MW::on_loopConnectAttempt_toggled(bool checked)
+{
+    connection.loopBusScan = checked;
+}
+
+QString MW::giveDeviceVersion(int hwtypeid)
+{
+    return QString::number(hwtypeid / 10 * 10);
+}
+
+// Taken from the widgets as they are now: the user may change them while the node dialog is open.
+QString MW::currentPortName() const
+{
+    return connectionPortName(commDevices.value(ui->communicationInterface->currentIndex()), ui->TCPIP->text(),
+                              ui->TCPport->value());
+}
+
+void MW::on_connect_button_clicked()
+{
+    if (!ui->connect_button->isEnabled()) // the shortcut comes here whatever the button's state
+        return;
+    qDebug() << "attempt connecting";
+    connection.command(Connection::TaskDisconnect, true);
+    connection.getListOfBusNodes(currentPortName());
+    ui->connect_button->setText(tr("Searching devices..."));
+}
+
+void MW::availableBusNodesListReceived(QList<NodeType> list)
+{
+    QDialog dialog;
+    Ui_selectBusNode form;
+    form.setupUi(&dialog);
+    ui->connect_button->setText(tr("Connect to drive", "connect button"));
+
+    int preselected = lastNodeAddress == -1 ? 0 : -1;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const NodeType& node = list.at(i);
+        QString text = Connection::deviceModelNameTranslated(node.hwType, true) + QLatin1Char(' ')
+                       + tr("at bus address") + QLatin1Char(' ') + QString::number(node.address);
+        if (node.bootloaderMode)
+            text += QLatin1Char(' ') + tr("in firmware upgrade mode");
+        form.nodeList->addItem(text);
+        if (node.address == lastNodeAddress && preselected < 0)
+            preselected = int(i);
+    }
+    // Setting the current row explicitly, even to none, keeps the list from making its first row
+    // current when it takes the focus: OK must not connect to a node the user did not choose.
+    form.nodeList->setCurrentRow(preselected < form.nodeList->count() ? preselected : -1);
+
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int row = form.nodeList->currentRow();
+    if (row < 0)
+        return;
+
+    const QString portName = currentPortName();
+    lastNodeAddress = list.at(row).address;
+    connection.connectDevice(portName, lastNodeAddress);
+    connection.getParams();
+    paramsChanged = false;
+    connection.checkErrors();
+}
+
+void MW::connectionStatusChanged(bool connected, QString text)
+{
+    connectionStatusLabel->setText(text);
+    if (!connected)
+        restartNoticeLabel->hide();
+
+    const std::initializer_list<QWidget*> needDrive = {
+        ui->driveControlsGroup, ui->disconnect_button, ui->applyGroup, ui->start_homing,
+        ui->abort_homing, ui->ScopeCaptureNow, ui->setAbs1, ui->setAbs2,
+        ui->setInc1, ui->setInc2, ui->clear_faults_2, ui->measureRLbutton};
+    for (QWidget* needsDrive : needDrive)
+        needsDrive->setEnabled(connected);
+    ui->connect_button->setEnabled(!connected);
+    ui->communicationInterface->setEnabled(!connected);
+
+    // The capabilities of the last connected drive, also after it has gone.
+    const Connection::DeviceIdentity device = connection.deviceIdentity();
+    ui->restartToDFUMode->setVisible(device.capabilities.contains(CapRestartToDFU));
+    ui->measureRLbutton->setVisible(device.capabilities.contains(CapMeasureMotorRL));
+    firmwareUpgradeUi->resetToFactoryState->setVisible(device.capabilities.contains(CapFactoryResetOnUpgrade));
+
+    if (connected) {
+        qDebug() << "max rate" << device.scopeBaseRate;
+        ui->ScopeSampleRate->setItemText(ui->ScopeSampleRate->count() - 1,
+                                         QString::number(device.scopeBaseRate, 'g', 6) + QStringLiteral(" Hz"));
+    } else {
+        for (QLabel* info : {ui->HWMODEL, ui->HWVER, ui->HWSERIAL, ui->BKFWVER, ui->FWVER, ui->BUILDREVISION})
+            info->clear();
+    }
+}
+
+void MW::on_disconnect_button_clicked()
+{
+    if (!ui->disconnect_button->isEnabled()) // the shortcut comes here whatever the button's state
+        return;
+    connection.command(Connection::TaskDisconnect, true);
+    ui->statusBar->showMessage(tr("Device disconnected"), 3000);
+}

@@ -84,15 +84,17 @@ void MW::availableBusNodesListReceived(QList<NodeType> list)
         if (node.address == lastNodeAddress && preselected < 0)
             preselected = int(i);
     }
-    // Setting the current row explicitly, even to none, keeps the list from making its first row
-    // current when it takes the focus: OK must not connect to a node the user did not choose.
-    form.nodeList->setCurrentRow(preselected < form.nodeList->count() ? preselected : -1);
+    if (preselected >= 0 && preselected < form.nodeList->count())
+        form.nodeList->setCurrentRow(preselected);
 
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const int row = form.nodeList->currentRow();
-    if (row < 0)
+    // The chosen node is the selected row. The list makes its first row current, unselected, when it
+    // takes the focus; that row is no choice of the user's.
+    const QList<QListWidgetItem*> chosen = form.nodeList->selectedItems();
+    if (chosen.isEmpty())
         return;
+    const int row = form.nodeList->row(chosen.first());
 
     const QString portName = currentPortName();
     lastNodeAddress = list.at(row).address;

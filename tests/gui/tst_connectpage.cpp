@@ -266,6 +266,11 @@ private slots:
         pressShortcut(*w, "Alt+D");
         QCOMPARE(w->ui->statusBar->currentMessage(), QString());
 
+        int driveReads = 0;
+        QObject receiver;
+        connect(&w->connection, &Connection::parametersRetreived, &receiver,
+                [&driveReads](const Parameters&, bool loadedFromFile) { driveReads += !loadedFromFile; });
+
         NodeDialogAnswerer answerer(NodeDialogAnswerer::choose(1));
         pressShortcut(*w, "Alt+O"); // the shortcut of Connect
         QCOMPARE(w->ui->connect_button->text(), QString("Searching devices..."));
@@ -278,6 +283,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w->connectionStatusLabel->text(), QString("Connected"), 10000);
         QCOMPARE(w->ui->connect_button->text(), QString("Connect to drive"));
         QCOMPARE(w->lastNodeAddress, 7);
+        QTRY_COMPARE_WITH_TIMEOUT(driveReads, 1, 10000);
         QVERIFY(!w->paramsChanged);
         verifyControls(*w, true);
         QCOMPARE(w->ui->ScopeSampleRate->itemText(w->ui->ScopeSampleRate->count() - 1), QString("20000 Hz"));
@@ -363,6 +369,24 @@ private slots:
         QVERIFY(w->ui->restartToDFUMode->isHidden());
         QVERIFY(w->ui->measureRLbutton->isHidden());
         QVERIFY(w->firmwareUpgradeUi->resetToFactoryState->isHidden());
+    }
+
+    void droppedLinkEndsTheConnection()
+    {
+        SimDrive drive({{7, "pexa"}});
+        auto w = windowOnGateway(drive.port());
+        NodeDialogAnswerer answerer(NodeDialogAnswerer::choose(0));
+        QVERIFY(scanAndAnswer(*w, answerer));
+        QTRY_COMPARE_WITH_TIMEOUT(w->connectionStatusLabel->text(), QString("Connected"), 10000);
+        w->ui->HWMODEL->setText("PEXA");
+        w->restartNoticeLabel->show();
+
+        drive.dropConnection(7);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->connection.isConnected(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->connectionStatusLabel->text(), QString("Disconnected"), 10000);
+        verifyControls(*w, false);
+        QVERIFY(w->ui->HWMODEL->text().isEmpty());
+        QVERIFY(w->restartNoticeLabel->isHidden());
     }
 
     void nothingListening()

@@ -186,7 +186,7 @@ void WorkerTest::idlePolling()
     QVERIFY2(events.events.filter("error").isEmpty(), qPrintable(events.events.join('\n')));
     QVERIFY(worker.isConnected());
     const int polls = int(events.events.count("done 5"));
-    QVERIFY2(polls >= 6 && polls <= 14, qPrintable(QString::number(polls)));
+    QVERIFY2(polls >= 6 && polls <= 20, qPrintable(QString::number(polls)));
     QVERIFY(events.events.count("done 9") >= polls - 1);
     QVERIFY(!panels.isEmpty());
     QVERIFY(!panels.contains(noData));

@@ -376,3 +376,32 @@ void WorkerTest::downloadWithoutChannels()
     QTRY_COMPARE(captions, (QStringList{"Start capture", "Downloading..", "Start capture"}));
     QCOMPARE(plots, 0);
 }
+
+// A set-up made while a download runs keeps its channel selection: the download takes the
+// selection from the drive for itself only.
+void WorkerTest::setupDuringDownload()
+{
+    SimDriveLink drive;
+    drive.addNode(1, "pexa");
+    Connection worker;
+    WorkerEvents events(worker);
+    QStringList captions;
+    QObject::connect(&worker, &Connection::updateCaptureButtonText, &events, [&](QString text) { captions << text; });
+    worker.connectDevice(drive.portName(), 1);
+    QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
+
+    drive.setRegister(1, 5020, 0x2);
+    drive.silence(1, JBP_SCOPE_SAMPLE_INDEX, 1); // the download stalls for one read time-out
+    worker.command(Connection::TaskDownloadCapture, true);
+    QTRY_VERIFY(captions.contains("Downloading.."));
+    QTest::qWait(300);
+    worker.setupCapture(1000.0, 0, flagsAt({8}), 0.0);
+    events.takeUntilDone(Connection::TaskDownloadCapture);
+    events.takeUntilDone(Connection::TaskDisconnect); // the missed reply ends the connection
+
+    worker.connectDevice(drive.portName(), 1);
+    QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
+    worker.command(Connection::TaskStartCapture, true);
+    events.takeUntilDone(Connection::TaskStartCapture);
+    QCOMPARE(drive.scopeSettingWrites(1).value(0), (QList<QPair<int, int>>{{5020, 0x200}, {5012, 19}}));
+}

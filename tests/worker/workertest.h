@@ -105,4 +105,5 @@ private slots:
     void downloadCapture_data();
     void downloadCapture();
     void downloadWithoutChannels();
+    void setupDuringDownload();
 };

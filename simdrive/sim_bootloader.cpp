@@ -25,10 +25,11 @@ uint32_t SimBootloader::written(SimNode &node, uint16_t address, int32_t value)
     case kEraseWithFactoryReset:
         image_.clear();
         received_.clear();
+        commits_ = 0;
         factoryReset_ = value == kEraseWithFactoryReset;
         return 0;
     case kCommit: {
-        const bool refused = rejectChunks;
+        const bool refused = rejectChunks || commits_++ == rejectChunk;
         if (!refused)
             image_.insert(image_.end(), received_.begin(), received_.end());
         received_.clear();
@@ -43,10 +44,14 @@ uint32_t SimBootloader::written(SimNode &node, uint16_t address, int32_t value)
     case kStartFirmware:
         node.restart(false, kSimOneTimeAddress);
         return 0;
-    case kProgramCore:
+    case kProgramCore: {
         coreImage_ = received_;
         received_.clear();
+        const int32_t faults = node.registers().value(JBP_FAULT_BITS);
+        node.registers().setValue(JBP_FAULT_BITS, failCoreProgram ? faults | kFaultVerifyFailed
+                                                                  : faults & ~kFaultVerifyFailed);
         return 0;
+    }
     case kWriteProtect:
         writeProtected_ = true;
         return 0;

@@ -18,9 +18,13 @@ public:
     bool factoryReset() const { return factoryReset_; }
     bool writeProtected() const { return writeProtected_; }
 
-    // Knobs: verification (function 3) fails and sets fault bit 7; function 2 refuses the words.
+    // Knobs: verification (function 3) fails and sets fault bit 7; function 2 refuses the words;
+    // function 2 refuses only the chunk of this number (0: the first commit after the erase);
+    // programming the core (function 5) fails and sets fault bit 7.
     bool failVerify = false;
     bool rejectChunks = false;
+    int rejectChunk = -1;
+    bool failCoreProgram = false;
 
     static constexpr int32_t kErase = 1;
     static constexpr int32_t kCommit = 2;
@@ -35,6 +39,7 @@ private:
     std::vector<uint16_t> received_; // words on 192 since the last commit
     std::vector<uint16_t> image_;
     std::vector<uint16_t> coreImage_;
+    int commits_ = 0; // commits since the last erase
     bool factoryReset_ = false;
     bool writeProtected_ = false;
 };

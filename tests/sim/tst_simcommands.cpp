@@ -126,6 +126,22 @@ void TestSimCommands::flashFunctions()
     QCOMPARE(line.command(1, function(3), &returns), JB_OK);
     QCOMPARE(line.reg(1, JBP_FAULT_BITS).value, 0);
 
+    // A single refused chunk, counted from the erase; a failed core programming sets bit 7.
+    line.bootloader().rejectChunks = false;
+    line.bootloader().rejectChunk = 1;
+    QCOMPARE(line.command(1, function(1) + words({1}) + function(2) + words({2}) + function(2) + words({3})
+                                 + function(2),
+                          &returns),
+             JB_OK);
+    QCOMPARE(returns, (QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, JB_DEVERR_INVALID_PARAM_VALUE, 0, 0, 0, 0}));
+    QCOMPARE(line.bootloader().image(), (std::vector<uint16_t>{1, 3}));
+    line.bootloader().failCoreProgram = true;
+    QCOMPARE(line.command(1, words({4}) + function(5), &returns), JB_OK);
+    QCOMPARE(line.reg(1, JBP_FAULT_BITS).value, 0x80);
+    line.bootloader().failCoreProgram = false;
+    QCOMPARE(line.command(1, words({4}) + function(5), &returns), JB_OK);
+    QCOMPARE(line.reg(1, JBP_FAULT_BITS).value, 0);
+
     // Starting the firmware brings it up at the one-time address 16.
     QCOMPARE(line.command(1, function(4), &returns), JB_OK);
     line.nowUs = restartMs * ms;

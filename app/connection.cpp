@@ -294,6 +294,12 @@ void Connection::runTask(Task task)
     case TaskDownloadCapture:
         downloadCaptureTask();
         break;
+    case TaskFlashFirmware:
+        flashFirmware();
+        break;
+    case TaskRestartToDFU:
+        restartToDFUTask();
+        break;
     case TaskIdle:
         break;
     default:
@@ -311,7 +317,8 @@ void Connection::connectionUpdate()
         idle = tasks.isEmpty();
         stimulus = stimulusOn;
     }
-    if (connected && idle) {
+    // Once quitting, nothing more is queued, so the loop reaches the quit.
+    if (connected && idle && !quitting()) {
         qDebug() << "----------------------------tick------------------------";
         if (stimulus)
             command(TaskStimulusStep, true);

@@ -22,6 +22,8 @@
 #include <functional>
 #include <initializer_list>
 
+class FirmwareFile;
+
 // The drive connection worker. Its own thread is the only one that touches a bus: the window stores
 // requests and queues task codes from the GUI thread, the worker runs them one at a time and reports
 // every result back as a signal. The drive naming functions are reached as Connection's own, and the
@@ -158,6 +160,9 @@ public:
     // The bus scan starts again at address 1 after 255 while this is set; written by the window.
     std::atomic<bool> loopBusScan = false;
 
+    // Set by the window when the program runs in developer mode; flashing then write-protects.
+    std::atomic<bool> developerMode = false;
+
 public slots:
     void connectionUpdate();
 
@@ -222,6 +227,15 @@ protected:
     bool checkFWversion();
     void updateDeviceCapabilities();
     void restartToDFUMode();
+
+    // Firmware flashing (firmware-upgrade mode) and the restart into it.
+    bool flashFirmware();
+    bool flashFirmwareIOSide(FirmwareFile &file);
+    bool flashFirmwareBKSide(FirmwareFile &file);
+    bool uploadImage(const QList<quint16> &words, bool commitChunks);
+    bool verified();
+    bool flashStepFailed();
+    void restartToDFUTask();
 
     // Task bodies.
     void connectTask();

@@ -1,15 +1,254 @@
-// Firmware-upgrade mode of the drive.
+// Firmware flashing through the drive's bootloader, and the restart into that bootloader
+// (firmware-upgrade mode).
 
 #include "connection.h"
 
+#include "firmwarefile.h"
+
 #include <QDebug>
+#include <QMutexLocker>
+
+namespace {
+
+// Bootloader functions, written to JBP_FLASH_FUNCTION.
+constexpr int flashErase = 1;
+constexpr int flashEraseWithFactoryReset = 11;
+constexpr int flashCommitChunk = 2;
+constexpr int flashVerify = 3;
+constexpr int flashStartFirmware = 4;
+constexpr int flashProgramCore = 5;
+constexpr int flashWriteProtect = 7;
+
+constexpr int replyCommandStatus = 3; // return form: every item answers with its command status
+constexpr int deviceCommandEnterBootloader = 0x40;
+constexpr int faultVerifyFailed = 0x80;
+constexpr short paramFaultId = 8110;
+
+constexpr int chunkWords = 32;
+constexpr int progressEveryWords = 1024;
+constexpr quint16 paddingWord = 0xEEEE;
+
+constexpr int lastBootloaderWithoutVerify = 1209;
+constexpr int lastBootloaderWithoutFaultId = 1319;
+constexpr int lastBootloaderWithoutWriteProtect = 1259;
+
+constexpr int eraseWaitMs = 2000;
+constexpr int coreProgramWaitMs = 22000;
+constexpr int startWaitMs = 1500;
+constexpr int restartWaitMs = 2500;
+
+} // namespace
+
+bool Connection::flashFirmware()
+{
+    // The bootloader functions exist only there; a drive running its firmware would take the
+    // writes as errors after the file was announced as loaded.
+    if (!bootloaderMode) {
+        emit firmwareUpgradeMsg(QStringLiteral("Error: ") + tr("Device is not in firmware upgrade mode"), true, true);
+        return false;
+    }
+
+    QString fileName;
+    {
+        QMutexLocker locker(&taskMutex);
+        fileName = firmwareFileName;
+    }
+    FirmwareFile file;
+    const QString fileError = file.loadFile(fileName, hwType);
+    if (!fileError.isEmpty()) {
+        emit firmwareUpgradeMsg(QStringLiteral("Error: ") + fileError, true, true);
+        return false;
+    }
+    emit firmwareUpgradeMsg(fileName + tr(" firmware file loaded successfully"));
+
+    if (!flashFirmwareIOSide(file)) {
+        emit firmwareUpgradeMsg(capabilities.contains(CapDualCPUFirmware)
+                                    ? tr("Flashing I/O CPU firmware failed. Power off, reconnect and try again. "
+                                         "Ensure that firmware file is compatible with your device.")
+                                    : tr("Flashing firmware failed. Power off, reconnect and try again. Ensure "
+                                         "that firmware file is compatible with your device."),
+                                true, true);
+        return false;
+    }
+    if (!flashFirmwareBKSide(file)) {
+        emit firmwareUpgradeMsg(tr("Flashing BrenvikCore firmware failed. Power off, reconnect and try again. "
+                                   "Ensure that firmware file is compatible with your device."),
+                                true, true);
+        return false;
+    }
+
+    // Success is told only once the drive has taken the start command.
+    setParameter(JBP_FLASH_FUNCTION, flashStartFirmware, false);
+    if (flashStepFailed()) {
+        emit firmwareUpgradeMsg(tr("Flashing firmware failed. Power off, reconnect and try again. Ensure "
+                                   "that firmware file is compatible with your device."),
+                                true, true);
+        return false;
+    }
+    pause(startWaitMs);
+    emit firmwareUpgradeMsg(tr("<b>All done with success!</b> Drive has been started with one-time bus address "
+                               "of 16 and you may connect to it now via Connect button. To return using normal "
+                               "device address, power off, change device address and power up again."),
+                            true, false);
+    return true;
+}
+
+bool Connection::flashFirmwareIOSide(FirmwareFile &file)
+{
+    const bool dualCPU = capabilities.contains(CapDualCPUFirmware);
+    emit firmwareUpgradeMsg(dualCPU ? tr("<b>STEP1: I/O side firmware</b>") : tr("<b>Uploading firmware</b>"));
+    emit firmwareUpgradeMsg(dualCPU ? tr("Erasing IO side firmware on device...")
+                                    : tr("Erasing existing firmware on device..."));
+    bool factoryReset;
+    {
+        QMutexLocker locker(&taskMutex);
+        factoryReset = resetToFactory && capabilities.contains(CapFactoryResetOnUpgrade);
+    }
+    setParameter(JBP_FLASH_FUNCTION, factoryReset ? flashEraseWithFactoryReset : flashErase, false);
+    if (!pause(eraseWaitMs))
+        return false;
+    checkJBErrors();
+    if (flashStepFailed())
+        return false;
+
+    emit firmwareUpgradeMsg(dualCPU ? tr("Done. Uploading new IO side firmware...")
+                                    : tr("Done. Uploading new firmware..."));
+    setParameter(JBP_REPLY_PARAM_LEN, replyCommandStatus, false);
+    if (!uploadImage(file.ioWords, true))
+        return false;
+    emit firmwareUpgradeMsg(tr("Done!"));
+
+    if (firmwareVersion <= lastBootloaderWithoutVerify)
+        return true;
+    setParameter(JBP_FLASH_FUNCTION, flashVerify, false);
+    if (!verified())
+        return false;
+
+    if (developerMode && firmwareVersion > lastBootloaderWithoutWriteProtect) {
+        emit firmwareUpgradeMsg(QStringLiteral("Write protecting flash."));
+        setParameter(JBP_FLASH_FUNCTION, flashWriteProtect, false);
+        if (flashStepFailed())
+            return false;
+    }
+    emit firmwareUpgradeMsg(dualCPU ? tr("I/O side flash contents verified and passed")
+                                    : tr("Device memory contents verified and passed"));
+    return true;
+}
+
+bool Connection::flashFirmwareBKSide(FirmwareFile &file)
+{
+    if (!capabilities.contains(CapDualCPUFirmware))
+        return true;
+    emit firmwareUpgradeMsg(tr("<b>STEP2: BrenvikCore firmware</b>"));
+    if (file.bkWords.isEmpty()) {
+        emit firmwareUpgradeMsg(tr("The FW file does not contain BrenvikCore firmware, previously installed "
+                                   "BrenvikCore FW will remain intact"));
+        return true;
+    }
+
+    setParameter(JBP_REPLY_PARAM_LEN, replyCommandStatus, false);
+    if (!uploadImage(file.bkWords, false))
+        return false;
+    emit firmwareUpgradeMsg(tr("Flashing BrenvikCore firmware (takes about 20 secs)..."));
+    setParameter(JBP_FLASH_FUNCTION, flashProgramCore, false);
+    if (!pause(coreProgramWaitMs))
+        return false;
+
+    // The core is programmed by the drive on its own; its verdict is fault bit 7, as for the I/O side.
+    if (firmwareVersion > lastBootloaderWithoutVerify) {
+        if (!verified())
+            return false;
+        emit firmwareUpgradeMsg(tr("BrenvikCore flash contents verified and passed"));
+    }
+    checkJBErrors();
+    if (flashStepFailed())
+        return false;
+    emit firmwareUpgradeMsg(tr("Done!"));
+    return true;
+}
+
+// Sends the words in chunks; each I/O chunk also tells the bootloader to commit it, the core's
+// chunks are programmed as a whole afterwards.
+bool Connection::uploadImage(const QList<quint16> &words, bool commitChunks)
+{
+    qsizetype end = 0;
+    for (qsizetype start = 0; start < words.size(); start += chunkWords) {
+        if (quitting())
+            return false;
+        busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_FLASH_DATA);
+        for (qsizetype i = start; i < start + chunkWords; ++i)
+            busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24,
+                                                  i < words.size() ? words[i] : paddingWord);
+        int items = chunkWords + 1;
+        if (commitChunks) {
+            busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_FLASH_FUNCTION);
+            busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, flashCommitChunk);
+            items += 2;
+        }
+        busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+        for (int i = 0; i < items; ++i) {
+            int32_t commandStatus = 0;
+            busStatus |= jbGetQueuedJBCommandReturnValue(busHandle, &commandStatus);
+            // A word the bootloader refused is a failed upload, not just a line in its error register.
+            if (commandStatus != 0) {
+                checkJBErrors();
+                deviceErrors |= commandStatus;
+            }
+            if (flashStepFailed())
+                return false;
+        }
+        end = start + chunkWords;
+        if (end % progressEveryWords == 0)
+            emit firmwareUpgradeMsg(tr("Uploaded bytes: ") + QString::number(2 * end));
+    }
+    emit firmwareUpgradeMsg(tr("Uploaded bytes: ") + QString::number(2 * end));
+    return true;
+}
+
+// Reads the fault bits after the bootloader checked what it flashed; a lost reply is a failed check.
+bool Connection::verified()
+{
+    int faultBits = 0;
+    readParameters(JBP_FAULT_BITS, faultBits);
+    if (flashStepFailed())
+        return false;
+    if (!(faultBits & faultVerifyFailed))
+        return true;
+    int faultId = -1;
+    if (firmwareVersion > lastBootloaderWithoutFaultId)
+        readParameters(paramFaultId, faultId);
+    emit firmwareUpgradeMsg(
+        tr("The installed firmware did not pass device's verification (possible checksum error or icompatible "
+           "FW)! Flashing failed. (Error data for customer support: ID1=%1, Faultbits=%3).")
+            .arg(QString::number(faultId), QString::number(faultBits, 16)));
+    return false;
+}
+
+// The bus error test of a flashing step: true, with the report sent, when a call since the last
+// test failed or the drive reported an error.
+bool Connection::flashStepFailed()
+{
+    const QString report = stringifyJBBusErrors();
+    if (report.isEmpty())
+        return false;
+    emit firmwareUpgradeMsg(tr("Errors occurred: ") + report);
+    return true;
+}
 
 void Connection::restartToDFUMode()
 {
     dfuRestartIssued = true;
-    busStatus |= jbAppendSetParamCommandToQueue(busHandle, JBP_DEVICE_COMMAND, 0x40);
+    restartSuggested = false;
+    busStatus |= jbAppendSetParamCommandToQueue(busHandle, JBP_DEVICE_COMMAND, deviceCommandEnterBootloader);
     busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
     busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
     qDebug() << "waiting reset";
-    pause(2500);
+    pause(restartWaitMs);
+}
+
+void Connection::restartToDFUTask()
+{
+    emit busy(true, true);
+    restartToDFUMode();
+    emit busy(false, true);
 }

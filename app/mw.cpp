@@ -44,7 +44,9 @@ MW::MW(QWidget* parent, bool developerMode)
     hideAll({ui->offlineHelpNotification, ui->stimuluspresets, ui->CSDracc, ui->CSDl, ui->CSD, ui->AD,
              ui->ADl, ui->FUVwarning});
 
-    if (!developerMode)
+    if (developerMode)
+        connection.developerMode = true;
+    else
         ui->loopConnectAttempt->hide();
 
     // The program's files (plotting scripts, help, translations, icon) sit in the current folder

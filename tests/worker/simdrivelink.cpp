@@ -66,13 +66,14 @@ int SimDriveLink::registerValue(int node, int addr)
     return value;
 }
 
-void SimDriveLink::silence(int node, int addr, int times)
+void SimDriveLink::silence(int node, int addr, int times, int nth)
 {
     SimFault fault;
     fault.kind = SimFaultKind::Silence;
     fault.node = node;
     fault.paramAddress = addr;
     fault.times = times;
+    fault.nth = nth;
     bus.addFault(fault);
 }
 
@@ -84,6 +85,11 @@ void SimDriveLink::delayReplies(int node, int delayMs)
     fault.delayMs = delayMs;
     fault.times = -1;
     bus.addFault(fault);
+}
+
+void SimDriveLink::withNode(int node, const std::function<void(SimNode &)> &code)
+{
+    bus.withNode(uint8_t(node), code);
 }
 
 QString SimDriveLink::portName() const

@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 // A simulated bus served over TCP on 127.0.0.1, with the set-up and log questions the worker's
 // tests ask of it.
 class SimDriveLink
@@ -23,10 +25,14 @@ public:
     void defineRegister(int node, int addr, int value, int min, int max);
     void removeRegister(int node, int addr);
     int registerValue(int node, int addr);
-    // The next `times` requests (-1: all) to the node that touch addr (-1: any) go unanswered.
-    void silence(int node, int addr, int times);
+    // The next `times` requests (-1: all) to the node that touch addr (-1: any) go unanswered;
+    // with nth, only the nth such request from now on.
+    void silence(int node, int addr, int times, int nth = 0);
     // Every reply of the node leaves delayMs late.
     void delayReplies(int node, int delayMs);
+
+    // Runs code on the node under the bus lock (its engines' knobs, stored settings).
+    void withNode(int node, const std::function<void(SimNode &)> &code);
 
     QString portName() const;
     // A loopback port on which nothing listens.

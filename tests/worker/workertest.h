@@ -106,4 +106,13 @@ private slots:
     void downloadCapture();
     void downloadWithoutChannels();
     void setupDuringDownload();
+
+    // firmware container and flashing, the latter against the simulated drive
+    void firmwareFile_data();
+    void firmwareFile();
+    void flash_data();
+    void flash();
+    void flashEndsWhenQuitting();
+    void restartToDFUAndFlash_data();
+    void restartToDFUAndFlash();
 };

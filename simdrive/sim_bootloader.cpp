@@ -50,6 +50,7 @@ uint32_t SimBootloader::written(SimNode &node, uint16_t address, int32_t value)
         const int32_t faults = node.registers().value(JBP_FAULT_BITS);
         node.registers().setValue(JBP_FAULT_BITS, failCoreProgram ? faults | kFaultVerifyFailed
                                                                   : faults & ~kFaultVerifyFailed);
+        node.busyFor(coreProgramMs);
         return 0;
     }
     case kWriteProtect:

@@ -25,6 +25,8 @@ public:
     bool rejectChunks = false;
     int rejectChunk = -1;
     bool failCoreProgram = false;
+    // How long the node is busy (silent) programming the core image.
+    int32_t coreProgramMs = 0;
 
     static constexpr int32_t kErase = 1;
     static constexpr int32_t kCommit = 2;

@@ -50,11 +50,17 @@ SimNode::SimNode(uint8_t address, const SimProfile &profile)
     addEngine(std::make_unique<SimScope>(profile_.scopeBaseRateHz));
 }
 
+void SimNode::busyFor(int32_t ms)
+{
+    silentUntilUs_ = std::max(silentUntilUs_, nowUs_ + static_cast<int64_t>(std::max(ms, 0)) * 1000);
+}
+
 void SimNode::restart(bool intoBootloader, int busAddress)
 {
     // A drive is back within 2 s, which is what the masters wait after a restart.
     constexpr int32_t longestRestartMs = 2000;
-    silentUntilUs_ = nowUs_ + static_cast<int64_t>(std::clamp(profile_.restartMs, 0, longestRestartMs)) * 1000;
+    silentUntilUs_ = nowUs_;
+    busyFor(std::min(profile_.restartMs, longestRestartMs));
     busAddress_ = busAddress;
     setBootloaderMode(intoBootloader);
     // The restart the status word asked for has happened.

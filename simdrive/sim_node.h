@@ -32,6 +32,8 @@ public:
     // Restarts the drive: it stays silent for the profile's restart time, then answers at
     // `busAddress` (-1: nowhere), running its bootloader or its firmware.
     void restart(bool intoBootloader, int busAddress);
+    // The node is busy and answers nothing for `ms` of bus time from the request being answered.
+    void busyFor(int32_t ms);
 
     void addEngine(std::unique_ptr<SimEngine> engine) { engines_.push_back(std::move(engine)); }
     // The node's engine of type T (the first one), or nullptr.

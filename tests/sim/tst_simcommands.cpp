@@ -141,10 +141,17 @@ void TestSimCommands::flashFunctions()
     line.bootloader().failCoreProgram = false;
     QCOMPARE(line.command(1, words({4}) + function(5), &returns), JB_OK);
     QCOMPARE(line.reg(1, JBP_FAULT_BITS).value, 0);
+    // Programming the core keeps the drive busy for its programming time.
+    line.bootloader().coreProgramMs = 20000;
+    QCOMPARE(line.command(1, words({4}) + function(5), &returns), JB_OK);
+    line.nowUs = 19999 * ms;
+    QCOMPARE(line.modeAt(1), -1);
+    line.nowUs = 20000 * ms;
+    QCOMPARE(line.modeAt(1), 0);
 
     // Starting the firmware brings it up at the one-time address 16.
     QCOMPARE(line.command(1, function(4), &returns), JB_OK);
-    line.nowUs = restartMs * ms;
+    line.nowUs += restartMs * ms;
     QCOMPARE(line.modeAt(1), -1);
     QCOMPARE(line.modeAt(16), 1);
 }

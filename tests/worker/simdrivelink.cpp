@@ -92,6 +92,16 @@ void SimDriveLink::withNode(int node, const std::function<void(SimNode &)> &code
     bus.withNode(uint8_t(node), code);
 }
 
+void SimDriveLink::useManualClock()
+{
+    bus.setTimeSource([this] { return clockUs.load(); });
+}
+
+void SimDriveLink::advanceClock(int ms)
+{
+    clockUs += int64_t(ms) * 1000;
+}
+
 QString SimDriveLink::portName() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(gateway.port());

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 // A simulated bus served over TCP on 127.0.0.1, with the set-up and log questions the worker's
@@ -33,6 +34,9 @@ public:
 
     // Runs code on the node under the bus lock (its engines' knobs, stored settings).
     void withNode(int node, const std::function<void(SimNode &)> &code);
+    // From now on the bus time stands still but for advanceClock.
+    void useManualClock();
+    void advanceClock(int ms);
 
     QString portName() const;
     // A loopback port on which nothing listens.
@@ -60,6 +64,7 @@ public:
     std::vector<SimTransaction> transactions(int node) const;
 
 private:
+    std::atomic<int64_t> clockUs = 0;
     SimBus bus;
     SimTcpGateway gateway{bus};
 };

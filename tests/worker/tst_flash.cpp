@@ -68,15 +68,23 @@ FirmwareBuilder firmware(int ioWords, int coreWords = 0, quint16 deviceType = 11
 }
 
 // A worker connected to a simulated drive at node 1; records what the firmware dialog would show
-// ("DONE " or "FAILED " in front of the text that ends the upgrade) and the waits.
+// ("DONE " or "FAILED " in front of the text that ends the upgrade) and the waits. The drive's
+// clock moves only by the worker's waits, and the drive takes its time to restart (1.5 s) and to
+// program a core image (20 s), so a wait too short leaves the worker talking to a silent drive.
 class FlashBench
 {
 public:
     explicit FlashBench(SimProfile profile, bool bootloaderMode = true)
     {
         profile.bootloaderCompat = qMin(profile.bootloader, 1300);
+        profile.restartMs = 1500;
+        drive.useManualClock();
         drive.addNode(node, profile, bootloaderMode);
-        worker.setSleeper([this](int ms) { waits << ms; });
+        bootloader().coreProgramMs = 20000;
+        worker.setSleeper([this](int ms) {
+            waits << ms;
+            drive.advanceClock(ms);
+        });
         QObject::connect(&worker, &Connection::firmwareUpgradeMsg, &events, [this](QString text, bool done, bool failed) {
             messages << (failed ? "FAILED " : done ? "DONE " : "") + text;
         });

@@ -395,7 +395,9 @@ private slots:
         w->show();
         NodeDialogAnswerer answerer(NodeDialogAnswerer::cancel);
         w->ui->connect_button->click();
+        QCOMPARE(w->ui->connect_button->text(), QString("Searching devices..."));
         QTRY_COMPARE_WITH_TIMEOUT(w->connectionStatusLabel->text(), QString("Connect failed"), 10000);
+        QCOMPARE(w->ui->connect_button->text(), QString("Connect to drive"));
         QTRY_VERIFY(w->errorDialog->isVisible());
         QTest::qWait(300);
         QVERIFY(!answerer.seen);

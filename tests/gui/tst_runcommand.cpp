@@ -1,5 +1,6 @@
 // The README's run command, as a new user runs it: on a real X server (Xvfb) it starts the simulated
 // drive and the program; the window appears, and the drive stops when the program ends.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -98,17 +99,18 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(started(), qPrintable(output), 120000);
         QVERIFY(portTaken(port));
 
-        // Wait for the window to be drawn: a large lit area that no longer changes.
+        // Wait for the window to be drawn: a large lit area that no longer changes. Each look at the
+        // screen compares with the one before, so the looks are taken here, once per step.
         QImage screen;
         int lastLit = -1;
-        QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                     screen = readScreen(fbdir.path());
-                                     const int lit = litPixels(screen);
-                                     const bool settled = lit > 1300 * 730 / 2 && lit == lastLit;
-                                     lastLit = lit;
-                                     return settled;
-                                 }()),
-                                 60000);
+        bool settled = false;
+        for (QDeadlineTimer deadline(60000); !settled && !deadline.hasExpired(); QTest::qWait(50)) {
+            screen = readScreen(fbdir.path());
+            const int lit = litPixels(screen);
+            settled = lit > 1300 * 730 / 2 && lit == lastLit;
+            lastLit = lit;
+        }
+        QVERIFY2(settled, qPrintable(output + QString::fromLocal8Bit(run.readAll())));
         QVERIFY(QDir().mkpath(TUNELO_BUILD_DIR "/artefacts"));
         QVERIFY(screen.save(TUNELO_BUILD_DIR "/artefacts/run-command.png"));
 

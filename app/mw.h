@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capturedata.h"
+#include "captureplotter.h"
 #include "connection.h"
 #include "interfacedetect.h"
 #include "nodetype.h"
@@ -38,6 +39,7 @@ class MW : public QMainWindow
 
     friend class MainWindowTest;
     friend class ConnectPageTest;
+    friend class PlotPageTest;
 
 public:
     MW(QWidget* parent, bool developerMode);
@@ -51,6 +53,8 @@ protected:
 
 private slots:
     void setBusy(bool busy, bool nonBlocking);
+    void plotCapture(QList<CaptureData> capture);
+    void saveTestResults_clicked();
 
     // Connect page (mw_connect.cpp).
     void on_refreshCommPortList_clicked();
@@ -91,6 +95,7 @@ private:
     QLabel* viewLogLabel = nullptr;
     QErrorMessage* errorDialog = nullptr;
     Parameters guiParams;
+    CapturePlotter plotter;
     QList<CaptureData> lastCapture;
     QString axisUnitName;
     QString axisUnitPlural;

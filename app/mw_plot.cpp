@@ -1,0 +1,70 @@
+#include "mw.h"
+
+#include "pagepicture.h"
+#include "webviewhtml.h"
+
+#include "ui_mw.h"
+
+#include <QDebug>
+#include <QFileDialog>
+#include <QPointF>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+// A downloaded capture: shown as the plot page in the help view.
+void MW::plotCapture(QList<CaptureData> capture)
+{
+    static QPointF lastscroll(0, 0);
+
+    lastCapture = capture;
+
+    const Connection::DeviceIdentity device = connection.deviceIdentity();
+    Parameters deviceParams = guiParams;
+    deviceParams.removeUnusedParamsInCurrentDevice(Connection::deviceModelName(device.hwType, false),
+                                                   device.capabilities);
+    const QString page =
+        plotter.generatePlotPage(lastCapture, deviceParams.getParamsHTMLList(), ui->HWMODEL->text());
+
+    QWebEnginePage* view = ui->helpView->page();
+    lastscroll = view->scrollPosition();
+    showHtml(ui->helpView, page, QUrl::fromLocalFile(appPath + QStringLiteral("/flot/css/")));
+
+    // Successive plots keep the reader's place; a plot replacing the help starts at the top. The
+    // page loads asynchronously, so the place is restored once it has been laid out.
+    if (!helpShown) {
+        auto restore = std::make_shared<QMetaObject::Connection>();
+        *restore = connect(ui->helpView, &QWebEngineView::loadFinished, this, [this, restore](bool ok) {
+            disconnect(*restore);
+            if (ok) {
+                ui->helpView->page()->runJavaScript(
+                    QStringLiteral("window.scrollTo(%1, %2);").arg(lastscroll.x()).arg(lastscroll.y()));
+            }
+        });
+    }
+    helpShown = false;
+}
+
+// Saves the shown capture: a picture of the whole plot page, or the samples as CSV.
+void MW::saveTestResults_clicked()
+{
+    static QString lastFname = QStringLiteral("graphs.png");
+
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, tr("Save graphs to file"), lastFname,
+        tr("Portable Network Graphics (*.png);;Raw data as text file (*.csv)"));
+    qDebug() << "Print file name is " << fileName;
+    if (fileName.isEmpty())
+        return;
+    lastFname = fileName;
+
+    if (fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        renderWholePage(ui->helpView->page(), [fileName](const QImage& picture) {
+            if (!picture.isNull())
+                picture.save(fileName);
+        });
+    } else if (fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+        plotter.saveCaptureDataCSV(lastCapture, fileName);
+    }
+}

@@ -1,0 +1,363 @@
+#include "guitest.h"
+
+#include "captureplotter.h"
+#include "mw.h"
+#include "webviewhtml.h"
+#include "ui_mw.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+
+using Samples = QList<QPair<double, double>>;
+
+const QString flotDir = QStringLiteral(TUNELO_FLOT_DIR);
+
+CaptureData channel(const QString& id, const QString& label, const QString& group, int count, double scale)
+{
+    CaptureData c;
+    c.id = id;
+    c.label = label;
+    c.group = group;
+    c.selected = true;
+    for (int i = 0; i < count; ++i)
+        c.samples.append({i / 1000.0, scale * (i % 50)});
+    return c;
+}
+
+// Two groups, Torque's channels apart, one label with quotes that must not break the script.
+QList<CaptureData> sampleCapture(int count = 200)
+{
+    return {channel("torqueref", "Torque setpoint [A peak]", "Torque", count, 0.1),
+            channel("velmeas", "Velocity \"measured\" [rev/s]", "Velocity", count, 2),
+            channel("fluxcurrent", "Flux current [A]", "Torque", count, -0.05)};
+}
+
+QVariant evaluate(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        qWarning("script did not answer: %s", qPrintable(script));
+    return result;
+}
+
+// Series labels of the graph drawn into the element with this id; empty when there is no graph.
+QStringList graphLabels(QWebEnginePage* page, const QString& group)
+{
+    const QString json = evaluate(page, QStringLiteral("(function(){ var p = $('#%1').data('plot');"
+                                                       "return JSON.stringify(p ? p.getData().map(function(s)"
+                                                       "{ return s.label; }) : []); })()")
+                                            .arg(group))
+                             .toString();
+    QStringList labels;
+    for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).array())
+        labels << v.toString();
+    return labels;
+}
+
+// Waits until the page of this capture shows all its graphs, each with all its points.
+bool graphsDrawn(QWebEnginePage* page, const QList<CaptureData>& capture)
+{
+    QSet<QString> groups;
+    for (const CaptureData& c : capture)
+        groups.insert(c.group);
+    const QString script =
+        QStringLiteral("!!window.jQuery && $('.plots > div').length == %1 && $('.plots > div').toArray()"
+                       ".every(function(e) { var p = $(e).data('plot');"
+                       " return p && p.getData()[0].data.length == %2; })")
+            .arg(groups.size())
+            .arg(capture.last().samples.size());
+    return QTest::qWaitFor([&] { return evaluate(page, script).toBool(); }, 20000);
+}
+
+// Answers the next file dialog the window opens: records its caption, filters and start name, then
+// picks the given name (an empty one cancels).
+class FileDialogAnswerer : public QObject
+{
+public:
+    explicit FileDialogAnswerer(QString answer)
+        : answer(std::move(answer))
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (!answered) {
+                answered = true;
+                caption = dialog->windowTitle();
+                filters = dialog->nameFilters();
+                startName = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            }
+            if (this->answer.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            // Typed as a person types it: selectFile() races with the dialog reading its folder.
+            auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nameEdit);
+            nameEdit->setText(this->answer);
+            static_cast<QDialog*>(dialog)->accept(); // the file dialog's own checks run
+        });
+        timer.start(10);
+    }
+
+    QString answer;
+    bool answered = false;
+    QString caption;
+    QStringList filters;
+    QString startName;
+
+private:
+    QTimer timer;
+};
+
+// Pixels of the page's first series colour (an amber), antialiased lines included.
+int amberPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 150 && c.red() - c.blue() > 60 && c.green() > c.blue())
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class PlotPageTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiTest::ScratchSettings> settings;
+    QString startFolder;
+
+    // A window whose program folder holds the flot folder; developer mode skips the notice.
+    std::unique_ptr<MW> startWindow()
+    {
+        auto w = std::make_unique<MW>(nullptr, true);
+        w->show();
+        return w;
+    }
+
+    static bool plotAndWait(MW& w, const QList<CaptureData>& capture)
+    {
+        w.plotCapture(capture);
+        return graphsDrawn(w.ui->helpView->page(), capture);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        startFolder = QDir::currentPath();
+        // The window finds its program files in the current folder when it holds "flot".
+        QVERIFY(QDir::setCurrent(QFileInfo(flotDir).path()));
+    }
+    void cleanupTestCase() { QDir::setCurrent(startFolder); }
+    void init() { settings = std::make_unique<GuiTest::ScratchSettings>(); }
+
+    // The page in a web view: the scripts load, every group has one graph with its series and a
+    // legend, a selection zooms, the graphs follow their container's width.
+    void pageDrawsZoomableGraphs()
+    {
+        CapturePlotter plotter;
+        QWebEngineView view;
+        view.resize(900, 700);
+        view.show();
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        view.setHtml(plotter.generatePlotPage(sampleCapture(), "<h2>Parameters</h2>", "PEXA Pro"),
+                     QUrl::fromLocalFile(flotDir + "/css/"));
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.last().at(0).toBool());
+        QWebEnginePage* page = view.page();
+        QVERIFY(graphsDrawn(page, sampleCapture()));
+
+        QCOMPARE(evaluate(page, "typeof $.plot").toString(), QString("function"));
+        QCOMPARE(graphLabels(page, "Torque"), QStringList({"Torque setpoint [A peak]", "Flux current [A]"}));
+        QCOMPARE(graphLabels(page, "Velocity"), QStringList({"Velocity \"measured\" [rev/s]"}));
+        QCOMPARE(evaluate(page, "$('#Torque .legend').length + $('#Velocity .legend').length").toInt(), 2);
+
+        // A selection made with the selection plug-in redraws the graph with the selected range.
+        evaluate(page, "$('#Velocity').data('plot').setSelection({xaxis: {from: 0.02, to: 0.05},"
+                       " yaxis: {from: 10, to: 40}}); 0");
+        QCOMPARE(evaluate(page, "$('#Velocity').data('plot').getAxes().xaxis.options.min").toDouble(), 0.02);
+        QCOMPARE(evaluate(page, "$('#Velocity').data('plot').getAxes().yaxis.options.max").toDouble(), 40.0);
+        // A range narrower than 0.00001 is widened to exactly that.
+        evaluate(page, "$('#Torque').trigger('plotselected', [{xaxis: {from: 0.1, to: 0.1},"
+                       " yaxis: {from: 2, to: 2.000001}}]); 0");
+        QCOMPARE(evaluate(page, "$('#Torque').data('plot').getAxes().xaxis.options.max").toDouble(), 0.1 + 0.00001);
+        QCOMPARE(evaluate(page, "$('#Torque').data('plot').getAxes().yaxis.options.max").toDouble(), 2 + 0.00001);
+        QCOMPARE(graphLabels(page, "Torque").size(), 2);
+
+        const int wide = evaluate(page, "$('#Velocity').data('plot').width()").toInt();
+        view.resize(600, 700);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(page, "$('#Velocity').data('plot').width()").toInt() < wide - 200, 10000);
+    }
+
+    // A page beyond the web engine's 2 MB limit for texts still shows, its scripts found.
+    void longPageShows()
+    {
+        CapturePlotter plotter;
+        QWebEngineView view;
+        view.resize(800, 600);
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        const QList<CaptureData> capture = {channel("torqueref", "T", "Torque", 250000, 0.25)};
+        const QString html = plotter.generatePlotPage(capture, QString(), "PEXA");
+        QVERIFY(html.size() > 2 * 1024 * 1024);
+        showHtml(&view, html, QUrl::fromLocalFile(flotDir + "/css/"));
+        QVERIFY(loaded.wait(30000));
+        QVERIFY(loaded.last().at(0).toBool());
+        QVERIFY(graphsDrawn(view.page(), capture));
+        const QString shownFile = view.url().toLocalFile();
+        QVERIFY(QFile::exists(shownFile));
+
+        // The next page, short again, frees the file.
+        showHtml(&view, "<p>short</p>", QUrl::fromLocalFile(flotDir + "/css/"));
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(!QFile::exists(shownFile));
+    }
+
+    // The window plots what the worker delivers: the page in the help view with the parameters
+    // the drive supports, the help mode ended.
+    void windowPlotsCapture()
+    {
+        auto w = startWindow();
+        SingleParam kept;
+        kept.name = "CAPS1";
+        kept.value = 7;
+        SingleParam dropped;
+        dropped.name = "KVP";
+        dropped.supportedDevices = "NOSUCHDRIVE";
+        w->guiParams.addParameter(kept);
+        w->guiParams.addParameter(dropped);
+        w->ui->HWMODEL->setText("PEXA Pro");
+
+        emit w->connection.plotReady(sampleCapture()); // as the worker delivers it
+        QCOMPARE(w->lastCapture.size(), 3);
+        QVERIFY(!w->helpShown);
+        QWebEnginePage* page = w->ui->helpView->page();
+        QVERIFY(graphsDrawn(page, sampleCapture()));
+        QCOMPARE(graphLabels(page, "Velocity").size(), 1);
+        QCOMPARE(evaluate(page, "$('.drivemodel').text()").toString(), QString("PEXA Pro"));
+        QCOMPARE(evaluate(page, "$('table.paramslist td').map(function(){ return $(this).text(); }).get().join(',')")
+                     .toString(),
+                 QString("CAPS1,7"));
+    }
+
+    // Successive plots keep the reader's place; a plot replacing the help starts at the top.
+    void scrollPositionKeptBetweenPlots()
+    {
+        auto w = startWindow();
+        w->resize(1200, 600);
+        QWebEnginePage* page = w->ui->helpView->page();
+
+        // Each plot with its own sample count, to tell the pages apart.
+        QVERIFY(plotAndWait(*w, sampleCapture(200)));
+        evaluate(page, "window.scrollTo(0, 100); 0");
+        QTRY_COMPARE(page->scrollPosition().y(), 100.0);
+        QVERIFY(plotAndWait(*w, sampleCapture(201)));
+        QTRY_COMPARE(page->scrollPosition().y(), 100.0);
+
+        w->helpShown = true; // the user went back to the help
+        QVERIFY(plotAndWait(*w, sampleCapture(202)));
+        QTest::qWait(300);
+        QCOMPARE(page->scrollPosition().y(), 0.0);
+    }
+
+    // Save as PNG: the whole page at its full height, the view untouched. Endings in any case.
+    void savePicture()
+    {
+        auto w = startWindow();
+        w->resize(1200, 600);
+        QVERIFY(plotAndWait(*w, sampleCapture()));
+        QWebEnginePage* page = w->ui->helpView->page();
+        QTRY_VERIFY(page->contentsSize().height() > w->ui->helpView->height());
+        const QSize viewSize = w->ui->helpView->size();
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("scope.PNG");
+        FileDialogAnswerer answerer(path);
+        w->saveTestResults_clicked();
+        QVERIFY(answerer.answered);
+        QCOMPARE(answerer.caption, QString("Save graphs to file"));
+        QCOMPARE(answerer.filters,
+                 QStringList({"Portable Network Graphics (*.png)", "Raw data as text file (*.csv)"}));
+
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 20000);
+        QImage picture;
+        QTRY_VERIFY(picture.load(path, "PNG"));
+        QCOMPARE(picture.height(), qCeil(page->contentsSize().height()));
+        QCOMPARE(picture.width(), qCeil(page->contentsSize().width()));
+        QCOMPARE(w->ui->helpView->size(), viewSize);
+        // The graphs are in the picture.
+        QVERIFY(amberPixels(picture) > 500);
+    }
+
+    // Save as CSV, other endings and cancelling; the start name is the last name chosen.
+    void saveDataAndOtherEndings()
+    {
+        auto w = startWindow();
+        QVERIFY(plotAndWait(*w, sampleCapture(3)));
+        QTemporaryDir dir;
+
+        const QString csv = dir.filePath("capture.Csv");
+        {
+            FileDialogAnswerer answerer(csv);
+            w->saveTestResults_clicked();
+            QVERIFY(answerer.answered);
+        }
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(),
+                 QByteArray("Time;Torque setpoint [A peak];Velocity \"measured\" [rev/s];Flux current [A]\n"
+                            "0;0.000000;0.000000;0.000000\n"
+                            "0.001;0.100000;2.000000;-0.050000\n"
+                            "0.002;0.200000;4.000000;-0.100000\n"));
+
+        const QString text = dir.filePath("notes.txt");
+        {
+            FileDialogAnswerer answerer(text);
+            w->saveTestResults_clicked();
+            QCOMPARE(answerer.startName, QString("capture.Csv"));
+        }
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(text));
+
+        {
+            FileDialogAnswerer answerer{QString()}; // cancelled
+            w->saveTestResults_clicked();
+            QCOMPARE(answerer.startName, QString("notes.txt"));
+        }
+        FileDialogAnswerer answerer{QString()};
+        w->saveTestResults_clicked();
+        QCOMPARE(answerer.startName, QString("notes.txt"));
+    }
+};
+
+TUNELO_GUI_TEST_MAIN(PlotPageTest)
+#include "tst_plotpage.moc"

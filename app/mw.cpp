@@ -118,6 +118,12 @@ MW::MW(QWidget* parent, bool developerMode)
 
     connectWorkerSignals();
 
+    on_FB2D_currentIndexChanged(0);
+    on_MT_currentIndexChanged(0);
+    on_CRI_currentIndexChanged(0);
+    on_HME_currentIndexChanged(0);
+    on_AXT_currentIndexChanged(0);
+
     createShortcuts();
 
     ui->menuBar->hide();
@@ -127,6 +133,13 @@ MW::MW(QWidget* parent, bool developerMode)
         hideAll({ui->ScopeDebug, ui->ScopeDebug2, ui->scopeFluxCurrent, ui->scopeFluxVoltage, ui->scopePWM1,
                  ui->scopePWM2, ui->scopePWM3});
     }
+
+    updateUnitLabels();
+    connect(ui->DIV, &QSpinBox::valueChanged, this, &MW::updateUnitLabels);
+    connect(ui->MUL, &QSpinBox::valueChanged, this, &MW::updateUnitLabels);
+    connect(ui->AXS, &QDoubleSpinBox::valueChanged, this, &MW::updateUnitLabels);
+    connect(ui->AXT, &QComboBox::currentIndexChanged, this, &MW::updateUnitLabels);
+    connectDynamicSpinboxLabels();
 
     readWindowSettings();
 
@@ -163,6 +176,8 @@ MW::MW(QWidget* parent, bool developerMode)
     ui->CALCVLrangeTip->hide();
 
     lastNodeAddress = -1;
+
+    updateControlVisibility();
 
     if (!developerMode)
         showDisclaimer();

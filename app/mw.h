@@ -4,8 +4,10 @@
 #include "captureplotter.h"
 #include "connection.h"
 #include "interfacedetect.h"
+#include "machineunits.h"
 #include "nodetype.h"
 #include "parameters.h"
+#include "visibilityrules.h"
 
 #include <QIcon>
 #include <QList>
@@ -18,6 +20,7 @@
 #include <memory>
 
 class QCloseEvent;
+class QComboBox;
 class QDialog;
 class QErrorMessage;
 class QLabel;
@@ -40,6 +43,7 @@ class MW : public QMainWindow
     friend class MainWindowTest;
     friend class ConnectPageTest;
     friend class PlotPageTest;
+    friend class UnitsVisibilityTest;
 
 public:
     MW(QWidget* parent, bool developerMode);
@@ -47,6 +51,12 @@ public:
 
     // Readable panes over the Windows glass frame; called by main() on Windows only.
     void applyTransparentStyleSheet();
+
+public slots:
+    // Machine units (mw_units.cpp).
+    void updateUnitLabels();
+    double convertHWtoMachineVelocityUnits(double hwunits, bool isSetpoint = false, bool rawHWscale = false);
+    QString convertHWrefToUnitsLabel(double ref);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -66,6 +76,37 @@ private slots:
     void connectionStatusChanged(bool connected, QString text);
     QString giveDeviceVersion(int hwtypeid);
 
+    // Machine units and input rules (mw_units.cpp).
+    void on_AXT_currentIndexChanged(int index);
+    void on_MPC_editingFinished();
+    void on_MCC_editingFinished();
+    void on_MMC_editingFinished();
+    void on_CVL_valueChanged(int);
+    void on_CAL_valueChanged(int value);
+
+    // Visibility and dependent-widget rules (mw_visibility.cpp).
+    void on_MT_currentIndexChanged(int);
+    void on_CM_currentIndexChanged(int index);
+    void on_CRI_currentIndexChanged(int index);
+    void on_FBD_currentTextChanged(const QString& text);
+    void on_showAdvancedSettings_clicked();
+    void on_LSF_textActivated(const QString&);
+    void on_HAP_stateChanged(int);
+    void on_CEI_currentIndexChanged(int);
+    void on_FCS_activated(int);
+    void on_HME_currentIndexChanged(int index);
+    void on_FB2D_currentIndexChanged(int index);
+    void on_HSA_valueChanged(int);
+    void on_HMF_valueChanged(int);
+    void on_HLL_valueChanged(int);
+    void on_HHL_valueChanged(int value);
+    void on_HLL_editingFinished();
+    void on_HHL_editingFinished();
+    void on_NFF_valueChanged(double value);
+    void on_FUV_valueChanged(double value);
+    void on_TRF1_activated(int index);
+    void on_TRF2_activated(int index);
+
 private:
     void showDisclaimer();
     void connectWorkerSignals();
@@ -74,6 +115,16 @@ private:
     void writeWindowSettings();
     void populateConnectionPortList(bool useStoredDefault);
     QString currentPortName() const;
+
+    // Machine units (mw_units.cpp).
+    UnitScaling unitScaling() const;
+    void connectDynamicSpinboxLabels();
+
+    // Visibility (mw_visibility.cpp).
+    void updateControlVisibility();
+    bool isAbsoluteFBDSelected() const;
+    void applyWidgetStates(const WidgetStates& states);
+    void limitRippleHarmonic(QComboBox* function, int index);
 
     bool advancedSettingsShown = false;
     bool paramsChanged = true;

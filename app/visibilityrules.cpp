@@ -86,14 +86,12 @@ WidgetStates motorTypeRules(int motorType)
 
 WidgetStates controlModeRules(int controlMode, bool homingInAnyControlMode)
 {
+    // Torque control has no motion limits or velocity loop; only position control has a position loop.
     const bool position = controlMode == 0;
-    WidgetStates states;
-    if (controlMode != 2)
-        states << sameRule({"motionDynamicsGroup", "velgains", "FVTl", "FVT", "FVThvel"}, WidgetRule::Visible, true);
-    if (position)
-        states << sameRule({"errorrec_posonly", "posgains", "FPTl", "FPT", "FPThpos"}, WidgetRule::Visible, true);
-    states << visible("homingGroup", homingInAnyControlMode || position);
-    return states;
+    return sameRule({"motionDynamicsGroup", "velgains", "FVTl", "FVT", "FVThvel"}, WidgetRule::Visible,
+                    controlMode != 2)
+           + sameRule({"errorrec_posonly", "posgains", "FPTl", "FPT", "FPThpos"}, WidgetRule::Visible, position)
+           + WidgetStates{visible("homingGroup", homingInAnyControlMode || position)};
 }
 
 WidgetStates setpointInputRules(int setpointInput)

@@ -157,8 +157,14 @@ private slots:
             << controlModeRules(0, false)
             << Expected{{"motionDynamicsGroup.visible", true}, {"FVThvel.visible", true},
                         {"posgains.visible", true}, {"FPThpos.visible", true}, {"homingGroup.visible", true}};
-        QTest::newRow("velocity control") << controlModeRules(1, false)
-                                          << Expected{{"velgains.visible", true}, {"homingGroup.visible", false}};
+        QTest::newRow("velocity control")
+            << controlModeRules(1, false)
+            << Expected{{"velgains.visible", true}, {"posgains.visible", false}, {"FPThpos.visible", false},
+                        {"homingGroup.visible", false}};
+        QTest::newRow("torque control")
+            << controlModeRules(2, false)
+            << Expected{{"motionDynamicsGroup.visible", false}, {"FVT.visible", false},
+                        {"errorrec_posonly.visible", false}, {"homingGroup.visible", false}};
         QTest::newRow("velocity control, homing anywhere")
             << controlModeRules(1, true) << Expected{{"homingGroup.visible", true}};
         QTest::newRow("torque control, homing anywhere")
@@ -180,13 +186,6 @@ private slots:
         QFETCH(WidgetStates, states);
         QFETCH(Expected, expected);
         compareSubset(statesOf(states), expected);
-    }
-
-    // Torque control only hides: the widgets of the other modes keep what the last rule gave them.
-    void torqueControlLeavesOthers()
-    {
-        const Expected torque = statesOf(controlModeRules(2, false));
-        QCOMPARE(torque, Expected({{"homingGroup.visible", false}}));
     }
 
     void feedbackHint_data()

@@ -251,11 +251,16 @@ private slots:
         QVERIFY(ui.absInSettingGroup->isHidden());
         QCOMPARE(ui.CAO->value(), 0.0);
 
+        ui.CM->setCurrentIndex(2);
+        QVERIFY(ui.motionDynamicsGroup->isHidden());
+        QVERIFY(ui.posgains->isHidden());
         ui.CM->setCurrentIndex(1);
         QVERIFY(ui.homingGroup->isHidden());
         QVERIFY(!ui.velgains->isHidden());
+        QVERIFY(ui.posgains->isHidden());
         ui.CM->setCurrentIndex(0);
         QVERIFY(!ui.homingGroup->isHidden());
+        QVERIFY(!ui.posgains->isHidden());
 
         ui.FBD->setCurrentIndex(5);
         QVERIFY(ui.FBRframe->isHidden());

@@ -7,6 +7,7 @@
 #include "sim_cmdbuffer.h"
 #include "sim_devicecommands.h"
 #include "sim_scope.h"
+#include "sim_drivefunctions.h"
 #include "jb_consts.h"
 
 namespace {
@@ -48,6 +49,7 @@ SimNode::SimNode(uint8_t address, const SimProfile &profile)
     addEngine(std::make_unique<SimDeviceCommands>(*this));
     addEngine(std::make_unique<SimBootloader>(*this));
     addEngine(std::make_unique<SimScope>(profile_.scopeBaseRateHz));
+    addEngine(std::make_unique<SimDriveFunctions>(*this));
 }
 
 void SimNode::busyFor(int32_t ms)

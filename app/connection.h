@@ -163,6 +163,13 @@ public:
     // Set by the window when the program runs in developer mode; flashing then write-protects.
     std::atomic<bool> developerMode = false;
 
+    // The stimulus: alternates the setpoint between target1 for time1 seconds and target2 for time2
+    // seconds while on; switching it off stops the drive's setpoint stream.
+    void setStimulus(double target1, double time1, double target2, double time2, bool on);
+    // Value of the absolute and incremental setpoint tasks; written by the window before it queues
+    // them.
+    std::atomic<int> setpointRequest = 0;
+
 public slots:
     void connectionUpdate();
 
@@ -265,6 +272,23 @@ protected:
     bool downloadScope(QList<CaptureData> &channels, int sampleCount);
     void updateScopeSignalProperties(QList<CaptureData> &channels);
 
+    // Drive command tasks.
+    void driveCommandTask(Task task);
+    void setDriveEnableTask();
+    void stimulusStepTask();
+    void restartDriveTask();
+    void setpointTask(short addr);
+    void measureMotorRLTask();
+    void detectCommutationSensorTask();
+    void fastUpdateTestTask();
+    // The next stimulus setpoint; called with the task lock held.
+    double getStimulus();
+    // Reads the control mode into mode; false, with mode untouched, when the read failed.
+    bool readControlMode(int &mode);
+    // One write in an exchange of its own; its statuses go to busStatus, the drive's command
+    // status is not looked at.
+    void queuedWrite(short addr, int value);
+
     struct QueuedRead
     {
         short addr;
@@ -339,6 +363,26 @@ protected:
     int velRefIndex = -1;
     int posRefIndex = -1;
     int posMeasIndex = -1;
+
+    // The stimulus; its settings and stimulusOn are guarded by the task lock.
+    double stimulusTarget1 = 100.0;
+    double stimulusTarget2 = -100.0;
+    double stimulusTime1 = 1.0;
+    double stimulusTime2 = 2.0;
+    double stimulusClock = 0.0;
+    const double stimulusRate = 50.0;
+    const double stimulusLeadTime = 5.0;
+    // Setpoints went to the drive since the last connect or disconnect (the stream is set up).
+    bool stimulusStarted = false;
+    // Free bytes of the drive's command buffer when the stream was set up.
+    int deviceBufferSize = 2048;
+    // Stimulus sub-commands sent since the stream was set up.
+    int cmdN = 0;
+    // The fast update test's counters and the drive's last answer to it.
+    quint16 num = 0;
+    quint16 cw = 0;
+    quint16 actpos = 0;
+    quint16 sw = 0;
 
     // Copies of the request taken with the current task; its bus calls use these.
     QString taskPortName;

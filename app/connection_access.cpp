@@ -35,6 +35,13 @@ void Connection::readParameters(short addr1, int &value1, short addr2, int &valu
     busStatus |= readTransaction(taskNodeAddress, {{addr1, &value1}, {addr2, &value2}, {addr3, &value3}});
 }
 
+void Connection::queuedWrite(short addr, int value)
+{
+    busStatus |= jbAppendSetParamCommandToQueue(busHandle, addr, uint32_t(value));
+    busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+    busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
+}
+
 // With ignoreErrors the write is one whose failure is expected: its status is dropped, not kept
 // for the report.
 void Connection::setParameter(short addr, int value, bool ignoreErrors)

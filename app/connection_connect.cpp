@@ -154,6 +154,7 @@ void Connection::connectTask()
         emit error(unableToConnectText());
         return;
     }
+    stimulusStarted = false;
     qDebug() << "connected" << busHandle;
     captureArmed = false;
 
@@ -246,6 +247,7 @@ void Connection::disconnectTask()
         jbCloseBus(busHandle);
     connected = false;
     busHandle = -1;
+    stimulusStarted = false;
     bootloaderMode = false;
     emit statusChanged(false, QStringLiteral("Disconnected"));
     restartSuggested = false;

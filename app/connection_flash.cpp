@@ -239,9 +239,7 @@ void Connection::restartToDFUMode()
 {
     dfuRestartIssued = true;
     restartSuggested = false;
-    busStatus |= jbAppendSetParamCommandToQueue(busHandle, JBP_DEVICE_COMMAND, deviceCommandEnterBootloader);
-    busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
-    busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
+    queuedWrite(JBP_DEVICE_COMMAND, deviceCommandEnterBootloader);
     qDebug() << "waiting reset";
     pause(restartWaitMs);
 }

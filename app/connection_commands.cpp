@@ -1,0 +1,336 @@
+// Drive command tasks: enable, the stimulus stream, store to flash, homing, restart, setpoints, the
+// motor resistance and inductance measurement, the position reset, the fast update test and the
+// commutation sensor autodetection.
+
+#include "connection.h"
+
+#include "drivefunctionresults.h"
+#include "makersite.h"
+#include "stimulus.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+
+#include <cmath>
+
+namespace {
+
+constexpr short paramBufferPeriod = 8;
+constexpr short paramBufferFree = 6;
+constexpr short paramIncrementalSetpoint = 550;
+constexpr short paramAbsoluteSetpoint = 551;
+constexpr short paramControlMode = 559;
+constexpr short paramControlBits = 2533;
+constexpr short paramForceEnable = 2534;
+constexpr short paramHoming = 7532;
+constexpr short paramFunctionState = 8100;
+constexpr short paramTargetCurrent = 8101;
+constexpr short paramDrivenCurrent = 8102;
+constexpr short paramMeasureResult = 8104;
+
+constexpr int commandStore = 1;
+constexpr int commandRestart = 2;
+constexpr int commandStopStimulus = 4;
+constexpr int commandMeasureMotorRL = 0x100;
+constexpr int commandResetPosition = 0x200;
+constexpr int commandDetectCommutation = 0x1000;
+
+constexpr int controlBitSoftEnable = 0x1;
+constexpr int controlBitForceEnable = 0x20;
+constexpr int torqueControl = 3;
+constexpr int measureSucceeded = 800;
+constexpr int measureMinimumCoreFirmware = 1060;
+
+constexpr int restartMs = 2500;
+constexpr int measureMs = 8000;
+constexpr int detectPollMs = 1000;
+constexpr int detectTimeoutMs = 30000;
+
+constexpr int subCommandsPerBatch = 30;
+constexpr int batchBytes = 120;
+constexpr int fastUpdateCycles = 20;
+
+} // namespace
+
+void Connection::setStimulus(double target1, double time1, double target2, double time2, bool on)
+{
+    QMutexLocker locker(&taskMutex);
+    stimulusTarget1 = target1;
+    stimulusTime1 = time1;
+    stimulusTarget2 = target2;
+    stimulusTime2 = time2;
+    if (!on && stimulusOn) {
+        stimulusOn = false;
+        stimulusClock = 0.0;
+        command(TaskStopStimulus, false);
+    }
+    stimulusOn = on;
+}
+
+double Connection::getStimulus()
+{
+    stimulusClock += 1.0 / stimulusRate;
+    return stimulusSetpointAt(stimulusClock, stimulusTarget1, stimulusTime1, stimulusTarget2, stimulusTime2);
+}
+
+bool Connection::readControlMode(int &mode)
+{
+    int value = 0;
+    const JbStatus status = readTransaction(taskNodeAddress, {{paramControlMode, &value}});
+    busStatus |= status;
+    if (status != JB_OK)
+        return false;
+    mode = value;
+    return true;
+}
+
+void Connection::driveCommandTask(Task task)
+{
+    switch (task) {
+    case TaskSetDriveEnable:
+        setDriveEnableTask();
+        break;
+    case TaskStimulusStep:
+        stimulusStepTask();
+        break;
+    case TaskStopStimulus:
+        queuedWrite(JBP_DEVICE_COMMAND, commandStopStimulus);
+        break;
+    case TaskSaveToFlash:
+        queuedWrite(JBP_DEVICE_COMMAND, commandStore);
+        break;
+    case TaskStartHoming:
+        queuedWrite(paramHoming, 1);
+        break;
+    case TaskAbortHoming:
+        queuedWrite(paramHoming, 0);
+        break;
+    case TaskRestartDrive:
+        restartDriveTask();
+        break;
+    case TaskSetAbsoluteSetpoint:
+        setpointTask(paramAbsoluteSetpoint);
+        break;
+    case TaskSetIncrementalSetpoint:
+        setpointTask(paramIncrementalSetpoint);
+        break;
+    case TaskResetPosition:
+        setParameter(JBP_DEVICE_COMMAND, commandResetPosition, false);
+        break;
+    case TaskMeasureMotorRL:
+        measureMotorRLTask();
+        break;
+    case TaskFastUpdateTest:
+        fastUpdateTestTask();
+        break;
+    case TaskDetectCommutationSensor:
+        detectCommutationSensorTask();
+        break;
+    default:
+        break;
+    }
+}
+
+void Connection::setDriveEnableTask()
+{
+    bool soft;
+    bool force;
+    {
+        QMutexLocker locker(&taskMutex);
+        soft = softEnableRequested;
+        force = forceEnableRequested;
+    }
+    const bool forceBit = deviceHasCapability(CapForceEnableControlBit);
+    int value = soft ? controlBitSoftEnable : 0;
+    if (force && forceBit)
+        value |= controlBitForceEnable;
+    queuedWrite(paramControlBits, value);
+    // Drives without the force-enable control bit take the request in a register of its own.
+    if (force && !forceBit)
+        queuedWrite(paramForceEnable, 1);
+}
+
+// Tops the drive's command buffer up to stimulusLeadTime seconds of setpoints. The first batch of
+// a stream also tells the drive what to return for each setpoint and where the setpoints go.
+void Connection::stimulusStepTask()
+{
+    const auto node = uint8_t(taskNodeAddress);
+    if (!stimulusStarted)
+        cmdN = 0;
+    const bool settingUp = cmdN == 0;
+    if (settingUp)
+        busStatus |= jbAppendSetParamCommandToQueue(busHandle, paramBufferPeriod, uint32_t(stimulusPeriod(stimulusRate)));
+    busStatus |= jbAppendGetParamCommandToQueue(busHandle, paramBufferFree);
+    busStatus |= jbExecuteCommandQueue(busHandle, node);
+    if (settingUp)
+        busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
+    int free = 0;
+    busStatus |= jbGetQueuedGetParamReturnValue(busHandle, &free);
+    if (settingUp)
+        deviceBufferSize = free;
+    qDebug() << "buffree " << free;
+
+    const int threshold = stimulusRefillThreshold(deviceBufferSize, stimulusLeadTime, stimulusRate);
+    while (free >= threshold) {
+        free -= batchBytes; // what one batch takes; the drive is not asked again
+        for (int i = 0; i < subCommandsPerBatch; ++i) {
+            const StimulusSubCommand sub = stimulusSubCommand(cmdN);
+            uint32_t value = sub.value;
+            if (sub.setpoint) {
+                double setpoint;
+                {
+                    QMutexLocker locker(&taskMutex);
+                    setpoint = getStimulus();
+                }
+                value = uint32_t(int(setpoint));
+                stimulusStarted = true;
+            }
+            busStatus |= jbAppendJBCommandToQueue(busHandle, sub.type, value);
+            debug();
+            ++cmdN;
+        }
+        busStatus |= jbUploadCommandQueueToDeviceBuffer(busHandle, node);
+        debug();
+        int received = 0;
+        busStatus |= jbBytesReceived(busHandle, &received);
+        debug();
+        while (received > 1) {
+            int32_t discarded = 0;
+            busStatus |= jbGetQueuedJBCommandReturnValue(busHandle, &discarded);
+            debug();
+            busStatus |= jbBytesReceived(busHandle, &received);
+            debug();
+        }
+    }
+    // The clock keeps the drive's buffer timing in step; its value is not needed here.
+    uint16_t clock = 0;
+    jbGetBufferClock(busHandle, node, &clock);
+}
+
+void Connection::restartDriveTask()
+{
+    restartSuggested = false;
+    dfuRestartIssued = false;
+    emit busy(true, true);
+    queuedWrite(JBP_DEVICE_COMMAND, commandRestart);
+    pause(restartMs);
+    emit busy(false, true);
+}
+
+// The setpoint shown is the one the drive holds afterwards, not the one sent.
+void Connection::setpointTask(short addr)
+{
+    setParameter(addr, setpointRequest, false);
+    readParameters(paramAbsoluteSetpoint, setpointValue);
+    emit setpointChanged(double(setpointValue));
+}
+
+// The control mode is switched to torque control for the measurement and put back afterwards. A
+// control mode that could not be read is not guessed: the measurement is not started and the
+// failed read goes to the error report.
+void Connection::measureMotorRLTask()
+{
+    if (!deviceHasCapability(CapMeasureMotorRL)) {
+        log(tr("Measure function is not available in this drive model"), QStringLiteral("error"), true);
+        return;
+    }
+    if (bkFirmwareVersion < measureMinimumCoreFirmware) {
+        log(tr("Measure function requires newer firmware version"), QStringLiteral("error"), true);
+        return;
+    }
+    log(tr("Measuring motor resistance and inductance"), QStringLiteral("task"), true);
+    log(tr("This will take up to 10 seconds"), QStringLiteral("logline"), true);
+    emit busy(true, false);
+
+    int savedMode = 0;
+    if (!readControlMode(savedMode)) {
+        emit busy(false, false);
+        return;
+    }
+    setParameter(paramControlMode, torqueControl, false);
+    setParameter(JBP_DEVICE_COMMAND, commandMeasureMotorRL, false);
+    pause(measureMs);
+
+    int result = 0;
+    readParameters(paramMeasureResult, result);
+    setParameter(paramControlMode, savedMode, false);
+    emit busy(false, false);
+
+    if (result == measureSucceeded) {
+        log(tr("Measurement complete, ML and MR have been set and activated"), QStringLiteral("finish"), true);
+        command(TaskGetParams, true);
+        emit setUnsavedState();
+    } else {
+        log(tr("Measurement failed. Ensure that all required conditions are met. See ") + QStringLiteral("<i>")
+                + makerWebPage(QStringLiteral("/wiki/Measuring_motor_resistance_and_inductance"))
+                + QStringLiteral("</i>"),
+            QStringLiteral("error"), true);
+    }
+}
+
+// Polls the drive once a second for at most 30 s. A poll without a usable reply ends the function
+// as a communication failure for the error report, not as a state of the drive.
+void Connection::detectCommutationSensorTask()
+{
+    if (!deviceHasCapability(CapCommutationSensor)) {
+        log(tr("Commutation sensor function is not available in this drive model/firmware"),
+            QStringLiteral("error"), true);
+        return;
+    }
+    log(tr("Detecting commutation sensor properties"), QStringLiteral("task"), true);
+    log(tr("This will take up to 30 seconds"), QStringLiteral("logline"), true);
+    emit busy(true, false);
+
+    int savedMode = 0;
+    if (!readControlMode(savedMode)) {
+        emit busy(false, false);
+        return;
+    }
+    setParameter(paramControlMode, torqueControl, false);
+    setParameter(JBP_DEVICE_COMMAND, commandDetectCommutation, false);
+
+    bool pollFailed = false;
+    int elapsed = 0;
+    while (pause(detectPollMs)) {
+        elapsed += detectPollMs;
+        int state = 0;
+        int targetMa = 0;
+        int drivenMa = 0;
+        const JbStatus status = readTransaction(
+            taskNodeAddress,
+            {{paramFunctionState, &state}, {paramTargetCurrent, &targetMa}, {paramDrivenCurrent, &drivenMa}});
+        busStatus |= status;
+        if (status != JB_OK) {
+            pollFailed = true;
+            break;
+        }
+        if (state != commutationDetectionRunning) {
+            for (const LogLine &line : commutationDetectionResult(state, targetMa, drivenMa))
+                log(line.text, line.cssclass, true);
+        }
+        if (state != commutationDetectionRunning || elapsed >= detectTimeoutMs) {
+            if (elapsed >= detectTimeoutMs)
+                log(tr("Function timeouted"), QStringLiteral("error"), true);
+            break;
+        }
+    }
+
+    // After a failed poll the restore must not report the poll's failure as its own.
+    if (pollFailed)
+        queuedWrite(paramControlMode, savedMode);
+    else
+        setParameter(paramControlMode, savedMode, false);
+    command(TaskGetParams, true);
+    emit setUnsavedState();
+    emit busy(false, false);
+}
+
+void Connection::fastUpdateTestTask()
+{
+    ++num;
+    const auto value = quint16(int(std::sin(num * 0.1) * 4000.0));
+    cw += 500;
+    for (int i = 0; i < fastUpdateCycles; ++i)
+        busStatus |= jbFastUpdateCycle(busHandle, uint8_t(taskNodeAddress), value, cw, &actpos, &sw);
+    qDebug() << "fast" << actpos << sw;
+}

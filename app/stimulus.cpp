@@ -1,0 +1,51 @@
+#include "stimulus.h"
+
+#include "jb_consts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int batchBytes = 120;
+constexpr double setpointBytes = 4.0;
+constexpr uint32_t paramBufferFree = 6;
+constexpr uint32_t paramAbsoluteSetpoint = 551;
+constexpr uint32_t returnFormValue24 = 2;
+
+} // namespace
+
+double stimulusSetpointAt(double clock, double target1, double time1, double target2, double time2)
+{
+    // An empty period gives a remainder that is not a number, which is never below time1.
+    const double x = std::fmod(clock, time1 + time2);
+    return x < time1 ? target1 : target2;
+}
+
+int stimulusRefillThreshold(int deviceBufferSize, double leadTime, double rate)
+{
+    return std::max(batchBytes, int(deviceBufferSize - leadTime * rate * setpointBytes));
+}
+
+int stimulusPeriod(double rate)
+{
+    return int(10000.0 / rate);
+}
+
+StimulusSubCommand stimulusSubCommand(int n)
+{
+    switch (n) {
+    case 0:
+        return {JB_ITEM_SETADDR, JBP_REPLY_PARAM_ADDR, false};
+    case 1:
+        return {JB_ITEM_VALUE24, paramBufferFree, false};
+    case 2:
+        return {JB_ITEM_SETADDR, JBP_REPLY_PARAM_LEN, false};
+    case 3:
+        return {JB_ITEM_VALUE24, returnFormValue24, false};
+    case 4:
+        return {JB_ITEM_SETADDR, paramAbsoluteSetpoint, false};
+    default:
+        return {JB_ITEM_VALUE32, 0, true};
+    }
+}

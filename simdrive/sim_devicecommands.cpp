@@ -18,7 +18,8 @@ uint32_t SimDeviceCommands::written(SimNode &node, uint16_t address, int32_t val
     // are taken and do nothing.
     node.registers().setValue(JBP_DEVICE_COMMAND, 0);
     switch (value) {
-    case kStore: // the settings are kept across restarts anyway
+    case kStore:
+        node.storeSettings();
         break;
     case kRestart:
         node.restart(false, node.address());

@@ -50,6 +50,15 @@ SimNode::SimNode(uint8_t address, const SimProfile &profile)
     addEngine(std::make_unique<SimBootloader>(*this));
     addEngine(std::make_unique<SimScope>(profile_.scopeBaseRateHz));
     addEngine(std::make_unique<SimDriveFunctions>(*this));
+    storeSettings();
+}
+
+void SimNode::storeSettings()
+{
+    stored_.clear();
+    for (uint16_t address : registers_.addresses())
+        if (!registers_.find(address)->readOnly)
+            stored_[address] = registers_.value(address);
 }
 
 void SimNode::busyFor(int32_t ms)
@@ -65,6 +74,10 @@ void SimNode::restart(bool intoBootloader, int busAddress)
     busyFor(std::min(profile_.restartMs, longestRestartMs));
     busAddress_ = busAddress;
     setBootloaderMode(intoBootloader);
+    // Settings come back as stored; registers added since then keep their values.
+    for (const auto &[address, value] : stored_)
+        if (registers_.has(address))
+            registers_.setValue(address, value);
     // The restart the status word asked for has happened.
     registers_.setValue(JBP_STATUS_BITS, registers_.value(JBP_STATUS_BITS) & ~kSimStatusRestartRequested);
 }

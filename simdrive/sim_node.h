@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,11 @@ public:
     // bootloader's version.
     void setBootloaderMode(bool on);
     bool bootloaderMode() const { return bootloaderMode_; }
+
+    // Keeps the values of the writable registers as the drive's stored settings (the registers
+    // it starts with are stored from the start).
+    void storeSettings();
+    const std::map<uint16_t, int32_t> &storedSettings() const { return stored_; }
 
     // Restarts the drive: it stays silent for the profile's restart time, then answers at
     // `busAddress` (-1: nowhere), running its bootloader or its firmware.
@@ -83,4 +89,5 @@ private:
     int writeTarget_ = -1; // address the last address item set, kept from packet to packet
     SimTransaction *trace_ = nullptr;
     std::vector<std::unique_ptr<SimEngine>> engines_;
+    std::map<uint16_t, int32_t> stored_;
 };

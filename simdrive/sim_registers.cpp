@@ -24,3 +24,12 @@ void SimRegisterFile::setValue(uint16_t address, int32_t value)
         reg->value = value;
 }
 
+
+std::vector<uint16_t> SimRegisterFile::addresses() const
+{
+    std::vector<uint16_t> list;
+    list.reserve(regs_.size());
+    for (const auto &entry : regs_)
+        list.push_back(entry.first);
+    return list;
+}

@@ -92,6 +92,7 @@ uint32_t SimDriveFunctions::written(SimNode &node, uint16_t address, int32_t val
             break;
         }
         detecting_ = true;
+        polledInRequest_ = true; // polls start with the next request
         pollsLeft_ = autodetectRunningPolls;
         regs.setValue(kRegFunctionState, kAutodetectRunning);
         break;

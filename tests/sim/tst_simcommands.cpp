@@ -56,6 +56,7 @@ class TestSimCommands : public QObject
 private slots:
     void restarts_data();
     void restarts();
+    void restartBringsBackStoredSettings();
     void flashFunctions();
     void preparesUniqueId();
 };
@@ -89,6 +90,33 @@ void TestSimCommands::restarts()
         QCOMPARE(line.modeAt(uint8_t(address)), address == answersAt ? line.reg(1, normalMode).value : -1);
     QTEST(line.reg(1, normalMode).value, "mode");
     QCOMPARE(line.reg(1, JBP_STATUS_BITS).value, 1); // the restart request is cleared
+}
+
+void TestSimCommands::restartBringsBackStoredSettings()
+{
+    constexpr uint16_t controlMode = 559;
+    ClockedLine line;
+    auto restart = [&line] {
+        QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, 2), JB_OK);
+        line.nowUs += restartMs * ms;
+    };
+    line.setValue(1, JBP_STATUS_BITS, 0x1);
+
+    // Without a store the drive comes back as it started.
+    QCOMPARE(line.write(1, controlMode, 1), JB_OK);
+    restart();
+    QCOMPARE(line.reg(1, controlMode).value, 2);
+
+    QCOMPARE(line.write(1, controlMode, 1), JB_OK);
+    QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, 1), JB_OK);
+    QCOMPARE(line.write(1, controlMode, 3), JB_OK);
+    int stored = 0;
+    line.bus.withNode(1, [&](SimNode &n) { stored = n.storedSettings().at(controlMode); });
+    QCOMPARE(stored, 1);
+    restart();
+    QCOMPARE(line.modeAt(1), 1);
+    QCOMPARE(line.reg(1, controlMode).value, 1);
+    QCOMPARE(line.reg(1, JBP_STATUS_BITS).value, 1); // not a setting
 }
 
 void TestSimCommands::flashFunctions()

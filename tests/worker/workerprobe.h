@@ -76,4 +76,14 @@ public:
     using Connection::scopeSampleRate;
     using Connection::scopeTrigger;
     using Connection::scopeTriggerDelay;
+
+    // drive command tasks
+    using Connection::actpos;
+    using Connection::bkFirmwareVersion;
+    using Connection::cw;
+    using Connection::driveCommandTask;
+    using Connection::getStimulus;
+    using Connection::setpointValue;
+    using Connection::stimulusClock;
+    using Connection::sw;
 };

@@ -115,4 +115,28 @@ private slots:
     void flashEndsWhenQuitting();
     void restartToDFUAndFlash_data();
     void restartToDFUAndFlash();
+
+    // drive command tasks, against the simulated drive
+    void driveEnable_data();
+    void driveEnable();
+    void singleCommands_data();
+    void singleCommands();
+    void stimulusWaveform_data();
+    void stimulusWaveform();
+    void stimulusStream();
+    void stimulusRules_data();
+    void stimulusRules();
+    void setpoints_data();
+    void setpoints();
+    void measureMotor_data();
+    void measureMotor();
+    void commutationResults_data();
+    void commutationResults();
+    void detectCommutation_data();
+    void detectCommutation();
+    void detectCommutationUnavailable();
+    void fastUpdateTest();
+    void restartDrive_data();
+    void restartDrive();
+    void restartClearsFlags();
 };

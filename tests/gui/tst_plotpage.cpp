@@ -2,6 +2,10 @@
 
 #include "captureplotter.h"
 #include "mw.h"
+#include "sim_bus.h"
+#include "sim_profiles.h"
+#include "sim_scope.h"
+#include "sim_tcp.h"
 #include "webviewhtml.h"
 #include "ui_mw.h"
 
@@ -22,6 +26,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <bit>
 #include <memory>
 
 namespace {
@@ -356,6 +361,70 @@ private slots:
         FileDialogAnswerer answerer{QString()};
         w->saveTestResults_clicked();
         QCOMPARE(answerer.startName, QString("notes.txt"));
+    }
+
+    // A capture of the simulated drive, plotted by the window and saved both ways: the CSV holds
+    // the drive's sample pattern, the picture the whole page. The picture is kept as
+    // plot_capture.png in the test's folder for a look.
+    void captureFromSimulatedDrive()
+    {
+        SimBus bus;
+        bus.addNode(1, *simFindProfile("pexa"));
+        bus.withNode(1, [](SimNode& node) { node.engine<SimScope>()->setInstant(true); });
+        SimTcpGateway gateway(bus);
+        std::string error;
+        QVERIFY2(gateway.start(0, &error), error.c_str());
+
+        auto w = startWindow();
+        w->resize(1200, 700);
+        Connection& worker = w->connection;
+        worker.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isConnected(), 10000);
+
+        // Torque setpoint, output voltage and bus voltage: graphs Torque and Other.
+        QList<bool> channels(16, false);
+        channels[0] = channels[7] = channels[8] = true;
+        worker.setupCapture(1000.0, 0, channels, 0.0);
+        worker.command(Connection::TaskStartCapture, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->lastCapture.isEmpty(), 20000);
+        QList<CaptureData> selected;
+        for (const CaptureData& c : w->lastCapture) {
+            if (c.selected)
+                selected << c;
+        }
+        QCOMPARE(selected.size(), 3);
+        QVERIFY(graphsDrawn(w->ui->helpView->page(), selected));
+
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("capture.csv");
+        {
+            FileDialogAnswerer answerer(csv);
+            w->saveTestResults_clicked();
+        }
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + 2048 / 3);
+        QCOMPARE(lines.first(), "Time;" + selected[0].label + ';' + selected[1].label + ';' + selected[2].label);
+        for (int k = 0; k < 2048 / 3; ++k) {
+            QStringList expected{QString::number(selected[0].samples[k].first, 'g', 6)};
+            for (const CaptureData& c : selected) {
+                const int32_t raw = simScopeSample(std::countr_zero(unsigned(c.channelMask)), k);
+                expected << QString::number((c.unsignedSample ? double(uint32_t(raw)) : double(raw)) * c.scale, 'f', 6);
+            }
+            QCOMPARE(lines[k + 1], expected.join(';'));
+        }
+
+        const QString png = QDir(QCoreApplication::applicationDirPath()).filePath("plot_capture.png");
+        QFile::remove(png);
+        {
+            FileDialogAnswerer answerer(png);
+            w->saveTestResults_clicked();
+        }
+        QImage picture;
+        QTRY_VERIFY_WITH_TIMEOUT(picture.load(png, "PNG"), 20000);
+        QCOMPARE(picture.height(), qCeil(w->ui->helpView->page()->contentsSize().height()));
+        QVERIFY(amberPixels(picture) > 500);
     }
 };
 

@@ -102,6 +102,7 @@ void MW::availableBusNodesListReceived(QList<NodeType> list)
     connection.getParams();
     paramsChanged = false;
     connection.checkErrors();
+    updateUnitLabels();
 }
 
 void MW::connectionStatusChanged(bool connected, QString text)

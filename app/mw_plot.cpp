@@ -27,8 +27,7 @@ void MW::plotCapture(QList<CaptureData> capture)
     const QString page =
         plotter.generatePlotPage(lastCapture, deviceParams.getParamsHTMLList(), ui->HWMODEL->text());
 
-    QWebEnginePage* view = ui->helpView->page();
-    lastscroll = view->scrollPosition();
+    lastscroll = ui->helpView->page()->scrollPosition();
     showHtml(ui->helpView, page, QUrl::fromLocalFile(appPath + QStringLiteral("/flot/css/")));
 
     // Successive plots keep the reader's place; a plot replacing the help starts at the top. The

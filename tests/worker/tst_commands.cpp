@@ -204,7 +204,7 @@ void WorkerTest::stimulusStream()
     // The first step finds 2048 free bytes: the period goes with the read of the free space, then
     // nine batches, the first led by the five set-up items.
     probe.driveCommandTask(Connection::TaskStimulusStep);
-    QCOMPARE(drive.parameterWrites(node).first(), qMakePair(8, 200));
+    QCOMPARE(drive.parameterWrites(node).value(0), qMakePair(8, 200));
     QList<Batch> sent = batches(drive);
     QCOMPARE(sent.size(), 9);
     QVERIFY(sent[0].setUp);
@@ -223,7 +223,7 @@ void WorkerTest::stimulusStream()
     drive.clearLog();
     probe.driveCommandTask(Connection::TaskStimulusStep);
     QCOMPARE(batches(drive).size(), 0);
-    QCOMPARE(drive.readsPerRequest(node).first(), QList<int>{6});
+    QCOMPARE(drive.readsPerRequest(node).value(0), QList<int>{6});
     QCOMPARE(requestsWithId(drive, JBCMD_GET_CLOCK), 1);
 
     // A second of setpoints ran: two more batches, with no set-up and no new period.
@@ -248,15 +248,26 @@ void WorkerTest::stimulusStream()
     sent = batches(drive);
     QCOMPARE(sent.size(), 9);
     QVERIFY(!sent[0].setUp);
-    QCOMPARE(sent[0].setpoints.first(), 100);
+    QCOMPARE(sent[0].setpoints.value(0), 100);
     QVERIFY(!drive.wrote(node, 8));
 
-    // A new connection sets the stream up again.
-    QVERIFY(probe.connectTo(drive.portName(), node));
-    drive.clearLog();
-    probe.driveCommandTask(Connection::TaskStimulusStep);
-    QVERIFY(drive.wroteValue(node, 8, 200));
-    QVERIFY(batches(drive).first().setUp);
+    // A new connection sets the stream up again, and so does a disconnect (each time the drive
+    // has run what it held).
+    for (int round = 0; round < 2; ++round) {
+        drive.advanceClock(60000);
+        if (round == 0) {
+            QVERIFY(probe.connectTo(drive.portName(), node));
+        } else {
+            probe.disconnectTask();
+            QVERIFY(probe.openBus(drive.portName(), node));
+        }
+        drive.clearLog();
+        probe.driveCommandTask(Connection::TaskStimulusStep);
+        QVERIFY(drive.wroteValue(node, 8, 200));
+        sent = batches(drive);
+        QCOMPARE(sent.size(), 9);
+        QVERIFY(sent[0].setUp);
+    }
 }
 
 void WorkerTest::stimulusRules_data()

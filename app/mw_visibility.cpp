@@ -5,7 +5,6 @@
 #include "visibilityrules.h"
 #include "ui_mw.h"
 
-#include <QAbstractSpinBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QErrorMessage>

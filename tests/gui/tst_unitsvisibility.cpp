@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QErrorMessage>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
 
@@ -54,7 +56,17 @@ class UnitsVisibilityTest : public QObject
 private:
     std::unique_ptr<GuiTest::ScratchSettings> settings;
 
-    static std::unique_ptr<MW> window() { return std::make_unique<MW>(nullptr, true); }
+    // A window whose spin boxes take any value, as they do once a drive's limits are bound (before
+    // that the worker's empty catalogue limits each to 0).
+    static std::unique_ptr<MW> window()
+    {
+        auto w = std::make_unique<MW>(nullptr, true);
+        for (QSpinBox* box : w->findChildren<QSpinBox*>())
+            box->setRange(-1000000, 1000000);
+        for (QDoubleSpinBox* box : w->findChildren<QDoubleSpinBox*>())
+            box->setRange(-1000000.0, 1000000.0);
+        return w;
+    }
 
     static QString errorShown(MW& w)
     {
@@ -72,7 +84,6 @@ private slots:
         Ui_MW& ui = *w->ui;
         w->pifValue = 2500.0;
         ui.FBR->setValue(1000);
-        ui.HSA->setMaximum(32767);
         ui.HMH->setValue(4000);
         ui.HSA->setValue(4000);
         ui.AXS->setValue(0.2);
@@ -130,8 +141,8 @@ private slots:
     {
         auto w = window();
         Ui_MW& ui = *w->ui;
-        ui.CAL->setMaximum(1000);
-        ui.CVL->setMaximum(100);
+        ui.CAL->setRange(0, 1000);
+        ui.CVL->setRange(0, 100);
         ui.CAL->setValue(899);
         QVERIFY(ui.CALCVLrangeTip->isHidden());
         ui.CVL->setValue(90);
@@ -150,7 +161,6 @@ private slots:
         w->show();
         ui.pages->setCurrentWidget(ui.page_motor);
         ui.MT->setCurrentIndex(3);
-        ui.MPC->setMinimum(0);
         typeInto(ui.MPC, "7");
         QCOMPARE(ui.MPC->value(), 6);
 
@@ -165,8 +175,6 @@ private slots:
 
         ui.pages->setCurrentWidget(ui.page_goals);
         ui.HME->setCurrentIndex(1);
-        ui.HLL->setMaximum(1000);
-        ui.HHL->setMaximum(1000);
         ui.HHL->setValue(100);
         typeInto(ui.HLL, "500");
         QCOMPARE(ui.HHL->value(), 500);
@@ -336,7 +344,6 @@ private slots:
         ui.CM->setCurrentIndex(2);
         ui.LSF->setCurrentIndex(1);
         ui.ScopeTriggerChoice->setCurrentIndex(1);
-        ui.HSA->setMaximum(1000);
         ui.HSA->setValue(500);
         ui.showAdvancedSettings->click();
 

@@ -56,15 +56,20 @@ class UnitsVisibilityTest : public QObject
 private:
     std::unique_ptr<GuiTest::ScratchSettings> settings;
 
-    // A window whose spin boxes take any value, as they do once a drive's limits are bound (before
-    // that the worker's empty catalogue limits each to 0).
+    // Lets every spin box take any value, as once a drive's limits are bound (the worker's empty
+    // catalogue limits each to 0).
+    static void openRanges(MW& w)
+    {
+        for (QSpinBox* box : w.findChildren<QSpinBox*>())
+            box->setRange(-1000000, 1000000);
+        for (QDoubleSpinBox* box : w.findChildren<QDoubleSpinBox*>())
+            box->setRange(-1000000.0, 1000000.0);
+    }
+
     static std::unique_ptr<MW> window()
     {
         auto w = std::make_unique<MW>(nullptr, true);
-        for (QSpinBox* box : w->findChildren<QSpinBox*>())
-            box->setRange(-1000000, 1000000);
-        for (QDoubleSpinBox* box : w->findChildren<QDoubleSpinBox*>())
-            box->setRange(-1000000.0, 1000000.0);
+        openRanges(*w);
         return w;
     }
 
@@ -336,6 +341,7 @@ private slots:
         w->connection.emitParameters();
         catalogue.setParamValue("HWTYPE", drive.hwType);
         w->guiParams = catalogue;
+        openRanges(*w);
 
         w->connection.connectDevice(sim.portName(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(w->connection.isConnected(), 10000);

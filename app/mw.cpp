@@ -157,6 +157,8 @@ MW::MW(QWidget* parent, bool developerMode)
 
     firmwareUpgraded = false;
 
+    connection.emitParameters(); // the catalogue, shown at once through paramsRetreived
+
     connectionStatusChanged(false, tr("Not connected"));
 
     ui->dualfbgroup->hide();

@@ -5,6 +5,7 @@
 #include "connection.h"
 #include "interfacedetect.h"
 #include "machineunits.h"
+#include "messagecheckrequest.h"
 #include "nodetype.h"
 #include "parameters.h"
 #include "visibilityrules.h"
@@ -18,7 +19,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QDialog;
@@ -44,6 +47,7 @@ class MW : public QMainWindow
     friend class ConnectPageTest;
     friend class PlotPageTest;
     friend class UnitsVisibilityTest;
+    friend class ParamBindingTest;
 
 public:
     MW(QWidget* parent, bool developerMode);
@@ -106,6 +110,8 @@ private slots:
     void on_FUV_valueChanged(double value);
     void on_TRF1_activated(int index);
     void on_TRF2_activated(int index);
+    // Parameter binding (mw_binding.cpp).
+    void paramsRetreived(Parameters params, bool loadedFromFile);
 
 private:
     void showDisclaimer();
@@ -125,6 +131,17 @@ private:
     bool isAbsoluteFBDSelected() const;
     void applyWidgetStates(const WidgetStates& states);
     void limitRippleHarmonic(QComboBox* function, int index);
+
+    // Parameter binding (mw_binding.cpp).
+    void setParams();
+    bool areParamsChanged();
+    std::optional<double> widgetValueOf(const SingleParam& p, bool absoluteHomingPossible, bool& counts);
+    void showParamInWidgets(const SingleParam& p);
+    void showScopeSetting(const SingleParam& p);
+    void showInWidgetOfItsName(const SingleParam& p);
+    double getCurrentTSRInHerz() const;
+    QList<QCheckBox*> scopeChannelBoxes() const;
+    QList<bool> getListOfEnabledUIScopeChans() const;
 
     bool advancedSettingsShown = false;
     bool paramsChanged = true;
@@ -170,4 +187,6 @@ private:
     std::function<DetectedInterfaces()> detectInterfaces = detectSystemInterfaces;
     QString defaultCommDevice;
     QIcon appIcon;
+    // Where a drive read asks the maker's message server for news; tests watch it.
+    std::function<void(const MessageCheckRequest&)> sendMessageCheck;
 };

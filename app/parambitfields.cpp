@@ -1,0 +1,177 @@
+#include "parambitfields.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The low 32 bits of a parameter value cut to a whole number. Values come as doubles from the drive
+// or a file: a negative one gives its two's complement bits (-1 is all ones), one beyond 64 bits is
+// held at the range's end and NaN gives 0, where a plain cast would be undefined.
+quint32 bitsOf(double wholeValue)
+{
+    if (std::isnan(wholeValue))
+        return 0;
+    constexpr double lo = double(std::numeric_limits<qint64>::min());
+    constexpr double hi = 9223372036854774784.0; // largest double below 2^63
+    return quint32(quint64(qint64(std::clamp(wholeValue, lo, hi))));
+}
+
+quint32 truncatedBits(double value)
+{
+    return bitsOf(std::trunc(value));
+}
+
+quint32 roundedBits(double value)
+{
+    return bitsOf(std::round(value)); // halves away from zero
+}
+
+// Nearest whole number, halves up; tenths of the notch filter's controls.
+qint64 tenths(double value)
+{
+    return qint64(std::floor(value * 10.0 + 0.5));
+}
+
+quint32 bit(bool set, quint32 mask)
+{
+    return set ? mask : 0;
+}
+
+// A two-bit choice: index 1 sets `first`, index 2 sets `first | second`, other indexes nothing.
+quint32 choice(int index, quint32 first, quint32 second)
+{
+    return index == 1 ? first : index == 2 ? (first | second) : 0;
+}
+
+int choiceOf(quint32 bits, quint32 first, quint32 second)
+{
+    if ((bits & first) && (bits & second))
+        return 2;
+    return (bits & first) ? 1 : 0;
+}
+
+constexpr quint32 flagsCEN = 0x1;
+constexpr quint32 flagsCED = 0x4;
+constexpr quint32 flagsFBI = 0x8;
+constexpr quint32 flagsAXI = 0x10;
+constexpr quint32 flagsCEP = 0x20;
+constexpr quint32 flagsCIS = 0x800;
+constexpr quint32 flagsFBHEnabled = 0x4000;
+constexpr quint32 flagsFBHInverted = 0x2000;
+constexpr quint32 flagsBAP = 0x8000;
+constexpr quint32 flagsLSP = 0x10000;
+constexpr quint32 flagsCSN = 0x20000;
+
+constexpr quint32 homingHMEOn = 0x80;
+constexpr quint32 homingHMEPowerOn = 0x20;
+constexpr quint32 homingHMSOn = 0x8;
+constexpr quint32 homingHMSPositive = 0x4;
+constexpr quint32 homingHMIOn = 0x10;
+constexpr quint32 homingHMIPositive = 0x2;
+constexpr quint32 homingHFO = 0x40;
+constexpr quint32 homingHAP = 0x100;
+
+constexpr quint32 commutationSensorOn = 0x20000;
+constexpr quint32 commutationSensorInverted = 0x10000;
+
+} // namespace
+
+quint32 packFlags(const FlagsFields &f, bool hasLimitSwitchPolarity)
+{
+    return bit(f.cen, flagsCEN) | bit(f.ced, flagsCED) | bit(f.fbi, flagsFBI) | bit(f.axi, flagsAXI)
+           | bit(f.cep, flagsCEP) | bit(f.cis, flagsCIS) | choice(f.fbh, flagsFBHEnabled, flagsFBHInverted)
+           | bit(f.bap, flagsBAP) | bit(hasLimitSwitchPolarity && f.lsp != 0, flagsLSP) | bit(f.csn, flagsCSN);
+}
+
+FlagsFields unpackFlags(double value)
+{
+    const quint32 v = roundedBits(value);
+    FlagsFields f;
+    f.cen = v & flagsCEN;
+    f.ced = v & flagsCED;
+    f.fbi = v & flagsFBI;
+    f.axi = v & flagsAXI;
+    f.cep = v & flagsCEP;
+    f.cis = v & flagsCIS;
+    f.fbh = choiceOf(v, flagsFBHEnabled, flagsFBHInverted); // the inverted bit alone means off
+    f.bap = v & flagsBAP;
+    f.lsp = (v & flagsLSP) ? 1 : 0;
+    f.csn = v & flagsCSN;
+    return f;
+}
+
+quint32 packHoming(const HomingFields &f, bool absoluteHomingPossible)
+{
+    return choice(f.hme, homingHMEOn, homingHMEPowerOn) | choice(f.hms, homingHMSOn, homingHMSPositive)
+           | choice(f.hmi, homingHMIOn, homingHMIPositive) | bit(f.hfo, homingHFO)
+           | bit(absoluteHomingPossible && f.hap, homingHAP);
+}
+
+HomingFields unpackHoming(double value)
+{
+    const quint32 v = roundedBits(value);
+    HomingFields f;
+    f.hme = choiceOf(v, homingHMEOn, homingHMEPowerOn);
+    f.hms = choiceOf(v, homingHMSOn, homingHMSPositive);
+    f.hmi = choiceOf(v, homingHMIOn, homingHMIPositive);
+    f.hfo = v & homingHFO;
+    f.hap = v & homingHAP;
+    return f;
+}
+
+quint32 packNotchFilter(const NotchFilterFields &f)
+{
+    const quint32 frequency = quint32(tenths(f.frequency) << 16) & 0x0FFF0000u;
+    const quint32 quality = quint32(tenths(f.quality) << 8) & 0xFF00u;
+    const quint32 attenuation = quint32(std::floor(f.attenuation * 10.0 + 255.0 + 0.5)) & 0xFFu;
+    return frequency | quality | attenuation;
+}
+
+NotchFilterFields unpackNotchFilter(double value)
+{
+    const quint32 v = truncatedBits(value);
+    NotchFilterFields f;
+    f.frequency = (v >> 16) * 0.1;
+    f.quality = ((v >> 8) & 0xFF) * 0.1;
+    f.attenuation = -(255 - int(v & 0xFF)) * 0.1;
+    return f;
+}
+
+quint32 packSerialEncoder(const SerialEncoderFields &f)
+{
+    return quint32(f.singleTurnBits) | (quint32(f.multiTurnBits) << 8) | ((quint32(f.protocol) << 16) & 0xF0000u);
+}
+
+SerialEncoderFields unpackSerialEncoder(double value)
+{
+    const quint32 v = truncatedBits(value);
+    SerialEncoderFields f;
+    f.singleTurnBits = int(v & 0xFF);
+    f.multiTurnBits = int((v >> 8) & 0xFF);
+    f.protocol = int((v >> 16) & 0xF);
+    return f;
+}
+
+int serialEncoderResolution(int singleTurnBits, int minBits, int maxBits)
+{
+    const int bits = std::clamp(singleTurnBits, std::max(minBits, 0), std::min(maxBits, 32));
+    return int(std::min(std::ldexp(0.25, bits), double(std::numeric_limits<int>::max())));
+}
+
+quint32 packCommutation(const CommutationFields &f)
+{
+    const quint32 offset = quint32(qint64(f.offsetDegrees * 65535.0 / 360.0)) & 0xFFFFu;
+    return offset | choice(f.sensor, commutationSensorOn, commutationSensorInverted);
+}
+
+CommutationFields unpackCommutation(double value)
+{
+    const quint32 v = truncatedBits(value);
+    CommutationFields f;
+    f.offsetDegrees = (v & 0xFFFF) * 360.0 / 65536.0;
+    const quint32 sensor = v & (commutationSensorOn | commutationSensorInverted);
+    f.sensor = sensor == commutationSensorOn ? 1 : sensor == (commutationSensorOn | commutationSensorInverted) ? 2 : 0;
+    return f;
+}

@@ -141,8 +141,10 @@ private slots:
         QCOMPARE(w.ui->pageSelector->item(6)->sizeHint(), QSize(79, 96));
         QVERIFY(!w.ui->pageSelector->item(1)->icon().pixmap(16).isNull()); // the bundled images are linked in
         QCOMPARE(w.errorDialog->minimumSize(), QSize(460, 340));
-        QCOMPARE(w.pifValue, 2500.0);
-        QVERIFY(!w.paramsChanged);
+        // The worker's catalogue has been shown: all values 0, and marked as changed like a loaded file.
+        QCOMPARE(w.pifValue, 0.0);
+        QVERIFY(w.paramsChanged);
+        QCOMPARE(w.guiParams.getParam("KVP").name, QString("KVP"));
         QVERIFY(w.paramsSaved);
         QCOMPARE(w.fileDialogFolder, QDir::homePath());
         for (QDialog* dialog : {w.overrideParamsDialog, w.specialFWDialog, w.busyDialog, w.firmwareUpgradeDialog}) {

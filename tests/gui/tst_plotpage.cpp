@@ -258,6 +258,7 @@ private slots:
         SingleParam dropped;
         dropped.name = "KVP";
         dropped.supportedDevices = "NOSUCHDRIVE";
+        w->guiParams = Parameters(); // in place of the worker's catalogue that construction shows
         w->guiParams.addParameter(kept);
         w->guiParams.addParameter(dropped);
         w->ui->HWMODEL->setText("PEXA Pro");

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSpinBox>
@@ -84,6 +85,23 @@ private slots:
     }
 
     void cleanupTestCase() { w.reset(); }
+
+    // The four parameter pages after the read, kept as pictures beside the build.
+    void parameterPagesShowTheDrive()
+    {
+        w->paramsRetreived(driveSet, false);
+        w->resize(1300, 730);
+        w->show();
+        QVERIFY(QDir().mkpath(TUNELO_BUILD_DIR "/artefacts"));
+        for (QWidget* page : {w->ui->page_goals, w->ui->page_motor, w->ui->page_gains, w->ui->page_fault}) {
+            w->ui->pages->setCurrentWidget(page);
+            QVERIFY(w->grab().save(QStringLiteral(TUNELO_BUILD_DIR "/artefacts/parameters-%1.png").arg(page->objectName())));
+        }
+        QCOMPARE(w->ui->CVL->value(), truncateToInt32(held("CVL")));
+        QCOMPARE(w->ui->FOV->value(), held("FOV"));
+        QVERIFY(held("CVL") > 0 && held("FOV") > 0); // the drive's values, not the catalogue's zeros
+        w->hide();
+    }
 
     // Every bound widget shows its parameter with the drive's range, and the set copied back from the
     // widgets is the drive's set as the widgets can hold it; a further copy changes nothing.

@@ -100,6 +100,7 @@ void MW::availableBusNodesListReceived(QList<NodeType> list)
     lastNodeAddress = list.at(row).address;
     connection.connectDevice(portName, lastNodeAddress);
     connection.getParams();
+    setParams();
     paramsChanged = false;
     connection.checkErrors();
     updateUnitLabels();

@@ -169,6 +169,8 @@ public:
     // Value of the absolute and incremental setpoint tasks; written by the window before it queues
     // them.
     std::atomic<int> setpointRequest = 0;
+    // The drive's raw position feedback as the last status poll read it.
+    std::atomic<int> positionFeedback = 0;
 
 public slots:
     void connectionUpdate();

@@ -145,6 +145,7 @@ void Connection::updateStatusTask()
     outputCurrent = float(qint16(current) / currentScale);
 
     exchange(paramVelocity, velocityRaw, paramPosition, positionRaw);
+    positionFeedback = positionRaw;
     velocityRaw = qint16(velocityRaw);
     deviceTemperature = float(temperature / 100.0);
 

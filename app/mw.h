@@ -27,6 +27,7 @@ class QComboBox;
 class QDialog;
 class QErrorMessage;
 class QLabel;
+class QPushButton;
 class QTimer;
 class Ui_MW;
 class Ui_overrideParams;
@@ -48,6 +49,7 @@ class MW : public QMainWindow
     friend class PlotPageTest;
     friend class UnitsVisibilityTest;
     friend class ParamBindingTest;
+    friend class ControlsTest;
 
 public:
     MW(QWidget* parent, bool developerMode);
@@ -113,6 +115,47 @@ private slots:
     // Parameter binding (mw_binding.cpp).
     void paramsRetreived(Parameters params, bool loadedFromFile);
 
+    // Testing page (mw_testing.cpp).
+    void on_stimulusTarget1_editingFinished();
+    void on_stimulusDelay1_editingFinished();
+    void on_stimulusTarget2_editingFinished();
+    void on_stimulusDelay2_editingFinished();
+    void on_stimulusEnabled_stateChanged(int);
+    void on_stimulusTarget1_valueChanged(int);
+    void on_stimulusTarget2_valueChanged(int);
+    void on_setAbs1_clicked();
+    void on_setAbs2_clicked();
+    void on_setInc1_clicked();
+    void on_setInc2_clicked();
+    void on_setZero_clicked();
+    void on_ScopeTriggerChoice_activated(int index);
+    void on_TBT_valueChanged(int value);
+    void on_ScopeCaptureNow_clicked();
+    void changeScopeButtonText(QString text);
+    void setpointChanged(double val);
+    void forceDownloadScope();
+
+    // Drive controls and device prompts (mw_controls.cpp).
+    void on_soft_enable_checkbox_clicked(bool checked);
+    void on_ignore_phys_disable_checkbox_clicked(bool checked);
+    void slotDisableDrive();
+    void on_clear_faults_clicked();
+    void on_saveToFlash_clicked();
+    void on_restartDrive_clicked();
+    void on_restartToDFUMode_clicked();
+    void on_start_homing_clicked();
+    void on_abort_homing_clicked();
+    void on_measureRLbutton_clicked();
+    void on_AutodetectCommSensor_clicked();
+    void on_calibrateCAOoffset_clicked();
+    void on_copyDeviceStateToClipboard_clicked();
+    void on_actionRaw_parameters_triggered();
+    void deviceStatusBitsUpdated(int stats, int faults);
+    void suggestDeviceRestart();
+    void deviceControlModeChanged(int newmode);
+    void workerErrorReported();
+    void workerTaskDone(int task);
+
 private:
     void showDisclaimer();
     void connectWorkerSignals();
@@ -142,10 +185,19 @@ private:
     double getCurrentTSRInHerz() const;
     QList<QCheckBox*> scopeChannelBoxes() const;
     QList<bool> getListOfEnabledUIScopeChans() const;
+    // Testing page (mw_testing.cpp).
+    void stopStimulus();
+    void applyScopeParams();
+    void jog(QPushButton* button, int setpoint, Connection::Task task);
+
+    // Drive controls (mw_controls.cpp).
+    void restartDevice(Connection::Task restartTask);
 
     bool advancedSettingsShown = false;
     bool paramsChanged = true;
     bool paramsSaved = true;
+    bool storePending = false;       // a store to drive memory is queued
+    bool errorSinceLastTask = false; // the worker reported an error since its last finished task
     bool helpShown = true;
     bool offlineHelp = false;
     std::unique_ptr<Ui_MW> ui;

@@ -43,6 +43,9 @@ void MW::plotCapture(QList<CaptureData> capture)
         });
     }
     helpShown = false;
+
+    if (ui->repeatCapture->isChecked())
+        on_ScopeCaptureNow_clicked();
 }
 
 // Saves the shown capture: a picture of the whole plot page, or the samples as CSV.

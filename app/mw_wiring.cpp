@@ -26,6 +26,13 @@ void MW::connectWorkerSignals()
     connect(&connection, &Connection::readings2Updated, ui->readings2, &QLabel::setText);
     connect(&connection, &Connection::availableBusNodes, this, &MW::availableBusNodesListReceived);
     connect(&connection, &Connection::busy, this, &MW::setBusy);
+    connect(&connection, &Connection::updateCaptureButtonText, this, &MW::changeScopeButtonText);
+    connect(&connection, &Connection::suggestDeviceRestart, this, &MW::suggestDeviceRestart);
+    connect(&connection, &Connection::setpointChanged, this, &MW::setpointChanged);
+    connect(&connection, &Connection::controlModeChanged, this, &MW::deviceControlModeChanged);
+    connect(&connection, &Connection::deviceStatusBitsUpdated, this, &MW::deviceStatusBitsUpdated);
+    connect(&connection, &Connection::error, this, &MW::workerErrorReported);
+    connect(&connection, &Connection::taskDone, this, &MW::workerTaskDone);
 }
 
 // Window-wide keyboard shortcuts; they act whichever widget of the window has the focus.
@@ -40,6 +47,16 @@ void MW::createShortcuts()
     const std::initializer_list<ShortcutRow> rows = {
         {"Alt+O", &MW::on_connect_button_clicked, false},
         {"Alt+D", &MW::on_disconnect_button_clicked, false},
+        {"Esc", &MW::slotDisableDrive, true},
+        {"Ctrl+P", &MW::on_actionRaw_parameters_triggered, false},
+        {"Alt+1", &MW::on_setAbs1_clicked, false},
+        {"Alt+2", &MW::on_setAbs2_clicked, false},
+        {"Alt+3", &MW::on_setInc1_clicked, false},
+        {"Alt+4", &MW::on_setInc2_clicked, false},
+        {"Alt+0", &MW::on_setZero_clicked, false},
+        {"Alt+R", &MW::on_clear_faults_clicked, false},
+        {"Alt+S", &MW::on_ScopeCaptureNow_clicked, false},
+        {"Alt+W", &MW::forceDownloadScope, false},
     };
 
     for (const ShortcutRow& row : rows) {

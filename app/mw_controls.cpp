@@ -1,0 +1,223 @@
+// Direct drive controls (enable, faults, store, restarts, homing, measurement, autodetection, offset
+// nulling, overrides) and the window's answers to the drive's state: restart notice and suggestion,
+// position-reset question and the device state report.
+#include "mw.h"
+
+#include "testingpage.h"
+
+#include "ui_mw.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDebug>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextDocument>
+
+void MW::on_soft_enable_checkbox_clicked(bool checked)
+{
+    connection.setDriveEnableStatus(checked);
+    connection.command(Connection::TaskSetDriveEnable, true);
+    if (checked) {
+        statusBar()->showMessage(tr("Device software enable set"), 3000);
+    } else {
+        stopStimulus();
+        statusBar()->showMessage(tr("Device software enable released"), 3000);
+    }
+}
+
+void MW::on_ignore_phys_disable_checkbox_clicked(bool checked)
+{
+    connection.setDriveForceEnableStatus(checked);
+    connection.command(Connection::TaskSetDriveEnable, true);
+    statusBar()->showMessage(checked ? tr("Device force enable command performed")
+                                     : tr("Device force enable release command performed"),
+                             3000);
+}
+
+// Esc: the disable goes to the head of the worker's queue, ahead of anything queued before.
+void MW::slotDisableDrive()
+{
+    ui->soft_enable_checkbox->setChecked(false);
+    connection.setDriveEnableStatus(false);
+    connection.setDriveForceEnableStatus(false);
+    stopStimulus();
+    connection.command(Connection::TaskSetDriveEnable, true);
+}
+
+void MW::on_clear_faults_clicked()
+{
+    // The Alt+R shortcut reaches here while the button is disabled too.
+    if (!ui->clear_faults->isEnabled())
+        return;
+    connection.clearDriveFaults();
+    statusBar()->showMessage(tr("Device fault reset attempt done"), 3000);
+}
+
+void MW::on_start_homing_clicked()
+{
+    connection.command(Connection::TaskStartHoming, true);
+    statusBar()->showMessage(tr("Start homing command performed"), 3000);
+}
+
+void MW::on_abort_homing_clicked()
+{
+    connection.command(Connection::TaskAbortHoming, true);
+    statusBar()->showMessage(tr("Abort homing command performed"), 3000);
+}
+
+// The settings count as saved only once the store has ended without an error report.
+void MW::on_saveToFlash_clicked()
+{
+    storePending = true;
+    connection.command(Connection::TaskSaveToFlash, true);
+    statusBar()->showMessage(tr("Active parameters on device saved on device's memory"), 3000);
+}
+
+void MW::workerErrorReported()
+{
+    errorSinceLastTask = true;
+}
+
+void MW::workerTaskDone(int task)
+{
+    if (task == Connection::TaskSaveToFlash && storePending) {
+        storePending = false;
+        if (!errorSinceLastTask && connection.isConnected())
+            paramsSaved = true;
+    }
+    errorSinceLastTask = false;
+}
+
+void MW::restartDevice(Connection::Task restartTask)
+{
+    connectionStatusChanged(false, tr("Restarting device"));
+    connection.command(restartTask, true);
+    connection.command(Connection::TaskDisconnect, true);
+    on_connect_button_clicked();
+}
+
+void MW::on_restartDrive_clicked()
+{
+    restartDevice(Connection::TaskRestartDrive);
+}
+
+void MW::on_restartToDFUMode_clicked()
+{
+    restartDevice(Connection::TaskRestartToDFU);
+}
+
+void MW::on_measureRLbutton_clicked()
+{
+    stopStimulus();
+    connection.command(Connection::TaskMeasureMotorRL, true);
+}
+
+void MW::on_AutodetectCommSensor_clicked()
+{
+    connection.command(Connection::TaskDetectCommutationSensor, true);
+}
+
+void MW::on_calibrateCAOoffset_clicked()
+{
+    ui->CAO->setValue(connection.getAutozeroedCAOValueInPercents());
+}
+
+void MW::on_actionRaw_parameters_triggered()
+{
+    overrideParamsDialog->show();
+}
+
+void MW::deviceStatusBitsUpdated(int stats, int)
+{
+    restartNoticeLabel->setVisible(stats & 0x8000);
+}
+
+void MW::suggestDeviceRestart()
+{
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::Question);
+    box.setText(tr("Some recently changed parameters or faults require drive restart (Permanent stop state is "
+                   "on). If this repeats, check parameters and device status page."));
+    box.setInformativeText(tr("Do you wish to restart device now?"));
+    box.addButton(QStringLiteral("Don't restart"), QMessageBox::NoRole);
+    QPushButton* restart = box.addButton(QStringLiteral("Restart drive now"), QMessageBox::YesRole);
+    box.setDefaultButton(restart);
+    box.exec();
+    if (box.clickedButton() == restart) {
+        qDebug() << "restart";
+        on_restartDrive_clicked();
+    }
+}
+
+void MW::deviceControlModeChanged(int newmode)
+{
+    enum { NoAnswer = 0, AlwaysReset = 1, NeverReset = 2 };
+    static int defaultanswer = NoAnswer;
+
+    if (!connection.deviceHasCapability(CapResetPositionOnModeChange))
+        return;
+    if (defaultanswer == AlwaysReset) {
+        connection.command(Connection::TaskResetPosition, true);
+        return;
+    }
+    if (defaultanswer == NeverReset || newmode != 0)
+        return;
+    const int position = connection.positionFeedback;
+    if (!positionBeyondOneRevolution(position, ui->FBR->value()))
+        return;
+
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::Question);
+    box.setText(tr("Drive control mode changed to position control "));
+    box.setInformativeText(tr("Current position is %1, thus using setpoint commands may cause unexpected motion. "
+                              "Do you want to reset position feedback and setpoint values to zero?",
+                              "setpoint")
+                               .arg(double(position), 0, 'g', 6));
+    QList<QPushButton*> buttons = {
+        box.addButton(tr("Don't reset", "setpoint"), QMessageBox::DestructiveRole),
+        box.addButton(tr("Reset", "setpoint"), QMessageBox::YesRole),
+        box.addButton(tr("Never reset", "setpoint"), QMessageBox::NoRole),
+        box.addButton(tr("Always reset", "setpoint"), QMessageBox::YesRole),
+    };
+    box.setDefaultButton(buttons[1]);
+    box.exec();
+    const int choice = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+    qDebug() << "choice" << choice;
+    switch (choice) {
+    case 1:
+        connection.command(Connection::TaskResetPosition, true);
+        break;
+    case 2:
+        defaultanswer = NeverReset;
+        break;
+    case 3:
+        defaultanswer = AlwaysReset;
+        connection.command(Connection::TaskResetPosition, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void MW::on_copyDeviceStateToClipboard_clicked()
+{
+    const QString html = markBitsAsText(ui->statusRegister->text() + QStringLiteral("<br><br>") +
+                                        ui->faultRegister->text() + ui->physInputStatus->text() +
+                                        QStringLiteral("<br><br>") + ui->readings1->text() +
+                                        QStringLiteral("<br><br>") + ui->readings2->text());
+    QTextDocument document;
+    document.setHtml(html);
+    QString report = document.toPlainText();
+
+    const Connection::DeviceIdentity device = connection.deviceIdentity();
+    Parameters deviceParams = guiParams;
+    deviceParams.removeUnusedParamsInCurrentDevice(Connection::deviceModelName(device.hwType, false),
+                                                   device.capabilities);
+    report += deviceParams.getParamsTXTList();
+
+    QApplication::clipboard()->setText(report, QClipboard::Clipboard);
+    statusBar()->showMessage(tr("Status info copied to clipboard"), 3000);
+}

@@ -128,6 +128,7 @@ private slots:
     void captureDelayLabel()
     {
         MW w(nullptr, true);
+        w.ui->TBT->setRange(-1000, 99); // the form's range; the catalogue shown at start limits it to 0
         w.ui->ScopeSampleRate->setCurrentIndex(4); // 1250 Hz
         w.ui->TBT->setValue(50);
         QCOMPARE(w.ui->TBTDelaySecs->text(), QString("[TBT] Effective delay N/A"));

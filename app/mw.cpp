@@ -87,6 +87,7 @@ MW::MW(QWidget* parent, bool developerMode)
     helpLoadTimer->setInterval(60000);
     helpLoadFailures = 0;
 
+    setupHelpBrowser();
     ui->pageSelector->setCurrentRow(0);
     for (int row = 0; row < ui->pageSelector->count(); ++row)
         ui->pageSelector->item(row)->setSizeHint(QSize(79, 96));
@@ -177,15 +178,24 @@ MW::MW(QWidget* parent, bool developerMode)
 
     ui->CALCVLrangeTip->hide();
 
+    openEventLog();
+
     lastNodeAddress = -1;
 
     updateControlVisibility();
 
     if (!developerMode)
         showDisclaimer();
+
+    applyHelpZoom();
 }
 
-MW::~MW() = default;
+MW::~MW()
+{
+    // The children outlive the window's own members: none of their signals may reach a slot now.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 void MW::closeEvent(QCloseEvent* event)
 {

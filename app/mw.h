@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,7 @@ class MW : public QMainWindow
     friend class UnitsVisibilityTest;
     friend class ParamBindingTest;
     friend class ControlsTest;
+    friend class PagesHelpLogTest;
 
 public:
     MW(QWidget* parent, bool developerMode);
@@ -64,6 +66,10 @@ public slots:
     double convertHWtoMachineVelocityUnits(double hwunits, bool isSetpoint = false, bool rawHWscale = false);
     QString convertHWrefToUnitsLabel(double ref);
 
+    // Event log (mw_log.cpp).
+    void logMessage(QString message, QString cssclass, bool switchToLog = true);
+    void displayLog();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -71,6 +77,15 @@ private slots:
     void setBusy(bool busy, bool nonBlocking);
     void plotCapture(QList<CaptureData> capture);
     void saveTestResults_clicked();
+
+    // Pages and the help view (mw_pages.cpp).
+    void pageChanged();
+    void helpLoadingTimeouted();
+    void helpViewLoadFinished(bool ok);
+    void browserLinkClicked(QUrl url);
+
+    // Event log (mw_log.cpp).
+    void saveLog_clicked();
 
     // Connect page (mw_connect.cpp).
     void on_refreshCommPortList_clicked();
@@ -165,6 +180,15 @@ private:
     void populateConnectionPortList(bool useStoredDefault);
     QString currentPortName() const;
 
+    // Pages and the help view (mw_pages.cpp).
+    void setupHelpBrowser();
+    void applyHelpZoom();
+    QUrl helpPageBase() const;
+
+    // Event log (mw_log.cpp).
+    void openEventLog();
+    QString eventLogPageText() const;
+
     // Machine units (mw_units.cpp).
     UnitScaling unitScaling() const;
     void connectDynamicSpinboxLabels();
@@ -224,6 +248,7 @@ private:
     QTimer* applyStateTimer = nullptr;
     QTimer* helpLoadTimer = nullptr;
     int helpLoadFailures = 0;
+    int helpLoadGuardMs = 60000; // how long one online help load may take; tests shorten it
     bool firmwareUpgraded = false;
     QString appPath;
     QLabel* restartNoticeLabel = nullptr;

@@ -33,6 +33,7 @@ void MW::connectWorkerSignals()
     connect(&connection, &Connection::deviceStatusBitsUpdated, this, &MW::deviceStatusBitsUpdated);
     connect(&connection, &Connection::error, this, &MW::workerErrorReported);
     connect(&connection, &Connection::taskDone, this, &MW::workerTaskDone);
+    connect(&connection, &Connection::logMessage, this, &MW::logMessage);
 }
 
 // Window-wide keyboard shortcuts; they act whichever widget of the window has the focus.

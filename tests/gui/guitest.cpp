@@ -3,6 +3,8 @@
 #include "startoptions.h"
 
 #include <QSettings>
+#include <QTest>
+#include <QWebEnginePage>
 
 namespace GuiTest {
 
@@ -11,9 +13,25 @@ void prepareApplication()
     prepareWebEngine();
 }
 
+QVariant evaluate(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        qWarning("script did not answer: %s", qPrintable(script));
+    return result;
+}
+
 ScratchSettings::ScratchSettings()
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    // The window loads help from the maker's site: here a loopback port where nothing listens.
+    QSettings(QStringLiteral("Brenvik Devices"), QStringLiteral("Tunelo"))
+        .setValue(QStringLiteral("MakerSiteAddress"), unreachableSite);
 }
 
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <QVariant>
+
+class QWebEnginePage;
 
 // Runs a window test class as a program: the web engine is prepared before the application exists,
 // as the program's own start does.
@@ -17,7 +20,14 @@ namespace GuiTest {
 
 void prepareApplication();
 
-// Points the window settings at a fresh empty folder for as long as the object lives.
+// The result of a script run in the page, waited for (an invalid value after 10 s without an answer).
+QVariant evaluate(QWebEnginePage* page, const QString& script);
+
+// A web site address on 127.0.0.1 where nothing listens: loads from it fail at once.
+inline const QString unreachableSite = QStringLiteral("http://127.0.0.1:1");
+
+// Points the window settings at a fresh folder for as long as the object lives; the maker's site in
+// them is unreachableSite.
 class ScratchSettings
 {
 public:

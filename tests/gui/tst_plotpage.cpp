@@ -1,3 +1,4 @@
+#include "filedialoganswerer.h"
 #include "guitest.h"
 
 #include "captureplotter.h"
@@ -55,18 +56,7 @@ QList<CaptureData> sampleCapture(int count = 200)
             channel("fluxcurrent", "Flux current [A]", "Torque", count, -0.05)};
 }
 
-QVariant evaluate(QWebEnginePage* page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        qWarning("script did not answer: %s", qPrintable(script));
-    return result;
-}
+using GuiTest::evaluate;
 
 // Series labels of the graph drawn into the element with this id; empty when there is no graph.
 QStringList graphLabels(QWebEnginePage* page, const QString& group)
@@ -96,47 +86,6 @@ bool graphsDrawn(QWebEnginePage* page, const QList<CaptureData>& capture)
             .arg(capture.last().samples.size());
     return QTest::qWaitFor([&] { return evaluate(page, script).toBool(); }, 20000);
 }
-
-// Answers the next file dialog the window opens: records its caption, filters and start name, then
-// picks the given name (an empty one cancels).
-class FileDialogAnswerer : public QObject
-{
-public:
-    explicit FileDialogAnswerer(QString answer)
-        : answer(std::move(answer))
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            if (!answered) {
-                answered = true;
-                caption = dialog->windowTitle();
-                filters = dialog->nameFilters();
-                startName = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-            }
-            if (this->answer.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            // Typed as a person types it: selectFile() races with the dialog reading its folder.
-            auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(nameEdit);
-            nameEdit->setText(this->answer);
-            static_cast<QDialog*>(dialog)->accept(); // the file dialog's own checks run
-        });
-        timer.start(10);
-    }
-
-    QString answer;
-    bool answered = false;
-    QString caption;
-    QStringList filters;
-    QString startName;
-
-private:
-    QTimer timer;
-};
 
 // Pixels of the page's first series colour (an amber), antialiased lines included.
 int amberPixels(const QImage& image)

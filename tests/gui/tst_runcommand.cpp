@@ -120,6 +120,8 @@ private slots:
         QVERIFY(stored.contains("DefaultCommunicationDevice=TCP/IP"));
         QVERIFY(stored.contains("TCPIPAddr=127.0.0.1"));
         QVERIFY(stored.contains("TCPPort=" + QString::number(port)));
+        // The help view asks nothing of the network beyond 127.0.0.1.
+        QVERIFY(stored.contains("MakerSiteAddress=http://127.0.0.1:1"));
 
         // The display going away ends the program; the run command then stops the drive.
         server.terminate();

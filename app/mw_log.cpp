@@ -1,0 +1,69 @@
+#include "mw.h"
+
+#include "eventlog.h"
+#include "webviewhtml.h"
+
+#include "ui_mw.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+// Reads the page template and writes the opening line; the status bar's "View log" shows the log.
+void MW::openEventLog()
+{
+    QFile templateFile(QStringLiteral(":/resourceSource/htmlLogTemplate.html"));
+    if (templateFile.open(QIODevice::ReadOnly))
+        logTemplate = QString::fromLatin1(templateFile.readAll());
+
+    connect(viewLogLabel, &QLabel::linkActivated, this, &MW::displayLog);
+
+    logMessage(QStringLiteral("Log opened at ")
+                   + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
+               QStringLiteral("logdate"), false);
+}
+
+void MW::logMessage(QString message, QString cssclass, bool switchToLog)
+{
+    logHtml += eventLogLine(message, cssclass);
+    if (switchToLog)
+        displayLog();
+}
+
+QString MW::eventLogPageText() const
+{
+    return eventLogPage(logTemplate, tr("Tunelo", "log page branding"), logHtml);
+}
+
+void MW::displayLog()
+{
+    showHtml(ui->helpView, eventLogPageText(), helpPageBase());
+
+    // The newest lines in sight, once the page has been laid out.
+    auto scroll = std::make_shared<QMetaObject::Connection>();
+    *scroll = connect(ui->helpView, &QWebEngineView::loadFinished, this, [this, scroll](bool ok) {
+        disconnect(*scroll);
+        if (ok)
+            ui->helpView->page()->runJavaScript(
+                QStringLiteral("window.scrollTo(0, document.documentElement.scrollHeight);"));
+    });
+}
+
+void MW::saveLog_clicked()
+{
+    static QString lastFname = tr("Tunelo log.html", "default file name for log save");
+
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, tr("Save log to file"), lastFname, tr("HTML (*.html)"));
+    if (fileName.isEmpty())
+        return;
+    lastFname = fileName;
+    if (!isEventLogFileName(fileName))
+        return;
+    writeEventLogFile(fileName, eventLogPageText());
+}

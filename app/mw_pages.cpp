@@ -1,0 +1,147 @@
+#include "mw.h"
+
+#include "helpbrowserpage.h"
+#include "helppages.h"
+#include "makersite.h"
+#include "webviewhtml.h"
+
+#include "ui_mw.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineView>
+
+namespace {
+
+// Chromium's code of a load that was stopped or refused by the page before it began.
+constexpr int loadAbortedCode = -3;
+
+QString translated(const HelpChapter::Text& text)
+{
+    return QCoreApplication::translate("MW", text.source, text.disambiguation);
+}
+
+} // namespace
+
+// The help view's page with its link handling, the help load guard and the page selector. Runs
+// before the first page is selected, so that the first help load already goes through it all.
+void MW::setupHelpBrowser()
+{
+    auto* page = new HelpBrowserPage(ui->helpView);
+    installActionLinkScheme(page->profile());
+    ui->helpView->setPage(page);
+    connect(page, &HelpBrowserPage::linkClicked, this, &MW::browserLinkClicked);
+    // A stopped load and a refused link end as failed loads too; they are no failure of the help.
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+            helpViewLoadFinished(true);
+        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.errorCode() != loadAbortedCode)
+            helpViewLoadFinished(false);
+    });
+
+    connect(helpLoadTimer, &QTimer::timeout, this, &MW::helpLoadingTimeouted);
+    connect(ui->pageSelector, &QListWidget::itemSelectionChanged, this, &MW::pageChanged);
+}
+
+void MW::pageChanged()
+{
+    qDebug() << "PageChanged called";
+    for (int i = 0; i < ui->pageSelector->count(); ++i) {
+        if (!ui->pageSelector->item(i)->isSelected())
+            continue;
+        ui->pages->setCurrentIndex(i);
+        ui->applyGroup->setVisible(pageEditsSettings(i));
+
+        if (!helpShown)
+            continue;
+        helpLoadTimer->stop();
+        ui->helpView->stop();
+
+        if (i == 1)
+            populateConnectionPortList(false);
+
+        const HelpChapter chapter = helpChapter(i);
+        const QUrl address = offlineHelp ? QUrl::fromLocalFile(appPath + translated(chapter.offlineFile))
+                                         : QUrl(makerWebPage(translated(chapter.onlinePath)));
+        qDebug() << "PageChanged URL" << address.toString();
+        ui->helpView->load(address);
+        qDebug() << "   start loading";
+
+        if (offlineHelp) {
+            ui->offlineHelpNotification->show();
+        } else {
+            qDebug() << "   try online";
+            helpLoadTimer->start(helpLoadGuardMs);
+            ui->offlineHelpNotification->hide();
+        }
+    }
+}
+
+void MW::helpLoadingTimeouted()
+{
+    qDebug() << "   LOAD TIMEOUTED";
+    if (++helpLoadFailures > 3)
+        offlineHelp = true;
+    ui->helpView->stop();
+    pageChanged();
+}
+
+void MW::helpViewLoadFinished(bool ok)
+{
+    qDebug() << "   help load finished, success=" << ok;
+    if (ok) {
+        if (!offlineHelp)
+            helpLoadFailures = 0;
+        helpLoadTimer->stop();
+        return;
+    }
+    if (offlineHelp || !helpLoadTimer->isActive()) {
+        helpLoadTimer->stop();
+        return;
+    }
+    // Retried at once, without a guard: a load that fails straight away counts once.
+    helpLoadingTimeouted();
+    helpLoadTimer->stop();
+}
+
+void MW::browserLinkClicked(QUrl url)
+{
+    qDebug() << url.toString();
+    switch (helpLinkAction(url.toString())) {
+    case HelpLinkAction::ExportPlot:
+        saveTestResults_clicked();
+        break;
+    case HelpLinkAction::ExportLog:
+        saveLog_clicked();
+        break;
+    case HelpLinkAction::ReloadPlots:
+        // The whole parameter set is listed here, also what the connected drive does not use.
+        showHtml(ui->helpView, plotter.generatePlotPage(lastCapture, guiParams.getParamsHTMLList(), ui->HWMODEL->text()),
+                 helpPageBase());
+        break;
+    case HelpLinkAction::ShowHelp:
+        helpShown = true;
+        pageChanged();
+        break;
+    case HelpLinkAction::Follow:
+        ui->helpView->load(url);
+        break;
+    }
+}
+
+// Where the plot and log pages find the scripts and style sheet of the "flot" folder.
+QUrl MW::helpPageBase() const
+{
+    return QUrl::fromLocalFile(appPath + QStringLiteral("/flot/examples/"));
+}
+
+void MW::applyHelpZoom()
+{
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    qDebug() << "screen DPI" << dpi;
+    ui->helpView->setZoomFactor(helpZoomFactor(dpi));
+}

@@ -1,0 +1,342 @@
+#include "filedialoganswerer.h"
+#include "guitest.h"
+#include "helpsitestub.h"
+
+#include "mw.h"
+#include "ui_mw.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+
+const QString appDir = QStringLiteral(TUNELO_APP_DIR);
+
+using GuiTest::evaluate;
+
+void setMakerSite(const QString& address)
+{
+    QSettings(QStringLiteral("Brenvik Devices"), QStringLiteral("Tunelo"))
+        .setValue(QStringLiteral("MakerSiteAddress"), address);
+}
+
+QUrl offlinePage(const QString& file)
+{
+    return QUrl::fromLocalFile(appDir + QStringLiteral("/help/") + file);
+}
+
+} // namespace
+
+class PagesHelpLogTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiTest::ScratchSettings> settings;
+    QString startFolder;
+
+    // Developer mode skips the start-up notice; the guard is short so that tests run quickly.
+    std::unique_ptr<MW> startWindow(int guardMs = 60000)
+    {
+        auto w = std::make_unique<MW>(nullptr, true);
+        w->helpLoadGuardMs = guardMs;
+        w->show();
+        return w;
+    }
+
+    static void selectPage(MW& w, int row) { w.ui->pageSelector->setCurrentRow(row); }
+
+    static QUrl shownAddress(MW& w) { return w.ui->helpView->page()->url(); }
+
+    static bool waitForLoad(MW& w)
+    {
+        QSignalSpy loaded(w.ui->helpView, &QWebEngineView::loadFinished);
+        return loaded.wait(20000) && loaded.last().at(0).toBool();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        startFolder = QDir::currentPath();
+        // The window finds its program files (flot, help) in the current folder when it holds "flot".
+        QVERIFY(QDir::setCurrent(appDir));
+    }
+    void cleanupTestCase() { QDir::setCurrent(startFolder); }
+    void init() { settings = std::make_unique<GuiTest::ScratchSettings>(); }
+
+    void pageTable_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("applyShown");
+        QTest::addColumn<QString>("onlinePath");
+        QTest::newRow("Welcome") << 0 << false << "/wiki/Tunelo_user_guide";
+        QTest::newRow("Connect") << 1 << false << "/wiki/Tunelo_user_guide/Connect";
+        QTest::newRow("Goals") << 2 << true << "/wiki/Tunelo_user_guide/Goals";
+        QTest::newRow("Machine") << 3 << true << "/wiki/Tunelo_user_guide/Machine";
+        QTest::newRow("Tuning") << 4 << true << "/wiki/Tunelo_user_guide/Tuning";
+        QTest::newRow("Fault limits") << 5 << true << "/wiki/Tunelo_user_guide/Fault_limits";
+        QTest::newRow("Testing") << 6 << false << "/wiki/Tunelo_user_guide/Testing";
+    }
+    // The page follows the selector, the Apply controls show on the settings pages, the help view
+    // loads the page's chapter, and the Connect page lists the interfaces afresh on entry.
+    void pageTable()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, applyShown);
+        QFETCH(QString, onlinePath);
+        HelpSiteStub site;
+        setMakerSite(site.address());
+        auto w = startWindow();
+        int listings = 0;
+        w->detectInterfaces = [&listings] {
+            ++listings;
+            return DetectedInterfaces{};
+        };
+
+        selectPage(*w, row);
+        QCOMPARE(w->ui->pages->currentIndex(), row);
+        QCOMPARE(w->ui->applyGroup->isVisible(), applyShown);
+        QCOMPARE(listings, row == 1 ? 1 : 0);
+        QVERIFY(w->helpLoadTimer->isActive());
+        QVERIFY(waitForLoad(*w));
+        QCOMPARE(shownAddress(*w), QUrl(site.address() + onlinePath));
+        QVERIFY(!w->helpLoadTimer->isActive());
+        QVERIFY(w->ui->offlineHelpNotification->isHidden());
+    }
+
+    // With a plot shown, page changes switch only the pages; "Switch to help browser" brings the help.
+    void plotStaysUntilHelpIsAskedFor()
+    {
+        HelpSiteStub site;
+        setMakerSite(site.address());
+        auto w = startWindow();
+        QVERIFY(waitForLoad(*w));
+        int listings = 0;
+        w->detectInterfaces = [&listings] {
+            ++listings;
+            return DetectedInterfaces{};
+        };
+        w->plotCapture({});
+        QVERIFY(waitForLoad(*w));
+        const QUrl plotPage = shownAddress(*w);
+
+        selectPage(*w, 1);
+        QCOMPARE(w->ui->pages->currentIndex(), 1);
+        QCOMPARE(listings, 0);
+        QVERIFY(!w->helpLoadTimer->isActive());
+        QCOMPARE(shownAddress(*w), plotPage);
+
+        // Clicked as a person clicks it: through the page, the action scheme and the link handler.
+        evaluate(w->ui->helpView->page(), "document.querySelector('a[href=\"bvext://showhelp\"]').click(); 0");
+        QTRY_VERIFY(w->helpShown);
+        QTRY_COMPARE(w->ui->helpView->url(), QUrl(site.address() + "/wiki/Tunelo_user_guide/Connect"));
+        QCOMPARE(listings, 1);
+    }
+
+    // Four guarded loads that time out switch to the offline copy for good, with the notice.
+    void fourTimeoutsGoOffline()
+    {
+        HelpSiteStub site;
+        site.setAnswering(false);
+        setMakerSite(site.address());
+        auto w = startWindow(200);
+        selectPage(*w, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(w->offlineHelp, 10000);
+        QCOMPARE(w->helpLoadFailures, 4);
+        QTRY_COMPARE(shownAddress(*w), offlinePage("Connect tab.htm"));
+        QVERIFY(w->ui->offlineHelpNotification->isVisible());
+        QVERIFY(!w->helpLoadTimer->isActive());
+
+        // The site answering again changes nothing.
+        site.setAnswering(true);
+        selectPage(*w, 4);
+        QVERIFY(waitForLoad(*w));
+        QCOMPARE(shownAddress(*w), offlinePage("Tuning tab.htm"));
+        QVERIFY(!w->helpLoadTimer->isActive());
+        QVERIFY(w->ui->offlineHelpNotification->isVisible());
+    }
+
+    // A success in between starts the count afresh.
+    void successResetsTheCount()
+    {
+        HelpSiteStub site;
+        site.setAnswering(false);
+        setMakerSite(site.address());
+        auto w = startWindow(300);
+        selectPage(*w, 1); // the first load ran under the full guard
+        QTRY_COMPARE_WITH_TIMEOUT(w->helpLoadFailures, 3, 10000);
+        site.setAnswering(true);
+        QTRY_COMPARE_WITH_TIMEOUT(w->helpLoadFailures, 0, 10000);
+        QVERIFY(!w->helpLoadTimer->isActive());
+
+        site.setAnswering(false);
+        selectPage(*w, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(w->helpLoadFailures, 3, 10000);
+        QVERIFY(!w->offlineHelp);
+        site.setAnswering(true);
+        QVERIFY(waitForLoad(*w));
+        QCOMPARE(w->helpLoadFailures, 0);
+        QVERIFY(!w->offlineHelp);
+        QCOMPARE(shownAddress(*w), QUrl(site.address() + "/wiki/Tunelo_user_guide/Goals"));
+    }
+
+    // A load refused at once is retried once, unguarded: each page change counts one failure, and
+    // the fourth goes offline.
+    void refusedLoadCountsOncePerPageChange()
+    {
+        auto w = startWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(w->helpLoadFailures, 1, 10000);
+        QTRY_VERIFY(!w->helpLoadTimer->isActive());
+        QTest::qWait(300); // the unguarded retry fails too, uncounted
+        QCOMPARE(w->helpLoadFailures, 1);
+        QVERIFY(!w->offlineHelp);
+
+        for (int row : {2, 3}) {
+            selectPage(*w, row);
+            QTRY_COMPARE_WITH_TIMEOUT(w->helpLoadFailures, row, 10000);
+        }
+        selectPage(*w, 6);
+        QTRY_VERIFY_WITH_TIMEOUT(w->offlineHelp, 10000);
+        QTRY_COMPARE(shownAddress(*w), offlinePage("Testing tab.htm"));
+        QVERIFY(w->ui->offlineHelpNotification->isVisible());
+    }
+
+    // Every offline chapter opens with its style sheet, and its links lead to files that exist.
+    void offlinePagesAreComplete()
+    {
+        auto w = startWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(w->helpLoadFailures, 1, 10000); // the first online load, refused
+        QTest::qWait(300);
+        w->offlineHelp = true;
+        for (int row : {1, 2, 3, 4, 5, 6, 0}) { // Welcome last: it is selected already
+            selectPage(*w, row);
+            QVERIFY2(waitForLoad(*w), qPrintable(w->ui->helpView->url().toString()));
+            QWebEnginePage* page = w->ui->helpView->page();
+            QCOMPARE(shownAddress(*w).scheme(), QString("file"));
+            QVERIFY(evaluate(page, "document.styleSheets.length === 1 && document.styleSheets[0].cssRules.length > 0")
+                        .toBool());
+            const QStringList links =
+                evaluate(page, "Array.from(document.querySelectorAll('a')).map(a => a.href)").toStringList();
+            QVERIFY(!links.isEmpty());
+            for (const QString& link : links)
+                QVERIFY2(QFileInfo::exists(QUrl(link).toLocalFile()), qPrintable(link));
+        }
+
+        // The artefact: the window with the offline help of the Connect page.
+        selectPage(*w, 1);
+        QVERIFY(waitForLoad(*w));
+        QTest::qWait(500);
+        QVERIFY(QDir().mkpath(TUNELO_BUILD_DIR "/artefacts"));
+        QVERIFY(w->grab().save(TUNELO_BUILD_DIR "/artefacts/offline-help-connect.png"));
+    }
+
+    // A link inside a help page to another site goes to the link handler, which loads it.
+    void otherLinksAreLoaded()
+    {
+        HelpSiteStub site;
+        auto w = startWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(w->helpLoadFailures, 1, 10000); // the first online load, refused
+        QTest::qWait(300);
+        w->offlineHelp = true;
+        selectPage(*w, 1);
+        QVERIFY(waitForLoad(*w));
+        // A file link is followed by the view itself.
+        evaluate(w->ui->helpView->page(), "document.querySelector('a[href=\"Goals tab.htm\"]').click(); 0");
+        QTRY_COMPARE(shownAddress(*w), offlinePage("Goals tab.htm"));
+
+        const QString external = site.address() + "/elsewhere";
+        evaluate(w->ui->helpView->page(),
+                 QString("var a = document.createElement('a'); a.href = '%1'; document.body.appendChild(a); a.click(); 0")
+                     .arg(external));
+        QTRY_COMPARE(shownAddress(*w), QUrl(external));
+        QVERIFY(w->helpShown);
+    }
+
+    // The log: its opening line, the worker's lines shown at once and scrolled to the end.
+    void logShowsTheWorkersLines()
+    {
+        auto w = startWindow();
+        QCOMPARE(w->logHtml.count("<div"), 1);
+        QVERIFY(QRegularExpression("^<div class=\"logdate\">Log opened at \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d</div>\n$")
+                    .match(w->logHtml)
+                    .hasMatch());
+        QVERIFY(!w->ui->helpView->url().toString().contains("Tunelo log"));
+
+        for (int i = 0; i < 80; ++i)
+            emit w->connection.logMessage(QString("<b>Step</b> %1").arg(i), "logline", true);
+        emit w->connection.logMessage("Tunelo %HTMLLOG done", "finish", true);
+        QWebEnginePage* page = w->ui->helpView->page();
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "document.querySelectorAll('.main div').length").toInt(), 82, 10000);
+        QCOMPARE(evaluate(page, "document.title").toString(), QString("Tunelo log"));
+        QCOMPARE(evaluate(page, "document.querySelector('.finish').textContent").toString(),
+                 QString("Tunelo %HTMLLOG done"));
+        QCOMPARE(evaluate(page, "document.querySelectorAll('.logline b').length").toInt(), 80);
+        // The style sheet of the flot folder is found.
+        QCOMPARE(evaluate(page, "getComputedStyle(document.querySelector('.error, .finish')).fontWeight").toString(),
+                 QString("700"));
+        QTRY_VERIFY_WITH_TIMEOUT(page->scrollPosition().y() > 0, 10000);
+        QTRY_VERIFY(evaluate(page, "window.scrollY + window.innerHeight >= document.documentElement.scrollHeight - 1")
+                        .toBool());
+        QVERIFY(w->helpShown);
+
+        // "View log" in the status bar shows it too.
+        selectPage(*w, 2);
+        QTRY_VERIFY(!shownAddress(*w).toString().contains("flot"));
+        emit w->viewLogLabel->linkActivated("viewlog");
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "document.querySelectorAll('.main div').length").toInt(), 82, 10000);
+    }
+
+    // Saving: the page link opens the dialog; ".html" in any case is written, other names are not
+    // but are offered next time.
+    void saveLog()
+    {
+        QTemporaryDir dir;
+        auto w = startWindow();
+        w->logMessage("<i>measured</i>", "task", true);
+        QVERIFY(waitForLoad(*w));
+
+        const QString upper = dir.filePath("run.HTML");
+        {
+            FileDialogAnswerer answerer(upper);
+            evaluate(w->ui->helpView->page(), "document.querySelector('a[href=\"bvext://exportlog\"]').click(); 0");
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(upper), 10000);
+            QCOMPARE(answerer.caption, QString("Save log to file"));
+            QCOMPARE(answerer.filters, QStringList("HTML (*.html)"));
+            QCOMPARE(answerer.startName, QString("Tunelo log.html"));
+        }
+        QFile saved(upper);
+        QVERIFY(saved.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString text = QString::fromUtf8(saved.readAll());
+        QCOMPARE(text, w->eventLogPageText());
+        QVERIFY(text.contains("<div class=\"task\"><i>measured</i></div>"));
+        QVERIFY(text.contains("href=\"bvext://exportlog\"") && text.contains("href=\"../css/plotlayout.css\""));
+
+        const QString plain = dir.filePath("run.txt");
+        {
+            FileDialogAnswerer answerer(plain);
+            w->saveLog_clicked();
+            QVERIFY(answerer.answered);
+        }
+        QVERIFY(!QFile::exists(plain));
+        {
+            FileDialogAnswerer answerer{QString()};
+            w->saveLog_clicked();
+            QCOMPARE(answerer.startName, QString("run.txt"));
+        }
+    }
+};
+
+TUNELO_GUI_TEST_MAIN(PagesHelpLogTest)
+
+#include "tst_pageshelp.moc"

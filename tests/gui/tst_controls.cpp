@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 
 #include <memory>
@@ -164,6 +165,183 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(plots.count(), 1);
         QVERIFY(!w->lastCapture.isEmpty());
+    }
+
+    // Esc while work is queued: the box unchecks at once and the disable reaches the drive first.
+    void escapeOvertakesQueuedWork()
+    {
+        SimDrive sim;
+        auto w = connectedWindow(sim);
+        w->ui->soft_enable_checkbox->setChecked(true);
+        w->ui->stimulusEnabled->setChecked(true);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        for (int i = 1; i <= 100; ++i) {
+            w->connection.setpointRequest = i;
+            w->connection.command(Connection::TaskSetIncrementalSetpoint, true);
+        }
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(!w->ui->soft_enable_checkbox->isChecked());
+        QVERIFY(!w->ui->stimulusEnabled->isChecked());
+        QTRY_COMPARE_WITH_TIMEOUT(sim.writesTo(550).size(), 100, 20000);
+        QVERIFY(!sim.writesTo(2533).isEmpty());
+        qsizetype disableAt = -1;
+        qsizetype lastSetpointAt = -1;
+        const std::vector<SimWrite> writes = sim.bus.writes();
+        for (qsizetype i = 0; i < qsizetype(writes.size()); ++i) {
+            if (writes[i].address == 2533 && disableAt < 0)
+                disableAt = i;
+            if (writes[i].address == 550)
+                lastSetpointAt = i;
+        }
+        QVERIFY(disableAt < lastSetpointAt);
+    }
+
+    // Alt+R while disconnected does nothing; the other drive buttons report in the status bar.
+    void clearFaultsOnlyWhenConnected()
+    {
+        MW w(nullptr, true);
+        QVERIFY(!w.ui->clear_faults->isEnabled());
+        w.on_clear_faults_clicked();
+        QCOMPARE(w.statusBar()->currentMessage(), QString());
+
+        SimDrive sim;
+        auto connected = connectedWindow(sim);
+        QTRY_VERIFY_WITH_TIMEOUT(connected->ui->clear_faults->isEnabled(), 5000);
+        connected->show();
+        connected->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(connected.get()));
+        QTest::keyClick(connected.get(), Qt::Key_R, Qt::AltModifier);
+        QCOMPARE(connected->statusBar()->currentMessage(), QString("Device fault reset attempt done"));
+    }
+
+    // The settings count as saved only once the drive has stored them.
+    void storeMarksSavedOnlyOnSuccess_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("stored") << false;
+        QTest::newRow("store lost") << true;
+    }
+    void storeMarksSavedOnlyOnSuccess()
+    {
+        QFETCH(bool, refused);
+        SimDrive sim;
+        auto w = connectedWindow(sim);
+        if (refused) {
+            SimFault lost;
+            lost.node = 1;
+            lost.paramAddress = 554;
+            lost.times = -1;
+            sim.bus.addFault(lost);
+        }
+        QSignalSpy done(&w->connection, &Connection::taskDone);
+        w->paramsSaved = false;
+        w->ui->saveToFlash->click();
+        QCOMPARE(w->statusBar()->currentMessage(),
+                 QString("Active parameters on device saved on device's memory"));
+        QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskSaveToFlash)}), 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->paramsSaved, !refused);
+    }
+
+    void restartNotice()
+    {
+        MW w(nullptr, true);
+        w.show();
+        emit w.connection.deviceStatusBitsUpdated(0x8001, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(w.restartNoticeLabel->isVisible());
+        emit w.connection.deviceStatusBitsUpdated(0x0001, 0xFF);
+        QCoreApplication::processEvents();
+        QVERIFY(!w.restartNoticeLabel->isVisible());
+    }
+
+    // The answer "Always reset" is remembered for the rest of the run, so the branches run in order.
+    void positionResetQuestion()
+    {
+        SimDrive sim;
+        auto w = connectedWindow(sim);
+        w->ui->FBR->setRange(0, 1000000);
+        w->ui->FBR->setValue(1000);
+        const auto resets = [&] { return sim.writesTo(554).count(0x200); };
+        const auto feedback = [&](int position) {
+            sim.bus.withNode(1, [&](SimNode& node) { node.registers().setValue(903, position); });
+            QTRY_COMPARE_WITH_TIMEOUT(int(w->connection.positionFeedback), position, 5000);
+        };
+
+        {
+            ModalAnswerer none({});
+            feedback(-100000);
+            w->deviceControlModeChanged(1); // velocity control: no question
+            feedback(4000);
+            w->deviceControlModeChanged(0); // within one revolution
+            QVERIFY(none.seen.isEmpty());
+        }
+        feedback(-12345678);
+        {
+            ModalAnswerer answer({"Don't reset"});
+            w->deviceControlModeChanged(0);
+            QCOMPARE(answer.seen.size(), 1);
+            QCOMPARE(answer.seen[0].text, QString("Drive control mode changed to position control "));
+            QVERIFY(answer.seen[0].informativeText.startsWith("Current position is -1.23457e+07, "));
+            QCOMPARE(answer.seen[0].buttons.size(), 4);
+            QCOMPARE(answer.seen[0].defaultButton, QString("Reset"));
+        }
+        {
+            ModalAnswerer answer({"Reset"});
+            w->deviceControlModeChanged(0);
+            QTRY_COMPARE_WITH_TIMEOUT(resets(), 1, 5000);
+        }
+        {
+            ModalAnswerer answer({"Always reset"});
+            w->deviceControlModeChanged(0);
+            QTRY_COMPARE_WITH_TIMEOUT(resets(), 2, 5000);
+        }
+        {
+            ModalAnswerer none({});
+            w->deviceControlModeChanged(2); // remembered: reset without a question, whatever the mode
+            QTRY_COMPARE_WITH_TIMEOUT(resets(), 3, 5000);
+            QVERIFY(none.seen.isEmpty());
+        }
+    }
+
+    void restartSuggestion_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("restart") << "Restart drive now" << true;
+        QTest::newRow("don't") << "Don't restart" << false;
+    }
+    void restartSuggestion()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, restarted);
+        SimDrive sim;
+        auto w = connectedWindow(sim);
+        ModalAnswerer answerer({answer});
+        emit w->connection.suggestDeviceRestart();
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, 5000);
+        QCOMPARE(answerer.seen[0].defaultButton, QString("Restart drive now"));
+        QTRY_COMPARE_WITH_TIMEOUT(sim.writesTo(554).contains(2), restarted, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->connection.isConnected(), !restarted, 5000);
+    }
+
+    // Set and clear bit marks become "[X]" and "[ ]"; the drive's parameters follow the panels.
+    void deviceStateReport()
+    {
+        MW w(nullptr, true);
+        w.ui->statusRegister->setText("&#9679;&nbsp;&nbsp;Enabled<br>&#9675;&nbsp;&nbsp;Homing");
+        w.ui->faultRegister->setText("&#9675;&nbsp;&nbsp;Overcurrent");
+        w.ui->physInputStatus->setText("<br>Inputs");
+        w.ui->readings1->setText("Voltage 48");
+        w.ui->readings2->setText("Temperature 30");
+        w.ui->copyDeviceStateToClipboard->click();
+        const QString report = QApplication::clipboard()->text();
+        QVERIFY2(report.startsWith("[X]  Enabled\n[ ]  Homing\n\n[ ]  Overcurrent\nInputs\n\nVoltage 48\n\n"
+                                   "Temperature 30Parameters"),
+                 qPrintable(report));
+        QCOMPARE(w.statusBar()->currentMessage(), QString("Status info copied to clipboard"));
     }
 
     void captureAndJogsWhileDisconnected()

@@ -61,6 +61,7 @@ void MW::on_connect_button_clicked()
     if (!ui->connect_button->isEnabled()) // the shortcut comes here whatever the button's state
         return;
     qDebug() << "attempt connecting";
+    stopStimulus();
     connection.command(Connection::TaskDisconnect, true);
     connection.getListOfBusNodes(currentPortName());
     ui->connect_button->setText(tr("Searching devices..."));
@@ -144,6 +145,7 @@ void MW::on_disconnect_button_clicked()
 {
     if (!ui->disconnect_button->isEnabled()) // the shortcut comes here whatever the button's state
         return;
+    stopStimulus();
     connection.command(Connection::TaskDisconnect, true);
     ui->statusBar->showMessage(tr("Device disconnected"), 3000);
 }

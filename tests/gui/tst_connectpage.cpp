@@ -272,7 +272,9 @@ private slots:
                 [&driveReads](const Parameters&, bool loadedFromFile) { driveReads += !loadedFromFile; });
 
         NodeDialogAnswerer answerer(NodeDialogAnswerer::choose(1));
+        w->ui->stimulusEnabled->setChecked(true);
         pressShortcut(*w, "Alt+O"); // the shortcut of Connect
+        QVERIFY(!w->ui->stimulusEnabled->isChecked());
         QCOMPARE(w->ui->connect_button->text(), QString("Searching devices..."));
         QTRY_VERIFY_WITH_TIMEOUT(answerer.seen, 15000);
         QCOMPARE(answerer.seen->title, QString("Connect device"));
@@ -303,8 +305,10 @@ private slots:
 
         w->ui->HWMODEL->setText("PEXA");
         w->ui->FWVER->setText("1104");
+        w->ui->stimulusEnabled->setChecked(true);
         pressShortcut(*w, "Alt+D");
         QCOMPARE(w->ui->statusBar->currentMessage(), QString("Device disconnected"));
+        QVERIFY(!w->ui->stimulusEnabled->isChecked());
         QTRY_COMPARE_WITH_TIMEOUT(w->connectionStatusLabel->text(), QString("Disconnected"), 10000);
         verifyControls(*w, false);
         for (QLabel* info : {w->ui->HWMODEL, w->ui->HWVER, w->ui->HWSERIAL, w->ui->BKFWVER, w->ui->FWVER,

@@ -115,6 +115,21 @@ private slots:
         QVERIFY(w->ui->offlineHelpNotification->isHidden());
     }
 
+    // A selection change that leaves no row selected changes nothing.
+    void noSelectedRowKeepsThePage()
+    {
+        HelpSiteStub site;
+        setMakerSite(site.address());
+        auto w = startWindow();
+        selectPage(*w, 3);
+        QVERIFY(waitForLoad(*w));
+        w->ui->pageSelector->clearSelection();
+        QCOMPARE(w->ui->pages->currentIndex(), 3);
+        QVERIFY(w->ui->applyGroup->isVisible());
+        QVERIFY(!w->helpLoadTimer->isActive());
+        QCOMPARE(w->ui->helpView->url(), QUrl(site.address() + "/wiki/Tunelo_user_guide/Machine"));
+    }
+
     // With a plot shown, page changes switch only the pages; "Switch to help browser" brings the help.
     void plotStaysUntilHelpIsAskedFor()
     {

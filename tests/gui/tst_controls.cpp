@@ -113,6 +113,7 @@ private slots:
         auto w = connectedWindow(sim);
         w->ui->stimulusTarget1->setValue(1000);
         w->ui->stimulusEnabled->setChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!sim.writesTo(8).isEmpty(), 5000); // the setpoint stream is set up
         QVERIFY(!w->ui->setAbs1->isEnabled());
         QVERIFY(w->ui->setZero->isEnabled());
         w->on_setAbs1_clicked(); // as Alt+1 does
@@ -124,6 +125,7 @@ private slots:
         QVERIFY(!w->ui->stimulusEnabled->isChecked());
         QVERIFY(w->ui->setAbs1->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(sim.writesTo(551).contains(0), 5000);
+        QVERIFY(sim.writesTo(554).contains(4)); // the stream stopped first
     }
 
     void captureDelayLabel()
@@ -342,6 +344,32 @@ private slots:
                                    "Temperature 30Parameters"),
                  qPrintable(report));
         QCOMPARE(w.statusBar()->currentMessage(), QString("Status info copied to clipboard"));
+    }
+
+    // The drive functions report through the worker's log and hold the window busy meanwhile.
+    void driveFunctions_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("measurement") << "measureRLbutton" << "Measuring motor resistance and inductance";
+        QTest::newRow("autodetection") << "AutodetectCommSensor" << "Detecting commutation sensor properties";
+    }
+    void driveFunctions()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, firstLine);
+        SimDrive sim("pexa-pro");
+        auto w = connectedWindow(sim);
+        w->connection.setSleeper([](int) {});
+        QSignalSpy lines(&w->connection, &Connection::logMessage);
+        QSignalSpy busy(&w->connection, &Connection::busy);
+        w->ui->stimulusEnabled->setChecked(true);
+        w->findChild<QPushButton*>(button)->click();
+        QCOMPARE(w->ui->stimulusEnabled->isChecked(), button == "AutodetectCommSensor"); // measuring stops it
+        QTRY_VERIFY_WITH_TIMEOUT(busy.size() >= 2, 20000);
+        QCOMPARE(lines.value(0).value(0).toString(), firstLine);
+        QCOMPARE(busy.first(), QVariantList({true, false}));
+        QCOMPARE(busy.last().value(0).toBool(), false);
     }
 
     void captureAndJogsWhileDisconnected()

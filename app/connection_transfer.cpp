@@ -236,7 +236,10 @@ void Connection::saveSettingsFileTask()
         fileName = settingsFileName;
     }
     QMutexLocker locker(&paramMutex);
-    const QString result = params.saveToFile(fileName, deviceModelName(hwType, false), capabilities);
+    // Before any drive has been identified the model is "unknown", which supports nothing but the
+    // capability words: keep every entry then, and let a later Apply write what the drive has.
+    const QString result = hwType == 0 ? params.saveAllToFile(fileName)
+                                       : params.saveToFile(fileName, deviceModelName(hwType, false), capabilities);
     if (!result.isEmpty())
         emit error(result);
 }

@@ -52,6 +52,7 @@ class MW : public QMainWindow
     friend class ParamBindingTest;
     friend class ControlsTest;
     friend class PagesHelpLogTest;
+    friend class ApplyTest;
 
 public:
     MW(QWidget* parent, bool developerMode);
@@ -170,6 +171,12 @@ private slots:
     void deviceControlModeChanged(int newmode);
     void workerErrorReported();
     void workerTaskDone(int task);
+    // Apply and settings files (mw_apply.cpp).
+    void on_apply_button_clicked();
+    void updateApplyButtonState();
+    void setUnsavedStatus();
+    void on_load_settings_from_file_clicked();
+    void on_save_settings_to_file_clicked();
 
 private:
     void showDisclaimer();
@@ -207,6 +214,17 @@ private:
     void showScopeSetting(const SingleParam& p);
     void showInWidgetOfItsName(const SingleParam& p);
     double getCurrentTSRInHerz() const;
+
+    // Apply and settings files (mw_apply.cpp).
+    struct FileQuestion
+    {
+        bool save;
+        QString caption;
+        QString start;
+        QString filter;
+    };
+    void doParamSanityChecks();
+    QString askSettingsFileName(const FileQuestion& question);
     QList<QCheckBox*> scopeChannelBoxes() const;
     QList<bool> getListOfEnabledUIScopeChans() const;
     // Testing page (mw_testing.cpp).
@@ -266,4 +284,6 @@ private:
     QIcon appIcon;
     // Where a drive read asks the maker's message server for news; tests watch it.
     std::function<void(const MessageCheckRequest&)> sendMessageCheck;
+    // Where the settings-file commands ask for a file name (empty: cancelled); unset, a file dialog asks.
+    std::function<QString(const FileQuestion&)> askFileName;
 };

@@ -5,6 +5,7 @@
 #include <QErrorMessage>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QTimer>
 
 #include <initializer_list>
 
@@ -34,6 +35,8 @@ void MW::connectWorkerSignals()
     connect(&connection, &Connection::error, this, &MW::workerErrorReported);
     connect(&connection, &Connection::taskDone, this, &MW::workerTaskDone);
     connect(&connection, &Connection::logMessage, this, &MW::logMessage);
+    connect(&connection, &Connection::setUnsavedState, this, &MW::setUnsavedStatus);
+    connect(applyStateTimer, &QTimer::timeout, this, &MW::updateApplyButtonState);
 }
 
 // Window-wide keyboard shortcuts; they act whichever widget of the window has the focus.
@@ -58,6 +61,9 @@ void MW::createShortcuts()
         {"Alt+R", &MW::on_clear_faults_clicked, false},
         {"Alt+S", &MW::on_ScopeCaptureNow_clicked, false},
         {"Alt+W", &MW::forceDownloadScope, false},
+        {"Alt+A", &MW::on_apply_button_clicked, false},
+        {"Ctrl+S", &MW::on_save_settings_to_file_clicked, false},
+        {"Ctrl+O", &MW::on_load_settings_from_file_clicked, false},
     };
 
     for (const ShortcutRow& row : rows) {

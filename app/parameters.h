@@ -40,6 +40,8 @@ public:
     // show; a load from another device type succeeds with a text beginning "Warning: ".
     QString saveToFile(const QString &fileName, const QString &deviceModelName,
                        const QList<Capability> &capabilities) const;
+    // Every entry, for a save before any drive has been identified.
+    QString saveAllToFile(const QString &fileName) const;
     QString loadFromFile(const QString &fileName);
 
     // Listings for people: plain text and an HTML table in set order, and a wiki table of the

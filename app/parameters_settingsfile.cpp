@@ -142,6 +142,20 @@ bool holdsOnlyPlainValues(const QString &fileName)
     return true;
 }
 
+// Written afresh through a temporary file, so that no entries of an older, longer file survive and a
+// failed save leaves the previous file as it was. The explicit flush matters: commit() misses a
+// buffer that could be written only in part (disk full, file size limit) and would put the cut file
+// in place of the old one.
+QString writeSettingsFile(const QString &fileName, const QList<SingleParam> &entries)
+{
+    QSaveFile file(fileName);
+    const QByteArray text = settingsFileText(entries);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()
+        || !file.commit())
+        return QStringLiteral("Error writing settings to file ") + fileName.toHtmlEscaped();
+    return QString();
+}
+
 } // namespace
 
 QString Parameters::saveToFile(const QString &fileName, const QString &deviceModelName,
@@ -155,16 +169,12 @@ QString Parameters::saveToFile(const QString &fileName, const QString &deviceMod
             entries.append(p);
     }
 
-    // Written afresh through a temporary file, so that no entries of an older, longer file
-    // survive and a failed save leaves the previous file as it was. The explicit flush matters:
-    // commit() misses a buffer that could be written only in part (disk full, file size limit)
-    // and would put the cut file in place of the old one.
-    QSaveFile file(fileName);
-    const QByteArray text = settingsFileText(entries);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()
-        || !file.commit())
-        return QStringLiteral("Error writing settings to file ") + fileName.toHtmlEscaped();
-    return QString();
+    return writeSettingsFile(fileName, entries);
+}
+
+QString Parameters::saveAllToFile(const QString &fileName) const
+{
+    return writeSettingsFile(fileName, params);
 }
 
 QString Parameters::loadFromFile(const QString &fileName)

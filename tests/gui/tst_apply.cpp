@@ -1,0 +1,294 @@
+// Apply, the apply button, "Auto apply", the change prompts and drive settings files, against a
+// simulated PEXA Pro drive served over TCP on 127.0.0.1.
+#include "guitest.h"
+#include "modalanswerer.h"
+
+#include "int32conversion.h"
+#include "mw.h"
+#include "sim_bus.h"
+#include "sim_profiles.h"
+#include "sim_tcp.h"
+#include "ui_mw.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+class ApplyTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiTest::ScratchSettings> settings;
+    QTemporaryDir files;
+    SimBus bus;
+    SimTcpGateway gateway{bus};
+    std::unique_ptr<MW> w;
+    Parameters driveSet;
+
+    SingleParam param(const MW& window, const char* name) const
+    {
+        return window.guiParams.getParam(QString::fromLatin1(name));
+    }
+
+    int32_t driveRegister(const SingleParam& p)
+    {
+        int32_t value = 0;
+        bus.withNode(1, [&](SimNode& n) { value = n.registers().value(uint16_t(p.addr)); });
+        return value;
+    }
+
+    int32_t deviceValue(const SingleParam& p, double guiValue) const
+    {
+        return truncateToInt32(p.convertToDeviceScale(guiValue));
+    }
+
+    // The window's set as the drive delivered it, with no edit pending.
+    void resetToDrive()
+    {
+        w->paramsRetreived(driveSet, false);
+        w->updateApplyButtonState();
+        QVERIFY(!w->paramsChanged);
+    }
+
+    // Answers every file question with `name` in the scratch folder; "" answers as a cancel.
+    void answerFileQuestions(MW& window, const QString& name, QList<MW::FileQuestion>* asked = nullptr)
+    {
+        const QString path = name.isEmpty() ? QString() : files.filePath(name);
+        window.askFileName = [path, asked](const MW::FileQuestion& q) {
+            if (asked)
+                asked->append(q);
+            return path;
+        };
+    }
+
+    // The value a settings file holds for `name`, read into a copy of the window's set.
+    static double fileValue(const MW& window, const QString& path, const char* name)
+    {
+        Parameters set = window.guiParams;
+        set.setParamValue(QString::fromLatin1(name), -12345);
+        const QString result = set.loadFromFile(path);
+        return result.isEmpty() ? set.getParam(QString::fromLatin1(name)).value : std::nan("");
+    }
+
+    static int fileEntries(const QString& path)
+    {
+        return QSettings(path, QSettings::IniFormat).value(QStringLiteral("BVT3Params/size")).toInt();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        settings = std::make_unique<GuiTest::ScratchSettings>();
+        QVERIFY(files.isValid());
+        bus.addNode(1, *simFindProfile("pexa-pro"));
+        std::string error;
+        QVERIFY2(gateway.start(0, &error), error.c_str());
+
+        w = std::make_unique<MW>(nullptr, true);
+        connect(&w->connection, &Connection::parametersRetreived, this, [this](const Parameters& p, bool fromFile) {
+            if (!fromFile)
+                driveSet = p;
+        });
+        w->connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
+        w->connection.getParams();
+        QTRY_VERIFY_WITH_TIMEOUT(driveSet.getParamCount() > 0 && w->ui->applyGroup->isEnabled(), 15000);
+        QVERIFY(w->connection.isConnected());
+
+        // The simulated drive's TBW and FOC are no item index of their combo boxes, which would hold
+        // them as -1 and have the drive refuse the write: the tests start from the first item the
+        // drive's range allows.
+        for (const char* name : {"TBW", "FOC"}) {
+            SingleParam p = driveSet.getParam(QString::fromLatin1(name));
+            auto* combo = w->findChild<QComboBox*>(p.name);
+            QVERIFY(combo);
+            if (p.value >= 0 && p.value < combo->count())
+                continue;
+            int item = 0;
+            while (item < combo->count() && (item < p.min || item > p.max))
+                ++item;
+            QVERIFY2(item < combo->count(), name);
+            driveSet.setParamValue(p.name, item);
+        }
+    }
+
+    void cleanupTestCase() { w.reset(); }
+
+    // Apply writes every writable parameter the drive has, in device scale, with the edit among them.
+    void applyWritesTheEditedSet()
+    {
+        resetToDrive();
+        const SingleParam kvp = param(*w, "KVP");
+        const int edited = w->ui->KVP->value() == 50 ? 60 : 50;
+        w->ui->KVP->setValue(edited);
+        bus.clearLog();
+
+        w->on_apply_button_clicked();
+        QVERIFY(!w->paramsChanged);
+        QVERIFY(!w->paramsSaved);
+        QCOMPARE(w->ui->statusBar->currentMessage(), QStringLiteral("Parameters applied on the connected device"));
+        QTRY_COMPARE_WITH_TIMEOUT(driveRegister(kvp), deviceValue(kvp, edited), 10000);
+
+        // Each writable entry the drive supports is written with the window's value in device scale.
+        const Connection::DeviceIdentity device = w->connection.deviceIdentity();
+        const QString model = Connection::deviceModelName(device.hwType, false);
+        QHash<uint16_t, int32_t> expected;
+        for (int i = 0; i < w->guiParams.getParamCount(); ++i) {
+            const SingleParam p = w->guiParams.getParam(i);
+            if (!p.readonly && p.supportedInDevice(model, device.capabilities))
+                expected.insert(uint16_t(p.addr), deviceValue(p, p.value));
+        }
+        QVERIFY(expected.size() > 40);
+        QCOMPARE(expected.value(uint16_t(kvp.addr)), deviceValue(kvp, edited));
+        const auto written = [this] {
+            QHash<uint16_t, int32_t> last;
+            for (const SimWrite& write : bus.writes())
+                last.insert(write.address, write.value);
+            return last;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(written().size() >= expected.size(), 10000);
+        const QHash<uint16_t, int32_t> drive = written();
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            QVERIFY2(drive.contains(it.key()), qPrintable(QString::number(it.key())));
+            QCOMPARE(drive.value(it.key()), it.value());
+        }
+    }
+
+    // The button announces an edit and is the default; after Apply it reads as at start.
+    void applyButtonFollowsTheChangeMark()
+    {
+        resetToDrive();
+        QCOMPARE(w->ui->apply_button->text(), QStringLiteral("Apply settings [Alt+A]"));
+        QVERIFY(!w->ui->apply_button->isDefault());
+
+        w->ui->KVP->setValue(w->ui->KVP->value() + 1);
+        w->updateApplyButtonState();
+        QCOMPARE(w->ui->apply_button->text(), QStringLiteral("Apply settings (parameters changed)"));
+        QVERIFY(w->ui->apply_button->isDefault());
+
+        w->on_apply_button_clicked();
+        w->updateApplyButtonState();
+        QCOMPARE(w->ui->apply_button->text(), QStringLiteral("Apply settings [Alt+A]"));
+        QVERIFY(!w->ui->apply_button->isDefault());
+    }
+
+    // With "Auto apply" the once-a-second timer writes an edit without any click.
+    void autoApplyWritesAnEditWithinASecond()
+    {
+        resetToDrive();
+        const SingleParam kvp = param(*w, "KVP");
+        const int edited = w->ui->KVP->value() + 3;
+        w->ui->autoApply->setChecked(true);
+        w->ui->KVP->setValue(edited);
+        QTRY_COMPARE_WITH_TIMEOUT(driveRegister(kvp), deviceValue(kvp, edited), 2500);
+        QVERIFY(!w->paramsChanged);
+        w->ui->autoApply->setChecked(false);
+    }
+
+    // Without a drive Apply does nothing and keeps the mark.
+    void applyWithoutADriveKeepsTheMark()
+    {
+        resetToDrive();
+        w->ui->KVP->setValue(w->ui->KVP->value() + 1);
+        w->ui->applyGroup->setEnabled(false);
+        w->on_apply_button_clicked();
+        QVERIFY(w->areParamsChanged());
+        w->ui->applyGroup->setEnabled(true);
+    }
+
+    // A save holds the edited values, applied or not, and leaves the marks alone; a load shows the
+    // file's values as changes and writes nothing to the drive.
+    void saveAndLoadSettingsFile()
+    {
+        resetToDrive();
+        const SingleParam kvp = param(*w, "KVP");
+        const int driveValue = w->ui->KVP->value();
+        const int edited = driveValue + 7;
+        w->ui->KVP->setValue(edited);
+        w->paramsSaved = true;
+        QList<MW::FileQuestion> asked;
+        answerFileQuestions(*w, QStringLiteral("edited.drc"), &asked);
+        const QString path = files.filePath(QStringLiteral("edited.drc"));
+
+        w->on_save_settings_to_file_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 5000);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked[0].save);
+        QCOMPARE(asked[0].filter, QStringLiteral("Drive settings (*.drc)"));
+        QVERIFY(asked[0].start.endsWith(QLatin1String("/settings.drc")));
+        QCOMPARE(w->fileDialogFolder, files.path());
+        QCOMPARE(fileValue(*w, path, "KVP"), double(edited));
+        QVERIFY(w->areParamsChanged());
+        QVERIFY(w->paramsSaved);
+
+        resetToDrive();
+        QCOMPARE(w->ui->KVP->value(), driveValue);
+        bus.clearLog();
+        const int32_t onDrive = driveRegister(kvp);
+        w->on_load_settings_from_file_clicked();
+        QTRY_COMPARE_WITH_TIMEOUT(w->ui->KVP->value(), edited, 5000);
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(!asked[1].save);
+        QCOMPARE(asked[1].start, files.path());
+        w->updateApplyButtonState();
+        QCOMPARE(w->ui->apply_button->text(), QStringLiteral("Apply settings (parameters changed)"));
+        QTest::qWait(200);
+        QCOMPARE(driveRegister(kvp), onDrive);
+        for (const SimWrite& write : bus.writes())
+            QVERIFY(write.address != kvp.addr);
+    }
+
+    // A cancelled dialog changes nothing, not even the start folder.
+    void cancelledFileDialogsChangeNothing()
+    {
+        resetToDrive();
+        const QString folder = w->fileDialogFolder;
+        answerFileQuestions(*w, QString());
+        w->on_save_settings_to_file_clicked();
+        w->on_load_settings_from_file_clicked();
+        QTest::qWait(100);
+        QCOMPARE(w->fileDialogFolder, folder);
+        QVERIFY(!w->paramsChanged);
+    }
+
+    // A window that has never met a drive keeps every entry of its set when it saves, so a file
+    // loaded, edited and saved offline comes back whole.
+    void offlineSaveKeepsEveryEntry()
+    {
+        resetToDrive();
+        answerFileQuestions(*w, QStringLiteral("drive.drc"));
+        w->on_save_settings_to_file_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(files.filePath(QStringLiteral("drive.drc"))), 5000);
+
+        MW offline(nullptr, true);
+        QVERIFY(!offline.connection.isConnected());
+        answerFileQuestions(offline, QStringLiteral("drive.drc"));
+        offline.on_load_settings_from_file_clicked();
+        QTRY_COMPARE_WITH_TIMEOUT(offline.ui->KVP->value(), w->ui->KVP->value(), 5000);
+        const int edited = offline.ui->KVP->value() + 11;
+        offline.ui->KVP->setValue(edited);
+        QCOMPARE(offline.ui->KVP->value(), edited);
+        answerFileQuestions(offline, QStringLiteral("offline.drc"));
+        const QString path = files.filePath(QStringLiteral("offline.drc"));
+
+        offline.on_save_settings_to_file_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 5000);
+        QCOMPARE(fileEntries(path), offline.guiParams.getParamCount());
+        QCOMPARE(fileValue(offline, path, "KVP"), double(edited));
+
+        offline.ui->KVP->setValue(edited - 1);
+        offline.on_load_settings_from_file_clicked();
+        QTRY_COMPARE_WITH_TIMEOUT(offline.ui->KVP->value(), edited, 5000);
+    }
+};
+
+TUNELO_GUI_TEST_MAIN(ApplyTest)
+#include "tst_apply.moc"

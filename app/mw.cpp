@@ -72,6 +72,8 @@ MW::MW(QWidget* parent, bool developerMode)
     busyUi->setupUi(busyDialog);
     firmwareUpgradeDialog = new QDialog(this);
     firmwareUpgradeUi->setupUi(firmwareUpgradeDialog);
+    connect(firmwareUpgradeUi->openFile, &QPushButton::clicked, this, &MW::FWUpgrade_openFile_clicked);
+    connect(firmwareUpgradeUi->close, &QPushButton::clicked, this, &MW::FWUpgrade_close_clicked);
 
     qRegisterMetaType<Parameters>("Parameters");
     qRegisterMetaType<QList<CaptureData>>("QList <CaptureData>");

@@ -9,7 +9,9 @@
 #include "nodetype.h"
 #include "parameters.h"
 #include "visibilityrules.h"
+#include "updatechecker.h"
 
+#include <QFileDialog>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
@@ -53,6 +55,8 @@ class MW : public QMainWindow
     friend class ControlsTest;
     friend class PagesHelpLogTest;
     friend class ApplyTest;
+    friend class MessageCheckTest;
+    friend class FirmwareDialogTest;
 
 public:
     MW(QWidget* parent, bool developerMode);
@@ -178,6 +182,14 @@ private slots:
     void on_load_settings_from_file_clicked();
     void on_save_settings_to_file_clicked();
 
+    // Firmware upgrade dialog (mw_firmware.cpp).
+    void firmwareUpgradeMsg(QString msg, bool done, bool failed);
+    void FWUpgrade_openFile_clicked();
+    void FWUpgrade_close_clicked();
+
+    // Message check (mw_messagecheck.cpp).
+    void handleUpdateCheckerMessage(QString html, bool mustDisconnect);
+
 private:
     void showDisclaimer();
     void connectWorkerSignals();
@@ -186,6 +198,7 @@ private:
     void writeWindowSettings();
     void populateConnectionPortList(bool useStoredDefault);
     QString currentPortName() const;
+    void setFirmwareDialogControlsEnabled(bool enabled);
 
     // Pages and the help view (mw_pages.cpp).
     void setupHelpBrowser();
@@ -267,6 +280,7 @@ private:
     QTimer* helpLoadTimer = nullptr;
     int helpLoadFailures = 0;
     int helpLoadGuardMs = 60000; // how long one online help load may take; tests shorten it
+    UpdateChecker updateChecker;
     bool firmwareUpgraded = false;
     QString appPath;
     QLabel* restartNoticeLabel = nullptr;
@@ -283,7 +297,15 @@ private:
     QString defaultCommDevice;
     QIcon appIcon;
     // Where a drive read asks the maker's message server for news; tests watch it.
-    std::function<void(const MessageCheckRequest&)> sendMessageCheck;
+    std::function<void(const MessageCheckRequest&)> sendMessageCheck = [this](const MessageCheckRequest& r) {
+        updateChecker.sendCheckRequest(r.programVersion, r.hwType, r.serialNumber, r.firmwareVersion,
+                                       r.coreFirmwareVersion, r.uniqueId);
+    };
+    // The open-file dialog of the firmware upgrade (parent, caption, folder, filter); tests answer it.
+    std::function<QString(QWidget*, const QString&, const QString&, const QString&)> askFirmwareFileName =
+        [](QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+            return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+        };
     // Where the settings-file commands ask for a file name (empty: cancelled); unset, a file dialog asks.
     std::function<QString(const FileQuestion&)> askFileName;
 };

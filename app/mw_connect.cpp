@@ -97,6 +97,7 @@ void MW::availableBusNodesListReceived(QList<NodeType> list)
         return;
     const int row = form.nodeList->row(chosen.first());
 
+    FWUpgrade_close_clicked(); // every new connection leaves the firmware dialog by its own rules
     const QString portName = currentPortName();
     lastNodeAddress = list.at(row).address;
     connection.connectDevice(portName, lastNodeAddress);

@@ -26,6 +26,7 @@ void MW::connectWorkerSignals()
     connect(&connection, &Connection::readings1Updated, ui->readings1, &QLabel::setText);
     connect(&connection, &Connection::readings2Updated, ui->readings2, &QLabel::setText);
     connect(&connection, &Connection::availableBusNodes, this, &MW::availableBusNodesListReceived);
+    connect(&connection, &Connection::firmwareUpgradeMsg, this, &MW::firmwareUpgradeMsg);
     connect(&connection, &Connection::busy, this, &MW::setBusy);
     connect(&connection, &Connection::updateCaptureButtonText, this, &MW::changeScopeButtonText);
     connect(&connection, &Connection::suggestDeviceRestart, this, &MW::suggestDeviceRestart);
@@ -34,6 +35,7 @@ void MW::connectWorkerSignals()
     connect(&connection, &Connection::deviceStatusBitsUpdated, this, &MW::deviceStatusBitsUpdated);
     connect(&connection, &Connection::error, this, &MW::workerErrorReported);
     connect(&connection, &Connection::taskDone, this, &MW::workerTaskDone);
+    connect(&updateChecker, &UpdateChecker::showMessage, this, &MW::handleUpdateCheckerMessage);
     connect(&connection, &Connection::logMessage, this, &MW::logMessage);
     connect(&connection, &Connection::setUnsavedState, this, &MW::setUnsavedStatus);
     connect(applyStateTimer, &QTimer::timeout, this, &MW::updateApplyButtonState);

@@ -32,6 +32,9 @@ ScratchSettings::ScratchSettings()
     // The window loads help from the maker's site: here a loopback port where nothing listens.
     QSettings(QStringLiteral("Brenvik Devices"), QStringLiteral("Tunelo"))
         .setValue(QStringLiteral("MakerSiteAddress"), unreachableSite);
+    // A drive read asks the message server: the same unreachable loopback address.
+    QSettings(QStringLiteral("Brenvik Devices"), QStringLiteral("Tunelo"))
+        .setValue(QStringLiteral("MessageServerAddress"), unreachableSite);
 }
 
 }

@@ -202,6 +202,10 @@ MW::~MW()
 void MW::closeEvent(QCloseEvent* event)
 {
     qDebug() << "Close";
+    if (checkIfParamsChangedAndAskUser(AskApplyOrAbort) || checkIfParamsSavedAndAskUser()) {
+        event->ignore();
+        return;
+    }
     writeWindowSettings();
     QMainWindow::closeEvent(event);
 }

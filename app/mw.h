@@ -236,7 +236,10 @@ private:
         QString start;
         QString filter;
     };
+    enum AskForApplyMode { AskApplyOrAbort = 0, AskApplyYesNo = 1 };
     void doParamSanityChecks();
+    bool checkIfParamsChangedAndAskUser(AskForApplyMode mode);
+    bool checkIfParamsSavedAndAskUser();
     QString askSettingsFileName(const FileQuestion& question);
     QList<QCheckBox*> scopeChannelBoxes() const;
     QList<bool> getListOfEnabledUIScopeChans() const;

@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QErrorMessage>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -52,6 +53,7 @@ void MW::updateApplyButtonState()
     } else {
         on_apply_button_clicked();
     }
+    on_TBT_valueChanged(ui->TBT->value());
 }
 
 void MW::doParamSanityChecks()
@@ -69,6 +71,81 @@ void MW::doParamSanityChecks()
     const QString message = paramSanityMessage(paramSanityWarnings(in));
     if (!message.isEmpty())
         errorDialog->showMessage(message);
+}
+
+bool MW::checkIfParamsChangedAndAskUser(AskForApplyMode mode)
+{
+    setParams();
+    if (!paramsChanged || !connection.isConnected())
+        return false;
+    if (mode != AskApplyOrAbort && mode != AskApplyYesNo)
+        return false;
+
+    QMessageBox box;
+    box.setIcon(QMessageBox::Question);
+    box.setText(tr("Some paramets have been changed since last Apply. Changed settings won't take effect before "
+                   "Apply."));
+    if (mode == AskApplyYesNo) {
+        box.setInformativeText(tr("Do you wish to apply changes to drive now?"));
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        if (box.exec() == QMessageBox::Yes)
+            on_apply_button_clicked();
+        return false;
+    }
+
+    box.setInformativeText(tr("Do you wish to apply changes to drive now? You may also choose Abort to go back."));
+    QPushButton* abort = box.addButton(QMessageBox::Abort);
+    QPushButton* dontApply = box.addButton(tr("Continue without applying"), QMessageBox::DestructiveRole);
+    QPushButton* apply = box.addButton(tr("Apply settings"), QMessageBox::YesRole);
+    box.setDefaultButton(apply);
+    box.setEscapeButton(abort);
+    box.exec();
+    if (box.clickedButton() == dontApply) {
+        qDebug() << "dont apply";
+        paramsChanged = false;
+        return false;
+    }
+    if (box.clickedButton() == apply) {
+        qDebug() << "apply";
+        on_apply_button_clicked();
+        return false;
+    }
+    qDebug() << "abort";
+    return true;
+}
+
+bool MW::checkIfParamsSavedAndAskUser()
+{
+    setParams();
+    if (paramsSaved || !connection.isConnected())
+        return false;
+
+    QMessageBox box;
+    box.setIcon(QMessageBox::Question);
+    box.setText(tr("Some paramets have been changed since last Save to drive. Last changes will be lost on drive "
+                   "power-off if not saved."));
+    box.setInformativeText(
+        tr("Do you wish to save active settings to drive now? You may also choose Abort to go back."));
+    QPushButton* discard = box.addButton(tr("Discard changes"), QMessageBox::DestructiveRole);
+    QPushButton* save = box.addButton(QStringLiteral("Save to drive now"), QMessageBox::YesRole);
+    QPushButton* abort = box.addButton(QMessageBox::Abort);
+    box.setDefaultButton(save);
+    box.setEscapeButton(abort);
+    const int result = box.exec();
+    qDebug() << "choice" << result;
+    if (box.clickedButton() == discard) {
+        qDebug() << "dontsave";
+        paramsChanged = false;
+        return false;
+    }
+    if (box.clickedButton() == save) {
+        qDebug() << "save";
+        on_saveToFlash_clicked();
+        return false;
+    }
+    qDebug() << "abort";
+    return true;
 }
 
 void MW::setUnsavedStatus()

@@ -146,6 +146,8 @@ void MW::on_disconnect_button_clicked()
 {
     if (!ui->disconnect_button->isEnabled()) // the shortcut comes here whatever the button's state
         return;
+    if (checkIfParamsChangedAndAskUser(AskApplyOrAbort) || checkIfParamsSavedAndAskUser())
+        return;
     stopStimulus();
     connection.command(Connection::TaskDisconnect, true);
     ui->statusBar->showMessage(tr("Device disconnected"), 3000);

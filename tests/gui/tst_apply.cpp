@@ -204,6 +204,94 @@ private slots:
         w->ui->applyGroup->setEnabled(true);
     }
 
+    // The prompt chain before closing the window or disconnecting: the change prompt first, the saved
+    // prompt after it, Abort or Escape in either keeps the window and the drive.
+    void promptsBeforeCloseAndDisconnect_data()
+    {
+        QTest::addColumn<bool>("disconnect");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("boxes");
+
+        const QString dontApply = QStringLiteral("Continue without applying");
+        for (const bool disconnect : {false, true}) {
+            const char* road = disconnect ? "disconnect" : "close";
+            QTest::addRow("%s: Abort the change prompt", road) << disconnect << true << QStringList{QStringLiteral("Abort")} << 1;
+            QTest::addRow("%s: Escape the change prompt", road) << disconnect << true << QStringList{ModalAnswerer::Escape} << 1;
+            QTest::addRow("%s: continue, Abort the saved prompt", road)
+                << disconnect << true << QStringList{dontApply, QStringLiteral("Abort")} << 2;
+            QTest::addRow("%s: only the saved prompt, Escape", road) << disconnect << false << QStringList{ModalAnswerer::Escape} << 1;
+        }
+    }
+
+    void promptsBeforeCloseAndDisconnect()
+    {
+        QFETCH(bool, disconnect);
+        QFETCH(bool, edited);
+        QFETCH(QStringList, answers);
+        QFETCH(int, boxes);
+        resetToDrive();
+        w->paramsSaved = false;
+        if (edited)
+            w->ui->KVP->setValue(w->ui->KVP->value() + 1);
+        w->show();
+
+        ModalAnswerer answerer(answers);
+        if (disconnect)
+            w->on_disconnect_button_clicked();
+        else
+            QVERIFY(!w->close());
+        QCOMPARE(answerer.seen.size(), boxes);
+        QVERIFY(answerer.unanswered().isEmpty());
+        const QString changeText = QStringLiteral(
+            "Some paramets have been changed since last Apply. Changed settings won't take effect before Apply.");
+        const QString savedText = QStringLiteral("Some paramets have been changed since last Save to drive. Last "
+                                                 "changes will be lost on drive power-off if not saved.");
+        QCOMPARE(answerer.seen.first().text, edited ? changeText : savedText);
+        QCOMPARE(answerer.seen.last().text, boxes == 2 || !edited ? savedText : changeText);
+        QCOMPARE(answerer.seen.last().defaultButton,
+                 answerer.seen.last().text == savedText ? QStringLiteral("Save to drive now") : QStringLiteral("Apply settings"));
+        QVERIFY(w->isVisible());
+        QTest::qWait(300);
+        QVERIFY(w->connection.isConnected());
+        w->hide();
+    }
+
+    // The Yes/No change prompt applies on Yes; on No the edit stays unapplied and marked.
+    void yesNoPrompt()
+    {
+        resetToDrive();
+        const SingleParam kvp = param(*w, "KVP");
+        const int edited = w->ui->KVP->value() + 5;
+        w->ui->KVP->setValue(edited);
+        {
+            ModalAnswerer answerer({QStringLiteral("&No")});
+            QVERIFY(!w->checkIfParamsChangedAndAskUser(MW::AskApplyYesNo));
+            QCOMPARE(answerer.seen.size(), 1);
+        }
+        QVERIFY(w->paramsChanged);
+        ModalAnswerer answerer({QStringLiteral("&Yes")});
+        QVERIFY(!w->checkIfParamsChangedAndAskUser(MW::AskApplyYesNo));
+        QCOMPARE(answerer.seen.size(), 1);
+        QVERIFY(!w->paramsChanged);
+        QTRY_COMPARE_WITH_TIMEOUT(driveRegister(kvp), deviceValue(kvp, edited), 5000);
+    }
+
+    // After "Apply settings" in the change prompt the saved prompt follows, as Apply leaves the
+    // settings unsaved; "Discard changes" lets the window close.
+    void savedPromptFollowsApply()
+    {
+        resetToDrive();
+        w->paramsSaved = true;
+        w->ui->KVP->setValue(w->ui->KVP->value() + 2);
+        w->show();
+        ModalAnswerer answerer({QStringLiteral("Apply settings"), QStringLiteral("Discard changes")});
+        QVERIFY(w->close());
+        QCOMPARE(answerer.seen.size(), 2);
+        QVERIFY(!w->paramsSaved);
+        QVERIFY(!w->paramsChanged);
+    }
+
     // A save holds the edited values, applied or not, and leaves the marks alone; a load shows the
     // file's values as changes and writes nothing to the drive.
     void saveAndLoadSettingsFile()

@@ -65,7 +65,7 @@ const SimRegisterDefault kDefaults[] = {
     {565, rw(4000, 1, 16777216)}, // FBR
     {493, rw(1, 0, 15)},         // FBD
     {494, rw(0, 0, 15)},         // FB2D
-    {490, rw(1000, 0, 10000)},   // TBW
+    {490, rw(6, 0, 11)},         // TBW: "1000 Hz" of the 12 bandwidth steps
     {202, rw(2000, 0, 32767)},   // KVP
     {200, rw(50, 0, 32767)},     // KVI
     {201, rw(100, 0, 32767)},    // KPP
@@ -79,7 +79,7 @@ const SimRegisterDefault kDefaults[] = {
     // Current, voltage and fault limits.
     {411, rw(6000, 0, 25000)},   // MMC
     {410, rw(3000, 0, 25000)},   // MCC
-    {421, rw(1000, 0, 1667)},    // FOC
+    {421, rw(50, 0, 100)},       // FOC: "Medium" (index 3) of 7 tolerances, 50/3 per step
     {569, rw(6000, 0, 10000)},   // FOV
     {570, rw(1200, 0, 10000)},   // FUV
     {555, rw(8000, 0, 1000000)}, // FPT

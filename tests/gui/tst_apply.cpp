@@ -103,9 +103,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(driveSet.getParamCount() > 0 && w->ui->applyGroup->isEnabled(), 15000);
         QVERIFY(w->connection.isConnected());
 
-        // The simulated drive's TBW and FOC are no item index of their combo boxes, which would hold
-        // them as -1 and have the drive refuse the write: the tests start from the first item the
-        // drive's range allows.
+        // A TBW or FOC value that is no item index of its combo box would be held as -1 and refused
+        // by the drive on Apply: the tests start from an item the drive's range allows.
         for (const char* name : {"TBW", "FOC"}) {
             SingleParam p = driveSet.getParam(QString::fromLatin1(name));
             auto* combo = w->findChild<QComboBox*>(p.name);

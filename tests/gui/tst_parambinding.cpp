@@ -133,8 +133,7 @@ private slots:
             if (!std::isnan(shown))
                 QCOMPARE(back.value, shown);
             // Whole numbers in range come back from their widgets as they were read. A parameter the
-            // drive lacks reads -1 with the range 0 to 0; a combo box holds only its item indexes (the
-            // simulated drive's TBW and FOC are no item index).
+            // drive lacks reads -1 with the range 0 to 0; a combo box holds only its item indexes.
             const auto* combo = w->findChild<QComboBox*>(p.name);
             if (combo && p.value >= combo->count())
                 continue;

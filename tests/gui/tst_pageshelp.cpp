@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,8 +62,14 @@ private:
 
     static bool waitForLoad(MW& w)
     {
+        // A load stopped by the page change may still report its end first: wait for a good one.
         QSignalSpy loaded(w.ui->helpView, &QWebEngineView::loadFinished);
-        return loaded.wait(20000) && loaded.last().at(0).toBool();
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            if (loaded.wait(int(qMax<qint64>(1, deadline.remainingTime()))) && loaded.last().at(0).toBool())
+                return true;
+        }
+        return false;
     }
 
 private slots:

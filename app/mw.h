@@ -250,6 +250,9 @@ private:
 
     // Drive controls (mw_controls.cpp).
     void restartDevice(Connection::Task restartTask);
+    // The remembered answer to the position-reset question; it holds for the rest of the run.
+    enum { NoAnswer = 0, AlwaysReset = 1, NeverReset = 2 };
+    static inline int positionResetAnswer = NoAnswer;
 
     bool advancedSettingsShown = false;
     bool paramsChanged = true;

@@ -58,6 +58,8 @@ void MW::on_clear_faults_clicked()
 
 void MW::on_start_homing_clicked()
 {
+    if (checkIfParamsChangedAndAskUser(AskApplyOrAbort))
+        return;
     connection.command(Connection::TaskStartHoming, true);
     statusBar()->showMessage(tr("Start homing command performed"), 3000);
 }
@@ -71,6 +73,8 @@ void MW::on_abort_homing_clicked()
 // The settings count as saved only once the store has ended without an error report.
 void MW::on_saveToFlash_clicked()
 {
+    if (checkIfParamsChangedAndAskUser(AskApplyOrAbort))
+        return;
     storePending = true;
     connection.command(Connection::TaskSaveToFlash, true);
     statusBar()->showMessage(tr("Active parameters on device saved on device's memory"), 3000);
@@ -93,6 +97,8 @@ void MW::workerTaskDone(int task)
 
 void MW::restartDevice(Connection::Task restartTask)
 {
+    if (checkIfParamsChangedAndAskUser(AskApplyOrAbort) || checkIfParamsSavedAndAskUser())
+        return;
     connectionStatusChanged(false, tr("Restarting device"));
     connection.command(restartTask, true);
     connection.command(Connection::TaskDisconnect, true);
@@ -154,16 +160,13 @@ void MW::suggestDeviceRestart()
 
 void MW::deviceControlModeChanged(int newmode)
 {
-    enum { NoAnswer = 0, AlwaysReset = 1, NeverReset = 2 };
-    static int defaultanswer = NoAnswer;
-
     if (!connection.deviceHasCapability(CapResetPositionOnModeChange))
         return;
-    if (defaultanswer == AlwaysReset) {
+    if (positionResetAnswer == AlwaysReset) {
         connection.command(Connection::TaskResetPosition, true);
         return;
     }
-    if (defaultanswer == NeverReset || newmode != 0)
+    if (positionResetAnswer == NeverReset || newmode != 0)
         return;
     const int position = connection.positionFeedback;
     if (!positionBeyondOneRevolution(position, ui->FBR->value()))
@@ -191,10 +194,10 @@ void MW::deviceControlModeChanged(int newmode)
         connection.command(Connection::TaskResetPosition, true);
         break;
     case 2:
-        defaultanswer = NeverReset;
+        positionResetAnswer = NeverReset;
         break;
     case 3:
-        defaultanswer = AlwaysReset;
+        positionResetAnswer = AlwaysReset;
         connection.command(Connection::TaskResetPosition, true);
         break;
     default:

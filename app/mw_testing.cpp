@@ -128,6 +128,9 @@ void MW::on_ScopeCaptureNow_clicked()
 {
     if (!ui->ScopeCaptureNow->isEnabled())
         return;
+    // A repeating capture starts from the plot of the last one: no question in between.
+    if (!ui->repeatCapture->isChecked() && checkIfParamsChangedAndAskUser(AskApplyOrAbort))
+        return;
     applyScopeParams();
     connection.command(Connection::TaskStartCapture, true);
     connection.checkErrors();

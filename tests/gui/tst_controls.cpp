@@ -65,16 +65,26 @@ class ControlsTest : public QObject
 private:
     std::unique_ptr<GuiTest::ScratchSettings> settings;
 
+    // A window connected to the drive with the drive's values read, as a user starts: no edit is
+    // pending, so the drive commands run without asking.
     static std::unique_ptr<MW> connectedWindow(const SimDrive& sim)
     {
         auto w = std::make_unique<MW>(nullptr, true);
         w->connection.connectDevice(sim.portName(), 1);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(w->ui->setAbs1->isEnabled(), 10000); }();
+        w->connection.getParams();
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(w->ui->setAbs1->isEnabled() && !w->paramsChanged, 10000);
+            QVERIFY(!w->areParamsChanged());
+        }();
         return w;
     }
 
 private slots:
-    void init() { settings = std::make_unique<GuiTest::ScratchSettings>(); }
+    void init()
+    {
+        settings = std::make_unique<GuiTest::ScratchSettings>();
+        MW::positionResetAnswer = MW::NoAnswer; // each test starts with no answer remembered
+    }
 
     void jogs_data()
     {
@@ -247,6 +257,78 @@ private slots:
         QCOMPARE(w->paramsSaved, !refused);
     }
 
+    // Store, homing, capture and restart ask about unapplied edits first: Abort cancels the command
+    // and writes nothing, "Apply settings" writes the edit before the command runs. A restart then
+    // asks about settings not stored in the drive, and Abort there keeps the drive running too.
+    void promptsBeforeDriveCommands_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("task");
+        QTest::addColumn<bool>("runs");
+
+        const QString apply = QStringLiteral("Apply settings");
+        const struct {
+            const char* name;
+            const char* button;
+            Connection::Task task;
+        } commands[] = {
+            {"store", "saveToFlash", Connection::TaskSaveToFlash},
+            {"homing", "start_homing", Connection::TaskStartHoming},
+            {"capture", "ScopeCaptureNow", Connection::TaskStartCapture},
+            {"restart", "restartDrive", Connection::TaskRestartDrive},
+        };
+        for (const auto& c : commands) {
+            const bool restart = c.task == Connection::TaskRestartDrive;
+            QTest::addRow("%s, Abort", c.name) << c.button << true << QStringList{"Abort"} << int(c.task) << false;
+            // Apply leaves the settings unsaved: the restart asks about them next.
+            QTest::addRow("%s, Apply", c.name)
+                << c.button << true << (restart ? QStringList{apply, "Discard changes"} : QStringList{apply})
+                << int(c.task) << true;
+        }
+        QTest::newRow("restart, unsaved, Abort")
+            << "restartDrive" << false << QStringList{"Abort"} << int(Connection::TaskRestartDrive) << false;
+    }
+    void promptsBeforeDriveCommands()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, edited);
+        QFETCH(QStringList, answers);
+        QFETCH(int, task);
+        QFETCH(bool, runs);
+
+        SimDrive sim;
+        auto w = connectedWindow(sim);
+        w->ui->ScopeVelMeas->setChecked(true);
+        const int kvp = w->guiParams.getParam("KVP").addr;
+        if (edited)
+            w->ui->KVP->setValue(w->ui->KVP->value() == 50 ? 60 : 50);
+        else
+            w->paramsSaved = false;
+        sim.bus.clearLog();
+        QSignalSpy done(&w->connection, &Connection::taskDone);
+        const auto doneAt = [&](int t) { return done.indexOf(QVariantList{t}); };
+
+        ModalAnswerer answerer(answers);
+        w->findChild<QPushButton*>(button)->click();
+        QCOMPARE(answerer.seen.size(), answers.size());
+        QVERIFY(answerer.unanswered().isEmpty());
+        if (runs) {
+            QTRY_VERIFY_WITH_TIMEOUT(doneAt(task) >= 0, 10000);
+            QVERIFY(doneAt(Connection::TaskSetParams) >= 0);
+            QVERIFY(doneAt(Connection::TaskSetParams) < doneAt(task));
+            QVERIFY(!sim.writesTo(kvp).isEmpty());
+        } else {
+            QTest::qWait(500);
+            QCOMPARE(doneAt(task), -1);
+            QCOMPARE(doneAt(Connection::TaskSetParams), -1);
+            QVERIFY(sim.writesTo(kvp).isEmpty());
+            QVERIFY(w->connection.isConnected());
+            QCOMPARE(w->paramsSaved, edited);
+        }
+    }
+
     void restartNotice()
     {
         MW w(nullptr, true);
@@ -306,6 +388,31 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(resets(), 3, 5000);
             QVERIFY(none.seen.isEmpty());
         }
+    }
+
+    // "Never reset" is remembered for the rest of the run: no later question, also for another drive.
+    void neverResetQuestion()
+    {
+        SimDrive sim;
+        auto w = connectedWindow(sim);
+        w->ui->FBR->setRange(0, 1000000);
+        w->ui->FBR->setValue(1000);
+        sim.bus.withNode(1, [](SimNode& node) { node.registers().setValue(903, -12345678); });
+        QTRY_COMPARE_WITH_TIMEOUT(int(w->connection.positionFeedback), -12345678, 5000);
+        {
+            ModalAnswerer answer({"Never reset"});
+            w->deviceControlModeChanged(0);
+            QCOMPARE(answer.seen.size(), 1);
+        }
+        SimDrive other;
+        auto second = connectedWindow(other);
+        ModalAnswerer none({"Don't reset"}); // answers a question that should not come
+        w->deviceControlModeChanged(0);
+        second->deviceControlModeChanged(0);
+        QTest::qWait(300);
+        QVERIFY(none.seen.isEmpty());
+        QVERIFY(!sim.writesTo(554).contains(0x200));
+        QVERIFY(!other.writesTo(554).contains(0x200));
     }
 
     void restartSuggestion_data()

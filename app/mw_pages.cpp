@@ -54,15 +54,22 @@ void MW::pageChanged()
         if (!ui->pageSelector->item(i)->isSelected())
             continue;
         ui->pages->setCurrentIndex(i);
-        ui->applyGroup->setVisible(pageEditsSettings(i));
+        const bool editsSettings = pageEditsSettings(i);
+        ui->applyGroup->setVisible(editsSettings);
+        if (editsSettings)
+            updateApplyButtonState();
 
         if (!helpShown)
             continue;
         helpLoadTimer->stop();
         ui->helpView->stop();
 
+        // Entry actions: the Connect page lists the interfaces afresh; the Testing page offers to apply
+        // edits first, so that test motions run with the settings the user sees.
         if (i == 1)
             populateConnectionPortList(false);
+        else if (i == 6)
+            checkIfParamsChangedAndAskUser(AskApplyYesNo);
 
         const HelpChapter chapter = helpChapter(i);
         const QUrl address = offlineHelp ? QUrl::fromLocalFile(appPath + translated(chapter.offlineFile))

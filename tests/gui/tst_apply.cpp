@@ -276,6 +276,60 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(driveRegister(kvp), deviceValue(kvp, edited), 5000);
     }
 
+    // Entering a settings page refreshes the apply button at once; entering Testing asks whether to
+    // apply an edit (Yes/No), unless a plot is shown in place of the help.
+    void pageEntry_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("helpShown");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("buttonRefreshed");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("Goals") << 2 << true << QStringList{} << true << false;
+        QTest::newRow("Machine") << 3 << true << QStringList{} << true << false;
+        QTest::newRow("Tuning") << 4 << true << QStringList{} << true << false;
+        QTest::newRow("Fault limits") << 5 << true << QStringList{} << true << false;
+        QTest::newRow("Goals with a plot shown") << 2 << false << QStringList{} << true << false;
+        QTest::newRow("Testing, Yes") << 6 << true << QStringList{QStringLiteral("&Yes")} << false << true;
+        QTest::newRow("Testing, No") << 6 << true << QStringList{QStringLiteral("&No")} << false << false;
+        QTest::newRow("Testing with a plot shown") << 6 << false << QStringList{} << false << false;
+    }
+    void pageEntry()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, helpShown);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, buttonRefreshed);
+        QFETCH(bool, applied);
+        resetToDrive();
+        // Offline help fails quietly where it is missing: a failed online load would reload the page.
+        w->offlineHelp = true;
+        w->ui->pageSelector->setCurrentRow(0);
+        w->applyStateTimer->stop();
+        const SingleParam kvp = param(*w, "KVP");
+        const int32_t onDrive = driveRegister(kvp);
+        const int edited = w->ui->KVP->value() + 4;
+        w->ui->KVP->setValue(edited);
+        w->ui->apply_button->setText(QStringLiteral("untouched"));
+        w->helpShown = helpShown;
+
+        ModalAnswerer answerer(answers);
+        w->ui->pageSelector->setCurrentRow(row);
+        QCOMPARE(w->ui->pages->currentIndex(), row);
+        QCOMPARE(answerer.seen.size(), answers.size());
+        QCOMPARE(w->ui->apply_button->text(), buttonRefreshed ? QStringLiteral("Apply settings (parameters changed)")
+                                                              : QStringLiteral("untouched"));
+        QCOMPARE(w->areParamsChanged(), !applied);
+        if (applied)
+            QTRY_COMPARE_WITH_TIMEOUT(driveRegister(kvp), deviceValue(kvp, edited), 5000);
+        else
+            QCOMPARE(driveRegister(kvp), onDrive);
+
+        w->helpShown = true;
+        w->ui->pageSelector->setCurrentRow(0);
+        w->applyStateTimer->start();
+    }
+
     // After "Apply settings" in the change prompt the saved prompt follows, as Apply leaves the
     // settings unsaved; "Discard changes" lets the window close.
     void savedPromptFollowsApply()

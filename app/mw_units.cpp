@@ -51,8 +51,9 @@ void MW::updateUnitLabels()
             qDebug() << "spinbox named " << base << " not found!";
     }
 
-    // The stimulus level labels of the Testing page: on_stimulusTarget1_valueChanged(0) and
-    // on_stimulusTarget2_valueChanged(0) belong here once that page's slots exist.
+    // The stimulus levels of the Testing page are shown in the same units.
+    on_stimulusTarget1_valueChanged(0);
+    on_stimulusTarget2_valueChanged(0);
 
     ui->SCALINGr->setText(setpointScalingText(ui->MUL->value(), ui->DIV->value()));
 }

@@ -2,9 +2,12 @@
 
 #include "startoptions.h"
 
+#include <QDir>
+#include <QPixmap>
 #include <QSettings>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWidget>
 
 namespace GuiTest {
 
@@ -24,6 +27,12 @@ QVariant evaluate(QWebEnginePage* page, const QString& script)
     if (!QTest::qWaitFor([&] { return done; }, 10000))
         qWarning("script did not answer: %s", qPrintable(script));
     return result;
+}
+
+bool saveArtefact(QWidget* widget, const QString& fileName)
+{
+    const QDir folder(QStringLiteral(TUNELO_BUILD_DIR "/artefacts"));
+    return folder.mkpath(QStringLiteral(".")) && widget->grab().save(folder.filePath(fileName));
 }
 
 ScratchSettings::ScratchSettings()

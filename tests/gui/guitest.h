@@ -4,6 +4,7 @@
 #include <QVariant>
 
 class QWebEnginePage;
+class QWidget;
 
 // Runs a window test class as a program: the web engine is prepared before the application exists,
 // as the program's own start does.
@@ -22,6 +23,10 @@ void prepareApplication();
 
 // The result of a script run in the page, waited for (an invalid value after 10 s without an answer).
 QVariant evaluate(QWebEnginePage* page, const QString& script);
+
+// Keeps a picture of the widget as drawn now in the "artefacts" folder of the build, for a person to
+// look at; false when it could not be written.
+bool saveArtefact(QWidget* widget, const QString& fileName);
 
 // A web site address on 127.0.0.1 where nothing listens: loads from it fail at once.
 inline const QString unreachableSite = QStringLiteral("http://127.0.0.1:1");

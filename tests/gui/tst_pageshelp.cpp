@@ -259,8 +259,7 @@ private slots:
         selectPage(*w, 1);
         QVERIFY(waitForLoad(*w));
         QTest::qWait(500);
-        QVERIFY(QDir().mkpath(TUNELO_BUILD_DIR "/artefacts"));
-        QVERIFY(w->grab().save(TUNELO_BUILD_DIR "/artefacts/offline-help-connect.png"));
+        QVERIFY(GuiTest::saveArtefact(w.get(), "offline-help-connect.png"));
     }
 
     // A link inside a help page to another site goes to the link handler, which loads it.

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSpinBox>
@@ -92,10 +91,9 @@ private slots:
         w->paramsRetreived(driveSet, false);
         w->resize(1300, 730);
         w->show();
-        QVERIFY(QDir().mkpath(TUNELO_BUILD_DIR "/artefacts"));
         for (QWidget* page : {w->ui->page_goals, w->ui->page_motor, w->ui->page_gains, w->ui->page_fault}) {
             w->ui->pages->setCurrentWidget(page);
-            QVERIFY(w->grab().save(QStringLiteral(TUNELO_BUILD_DIR "/artefacts/parameters-%1.png").arg(page->objectName())));
+            QVERIFY(GuiTest::saveArtefact(w.get(), QStringLiteral("parameters-%1.png").arg(page->objectName())));
         }
         QCOMPARE(w->ui->CVL->value(), truncateToInt32(held("CVL")));
         QCOMPARE(w->ui->FOV->value(), held("FOV"));

@@ -4,6 +4,7 @@
 
 #include "mw.h"
 #include "sim_bus.h"
+#include "sim_node.h"
 #include "sim_profiles.h"
 #include "sim_tcp.h"
 #include "ui_mw.h"
@@ -11,7 +12,9 @@
 #include <QApplication>
 #include <QErrorMessage>
 #include <QDoubleSpinBox>
+#include <QHash>
 #include <QLabel>
+#include <QSet>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
@@ -33,8 +36,9 @@ public:
     }
     QString portName() const { return QStringLiteral("127.0.0.1:%1").arg(gateway.port()); }
 
-private:
     SimBus bus;
+
+private:
     SimTcpGateway gateway{bus};
 };
 
@@ -129,6 +133,27 @@ private slots:
         QCOMPARE(ui.HMHhpos->text(), "= 0.2 degs");
         ui.HMH->setValue(4001);
         QCOMPARE(ui.HMHhpos->text(), "= 0.1 degs");
+    }
+
+    // The stimulus levels of the Testing page follow the axis unit like the unit labels do.
+    void stimulusLevelLabels()
+    {
+        auto w = window();
+        Ui_MW& ui = *w->ui;
+        ui.FBR->setValue(1000);
+        ui.AXS->setValue(0.2);
+        ui.MUL->setValue(1);
+        ui.DIV->setValue(1);
+        ui.stimulusTarget1->setValue(4000);
+        ui.stimulusTarget2->setValue(-8000);
+        QCOMPARE(ui.TSR1r->text(), "= 0.2 mm");
+
+        ui.AXT->setCurrentIndex(2);
+        QCOMPARE(ui.TSR1r->text(), "= 0.2 inches");
+        QCOMPARE(ui.TSR2r->text(), "= -0.4 inches");
+        ui.AXT->setCurrentIndex(4);
+        QCOMPARE(ui.TSR1r->text(), "= 0.2 degs");
+        QCOMPARE(ui.TSR2r->text(), "= -0.4 degs");
     }
 
     // Before any drive has been read the labels show zeros, never "nan".
@@ -298,6 +323,46 @@ private slots:
 
     // The widget sets of each family, with advanced settings shown, torque control, a limit switch
     // function and a triggered capture chosen.
+    // The Machine and Goals pages of a first-family drive and of a professional model after a read,
+    // kept as pictures: the two show different widget sets.
+    void familyPages()
+    {
+        QHash<QString, QSet<QString>> shown; // page and profile -> the widgets shown on that page
+        const QStringList profiles = {"kalder", "pexa-pro"};
+        const QList<int> rows = {3, 2}; // Machine, Goals
+        QStringList pages;
+        for (const QString& profile : profiles) {
+            SimDrive sim(*simFindProfile(profile.toStdString()));
+            // A control cycle rate as drives report it, so that the unit labels show speeds.
+            sim.bus.withNode(1, [](SimNode& node) { node.registers().setValue(6055, 2500); });
+            MW w(nullptr, true);
+            w.connection.connectDevice(sim.portName(), 1);
+            w.connection.getParams();
+            QTRY_VERIFY_WITH_TIMEOUT(w.connection.isConnected() && !w.paramsChanged, 15000);
+            w.resize(1300, 730);
+            w.show();
+            for (int row : rows) {
+                w.ui->pageSelector->setCurrentRow(row);
+                const QWidget* page = w.ui->pages->currentWidget();
+                const QString name = page->objectName();
+                if (!pages.contains(name))
+                    pages << name;
+                QVERIFY(GuiTest::saveArtefact(&w, QStringLiteral("%1-%2.png").arg(name, profile)));
+                QSet<QString>& widgets = shown[name + profile];
+                for (const QWidget* widget : page->findChildren<QWidget*>()) {
+                    if (!widget->objectName().isEmpty() && widget->isVisible())
+                        widgets << widget->objectName();
+                }
+            }
+        }
+        for (const QString& page : pages) {
+            const QSet<QString> first = shown[page + profiles[0]];
+            const QSet<QString> pro = shown[page + profiles[1]];
+            QVERIFY(!first.isEmpty());
+            QVERIFY2(first != pro, qPrintable(page));
+        }
+    }
+
     void driveFamilies_data()
     {
         QTest::addColumn<QString>("profile");

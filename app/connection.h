@@ -285,8 +285,10 @@ protected:
     void fastUpdateTestTask();
     // The next stimulus setpoint; called with the task lock held.
     double getStimulus();
-    // Reads the control mode into mode; false, with mode untouched, when the read failed.
-    bool readControlMode(int &mode);
+    // Logs the title lines, holds the window busy, keeps the control mode in savedMode and starts the
+    // device command in torque control; false, with the window released, when the mode cannot be read.
+    bool startTorqueControlFunction(const QString &title, const QString &duration, int deviceCommand,
+                                    int &savedMode);
     // One write in an exchange of its own; its statuses go to busStatus, the drive's command
     // status is not looked at.
     void queuedWrite(short addr, int value);

@@ -73,16 +73,6 @@ double Connection::getStimulus()
     return stimulusSetpointAt(stimulusClock, stimulusTarget1, stimulusTime1, stimulusTarget2, stimulusTime2);
 }
 
-bool Connection::readControlMode(int &mode)
-{
-    int value = 0;
-    const JbStatus status = readTransaction(taskNodeAddress, {{paramControlMode, &value}});
-    busStatus |= status;
-    if (status != JB_OK)
-        return false;
-    mode = value;
-    return true;
-}
 
 void Connection::driveCommandTask(Task task)
 {
@@ -225,9 +215,30 @@ void Connection::setpointTask(short addr)
     emit setpointChanged(double(setpointValue));
 }
 
-// The control mode is switched to torque control for the measurement and put back afterwards. A
-// control mode that could not be read is not guessed: the measurement is not started and the
-// failed read goes to the error report.
+// The measurement and the autodetection start alike: their two title lines, the window held busy,
+// the control mode kept in savedMode for the restore, torque control, then the function's command.
+// A control mode that could not be read is not guessed: the function is not started (false), the
+// window is released and the failed read goes to the error report.
+bool Connection::startTorqueControlFunction(const QString &title, const QString &duration, int deviceCommand,
+                                            int &savedMode)
+{
+    log(title, QStringLiteral("task"), true);
+    log(duration, QStringLiteral("logline"), true);
+    emit busy(true, false);
+
+    int mode = 0;
+    const JbStatus status = readTransaction(taskNodeAddress, {{paramControlMode, &mode}});
+    busStatus |= status;
+    if (status != JB_OK) {
+        emit busy(false, false);
+        return false;
+    }
+    savedMode = mode;
+    setParameter(paramControlMode, torqueControl, false);
+    setParameter(JBP_DEVICE_COMMAND, deviceCommand, false);
+    return true;
+}
+
 void Connection::measureMotorRLTask()
 {
     if (!deviceHasCapability(CapMeasureMotorRL)) {
@@ -238,17 +249,10 @@ void Connection::measureMotorRLTask()
         log(tr("Measure function requires newer firmware version"), QStringLiteral("error"), true);
         return;
     }
-    log(tr("Measuring motor resistance and inductance"), QStringLiteral("task"), true);
-    log(tr("This will take up to 10 seconds"), QStringLiteral("logline"), true);
-    emit busy(true, false);
-
     int savedMode = 0;
-    if (!readControlMode(savedMode)) {
-        emit busy(false, false);
+    if (!startTorqueControlFunction(tr("Measuring motor resistance and inductance"),
+                                    tr("This will take up to 10 seconds"), commandMeasureMotorRL, savedMode))
         return;
-    }
-    setParameter(paramControlMode, torqueControl, false);
-    setParameter(JBP_DEVICE_COMMAND, commandMeasureMotorRL, false);
     pause(measureMs);
 
     int result = 0;
@@ -277,17 +281,10 @@ void Connection::detectCommutationSensorTask()
             QStringLiteral("error"), true);
         return;
     }
-    log(tr("Detecting commutation sensor properties"), QStringLiteral("task"), true);
-    log(tr("This will take up to 30 seconds"), QStringLiteral("logline"), true);
-    emit busy(true, false);
-
     int savedMode = 0;
-    if (!readControlMode(savedMode)) {
-        emit busy(false, false);
+    if (!startTorqueControlFunction(tr("Detecting commutation sensor properties"),
+                                    tr("This will take up to 30 seconds"), commandDetectCommutation, savedMode))
         return;
-    }
-    setParameter(paramControlMode, torqueControl, false);
-    setParameter(JBP_DEVICE_COMMAND, commandDetectCommutation, false);
 
     bool pollFailed = false;
     int elapsed = 0;

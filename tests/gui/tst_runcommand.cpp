@@ -1,15 +1,19 @@
 // The README's run command, as a new user runs it: on a real X server (Xvfb) it starts the simulated
-// drive and the program; the window appears, and the drive stops when the program ends.
+// drive and the program; the window appears, the user goes to the Connect page by keyboard (real X
+// input through xdotool), and the drive stops when the program ends.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <functional>
 
 namespace {
 
@@ -52,6 +56,90 @@ int litPixels(const QImage& screen)
     return lit;
 }
 
+int changedPixels(const QImage& before, const QImage& after, const QRect& area)
+{
+    if (before.size() != after.size())
+        return area.width() * area.height();
+    const QRect inside = area & before.rect();
+    int changed = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const auto* now = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            changed += (was[x] & 0xffffff) != (now[x] & 0xffffff);
+    }
+    return changed;
+}
+
+// Looks at the screen every 50 ms until it shows what accept wants and has stayed the same for a
+// quarter of a second, or the time is up. Each look compares with the one before, so the looks are
+// taken here, once per step. Returns the last screen seen; settled tells whether it was accepted.
+QImage settledScreen(const QString& fbdir, const std::function<bool(const QImage&)>& accept, bool& settled,
+                     int timeoutMs = 60000)
+{
+    QImage screen;
+    QImage last;
+    int sameLooks = 0;
+    settled = false;
+    for (QDeadlineTimer deadline(timeoutMs); !deadline.hasExpired(); QTest::qWait(50)) {
+        screen = readScreen(fbdir);
+        sameLooks = !screen.isNull() && screen == last ? sameLooks + 1 : 0;
+        last = screen;
+        if (sameLooks >= 5 && accept(screen)) {
+            settled = true;
+            break;
+        }
+    }
+    return screen;
+}
+
+// Runs xdotool on the display; whether it succeeded, and what it printed.
+bool xdotool(const QString& display, const QStringList& arguments, QString* output = nullptr)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    tool.setProcessEnvironment(env);
+    tool.start("xdotool", arguments);
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return false;
+    if (output)
+        *output = QString::fromLocal8Bit(tool.readAllStandardOutput());
+    return true;
+}
+
+// The shown top-level window titled "Tunelo" (xdotool names match without case, and Qt's hidden
+// leader window is called "tunelo") and where it lies on the screen; a null rectangle while none.
+QRect programWindow(const QString& display, QString& window)
+{
+    QString found;
+    if (!xdotool(display, {"search", "--onlyvisible", "--name", "^Tunelo$"}, &found)
+        || found.split('\n', Qt::SkipEmptyParts).size() != 1)
+        return {};
+    window = found.trimmed();
+    QString geometry;
+    if (!xdotool(display, {"getwindowgeometry", "--shell", window}, &geometry))
+        return {};
+    QRect place;
+    for (const QString& line : geometry.split('\n')) {
+        const QString value = line.section('=', 1);
+        if (line.startsWith("X="))
+            place.moveLeft(value.toInt());
+        else if (line.startsWith("Y="))
+            place.moveTop(value.toInt());
+        else if (line.startsWith("WIDTH="))
+            place.setWidth(value.toInt());
+        else if (line.startsWith("HEIGHT="))
+            place.setHeight(value.toInt());
+    }
+    return place;
+}
+
+bool saveArtefact(const QImage& screen, const QString& name)
+{
+    return QDir().mkpath(TUNELO_BUILD_DIR "/artefacts") && screen.save(TUNELO_BUILD_DIR "/artefacts/" + name);
+}
+
 } // namespace
 
 class RunCommandTest : public QObject
@@ -64,6 +152,8 @@ private slots:
         const QString xvfb = QStandardPaths::findExecutable("Xvfb");
         if (xvfb.isEmpty())
             QSKIP("Xvfb is not installed (scripts/setup installs it)");
+        if (QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("xdotool is not installed (scripts/setup installs it)");
 
         QTemporaryDir fbdir;
         QProcess server;
@@ -91,6 +181,13 @@ private slots:
         // Developer mode skips the start-up notice, which would need a person to answer it.
         run.start(TUNELO_SOURCE_DIR "/scripts/run", {"-developermode"});
         QVERIFY(run.waitForStarted());
+        // However the test ends, the display goes away first: the program ends with it, and the run
+        // command stops the drive, which a killed run command could not.
+        const auto closeDisplay = qScopeGuard([&] {
+            server.terminate();
+            server.waitForFinished(10000);
+            run.waitForFinished(30000);
+        });
         QString output;
         auto started = [&] {
             output += QString::fromLocal8Bit(run.readAll());
@@ -99,20 +196,30 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(started(), qPrintable(output), 120000);
         QVERIFY(portTaken(port));
 
-        // Wait for the window to be drawn: a large lit area that no longer changes. Each look at the
-        // screen compares with the one before, so the looks are taken here, once per step.
-        QImage screen;
-        int lastLit = -1;
+        // The window drawn: a large lit area that no longer changes. It opens on the Welcome page.
         bool settled = false;
-        for (QDeadlineTimer deadline(60000); !settled && !deadline.hasExpired(); QTest::qWait(50)) {
-            screen = readScreen(fbdir.path());
-            const int lit = litPixels(screen);
-            settled = lit > 1300 * 730 / 2 && lit == lastLit;
-            lastLit = lit;
-        }
+        const QImage welcome = settledScreen(
+            fbdir.path(), [](const QImage& screen) { return litPixels(screen) > 1300 * 730 / 2; }, settled);
         QVERIFY2(settled, qPrintable(output + QString::fromLocal8Bit(run.readAll())));
-        QVERIFY(QDir().mkpath(TUNELO_BUILD_DIR "/artefacts"));
-        QVERIFY(screen.save(TUNELO_BUILD_DIR "/artefacts/run-command.png"));
+        QVERIFY(saveArtefact(welcome, "run-command-welcome.png"));
+
+        // Without a window manager nothing gives the window the keyboard; the test gives it, as the
+        // user's click would. Its first focus is the page selector: the arrow key goes on to Connect.
+        QString window;
+        QRect place;
+        QTRY_VERIFY_WITH_TIMEOUT(!(place = programWindow(display, window)).isEmpty(), 30000);
+        QVERIFY(xdotool(display, {"windowfocus", "--sync", window}));
+        QVERIFY(xdotool(display, {"key", "Right"}));
+
+        // The page side of the window (its left third; the help view lies to the right) shows another
+        // page: far more changed than the selection mark moving from one page name to the next.
+        const QRect pageSide(place.topLeft(), QSize(place.width() / 3, place.height()));
+        const int pageChange = pageSide.width() * pageSide.height() / 50;
+        const QImage connectPage = settledScreen(
+            fbdir.path(), [&](const QImage& screen) { return changedPixels(welcome, screen, pageSide) > pageChange; },
+            settled);
+        QVERIFY(saveArtefact(connectPage, "run-command.png"));
+        QVERIFY2(settled, "the page did not change: see artefacts/run-command.png");
 
         QFile settings(TUNELO_BUILD_DIR "/run-settings/Brenvik Devices/Tunelo.conf");
         QVERIFY(settings.open(QIODevice::ReadOnly));

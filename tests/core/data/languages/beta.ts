@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1">
+<context>
+    <name>MW</name>
+    <message>
+        <source>English</source>
+        <translation>Beta</translation>
+    </message>
+</context>
+</TS>

@@ -61,8 +61,7 @@ MW::MW(QWidget* parent, bool developerMode)
         setWindowIcon(appIcon);
     }
 
-    ui->wellcomeText->setText(
-        ui->wellcomeText->text().replace(QStringLiteral("%TUNELO_VERSION"), QStringLiteral(TUNELO_VERSION)));
+    showVersionInWelcomeText();
 
     overrideParamsDialog = new QDialog(this);
     overrideParamsUi->setupUi(overrideParamsDialog);
@@ -177,6 +176,8 @@ MW::MW(QWidget* parent, bool developerMode)
         ui->TRF1->addItem(text);
         ui->TRF2->addItem(text);
     }
+
+    buildLanguageList();
 
     ui->CALCVLrangeTip->hide();
 

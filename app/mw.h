@@ -57,6 +57,7 @@ class MW : public QMainWindow
     friend class ApplyTest;
     friend class MessageCheckTest;
     friend class FirmwareDialogTest;
+    friend class LanguageTest;
 
 public:
     MW(QWidget* parent, bool developerMode);
@@ -77,6 +78,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override; // mw_language.cpp
 
 private slots:
     void setBusy(bool busy, bool nonBlocking);
@@ -190,6 +192,9 @@ private slots:
     // Message check (mw_messagecheck.cpp).
     void handleUpdateCheckerMessage(QString html, bool mustDisconnect);
 
+    // Interface language (mw_language.cpp).
+    void on_languagedropdown_currentIndexChanged(int index);
+
 private:
     void showDisclaimer();
     void connectWorkerSignals();
@@ -204,6 +209,10 @@ private:
     void setupHelpBrowser();
     void applyHelpZoom();
     QUrl helpPageBase() const;
+
+    // Interface language (mw_language.cpp).
+    void buildLanguageList();
+    void showVersionInWelcomeText();
 
     // Event log (mw_log.cpp).
     void openEventLog();

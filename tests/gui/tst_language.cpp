@@ -2,6 +2,7 @@
 // a simulated drive is connected over TCP on 127.0.0.1. The test translation "Testish" translates a
 // few texts of the window.
 #include "guitest.h"
+#include "helpsitestub.h"
 
 #include "mw.h"
 #include "sim_bus.h"
@@ -18,6 +19,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -153,6 +157,29 @@ private slots:
 
         QVERIFY(w->close());
         QCOMPARE(windowSettings().value(QStringLiteral("TCPIPAddr")).toString(), savedGateway);
+    }
+
+    // "Add your language.." shows the contribution page in the help view and keeps the language; the
+    // guard of the help load it replaced does not bring the help back over it.
+    void addYourLanguageShowsTheContributionPage()
+    {
+        QVERIFY(useAppFolderWith({QStringLiteral("tt.qm")}));
+        HelpSiteStub site;
+        site.setAnswering(false);
+        windowSettings().setValue(QStringLiteral("MakerSiteAddress"), site.address());
+        auto w = std::make_unique<MW>(nullptr, true);
+        w->helpLoadGuardMs = 200;
+        w->pageChanged(); // the welcome page's help, now under the short guard
+        QVERIFY(w->helpLoadTimer->isActive());
+
+        w->ui->languagedropdown->setCurrentIndex(2);
+        const QUrl contribution(site.address() + QStringLiteral("/wiki/Contributing Tunelo translation"));
+        QCOMPARE(w->ui->helpView->page()->requestedUrl(), contribution);
+        QTest::qWait(600);
+        QCOMPARE(w->ui->helpView->page()->requestedUrl(), contribution);
+        deliverLanguageChange();
+        QCOMPARE(w->ui->autoApply->text(), QStringLiteral("Auto apply"));
+        QCOMPARE(w->translationFiles.size(), 2);
     }
 
     // Switching to the translation and back while connected with "Auto apply" on: the widgets keep

@@ -45,7 +45,8 @@ const SimRegisterDefault kDefaults[] = {
     {8142, ro(0)},           // force function status bits
     // Identification (values from the profile).
     {6002, ro()}, {6003, ro()}, {6006, ro()}, {6007, ro()}, {6010, ro()}, {6011, ro()},
-    {6014, ro()}, {6015, ro()}, {6016, ro()}, {6020, ro()}, {6055, ro(0)},
+    {6014, ro()}, {6015, ro()}, {6016, ro()}, {6020, ro()},
+    {6055, ro(2500)},        // control cycles per second
     // Model-specific and capability-dependent parameters.
     {573, rw(0, 0, 3)},          // CEI
     {14, rw(0, 0, 31)},          // JBO

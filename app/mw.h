@@ -213,6 +213,7 @@ private:
     // Interface language (mw_language.cpp).
     void buildLanguageList();
     void showVersionInWelcomeText();
+    void updateAdvancedSettingsCaption();
 
     // Event log (mw_log.cpp).
     void openEventLog();

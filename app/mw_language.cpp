@@ -92,4 +92,5 @@ void MW::changeEvent(QEvent* event)
     updateUnitLabels();
     on_FBD_currentTextChanged(ui->FBD->currentText());
     on_FUV_valueChanged(ui->FUV->value());
+    updateAdvancedSettingsCaption();
 }

@@ -92,9 +92,14 @@ void MW::on_FBD_currentTextChanged(const QString& text)
 void MW::on_showAdvancedSettings_clicked()
 {
     advancedSettingsShown = !advancedSettingsShown;
+    updateAdvancedSettingsCaption();
+    updateControlVisibility();
+}
+
+void MW::updateAdvancedSettingsCaption()
+{
     ui->showAdvancedSettings->setText(advancedSettingsShown ? tr("Hide advanced settings")
                                                             : tr("Show advanced settings"));
-    updateControlVisibility();
 }
 
 void MW::on_LSF_textActivated(const QString&)

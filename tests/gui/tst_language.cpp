@@ -205,6 +205,7 @@ private slots:
         w->updateApplyButtonState();
         QVERIFY(!w->paramsChanged);
         w->ui->TCPIP->setText(savedGateway);
+        QTest::mouseClick(w->ui->showAdvancedSettings, Qt::LeftButton);
 
         const QStringList widgets = widgetState(*w);
         const QStringList labels = labelTexts(*w);
@@ -227,6 +228,7 @@ private slots:
         for (int i = 0; i < shown.getParamCount(); ++i)
             QCOMPARE(w->guiParams.getParam(i).value, shown.getParam(i).value);
         QCOMPARE(w->ui->TCPIP->text(), savedGateway);
+        QCOMPARE(w->ui->showAdvancedSettings->text(), QStringLiteral("Hide advanced settings"));
         QVERIFY(w->ui->wellcomeText->text().contains(QStringLiteral("1.14.0")));
         QVERIFY(!w->ui->wellcomeText->text().contains(QStringLiteral("%TUNELO_VERSION")));
     }

@@ -109,6 +109,12 @@ void SimBus::setLogging(bool on)
     logging_ = on;
 }
 
+void SimBus::setTrafficSink(std::function<void(const SimTransaction &)> sink)
+{
+    std::lock_guard lock(mutex_);
+    trafficSink_ = std::move(sink);
+}
+
 std::vector<SimOutput> SimBus::receive(const uint8_t *data, size_t length)
 {
     std::lock_guard lock(mutex_);
@@ -206,6 +212,8 @@ void SimBus::handleRequest(const SimPacket &request, const std::vector<uint8_t> 
         trace.answered = true;
         outputs.push_back({std::move(bytes), at, false});
     }
+    if (trafficSink_)
+        trafficSink_(trace);
     if (logging_) {
         writes_.insert(writes_.end(), trace.writes.begin(), trace.writes.end());
         log_.push_back(std::move(trace));

@@ -49,6 +49,9 @@ public:
     std::vector<SimWrite> writes() const;
     void clearLog();
     void setLogging(bool on);
+    // Called with every logged request as it is handled (under the bus lock, whatever setLogging
+    // says); the program's traffic log file takes them this way.
+    void setTrafficSink(std::function<void(const SimTransaction &)> sink);
 
     // A gap this long on the line ends any partly received request.
     static constexpr int64_t kIdleResetUs = 10000;
@@ -71,6 +74,7 @@ private:
     int64_t turnaroundUs_ = 100;
     std::function<int64_t()> timeSource_;
     bool logging_ = true;
+    std::function<void(const SimTransaction &)> trafficSink_;
     std::vector<SimTransaction> log_;
     std::vector<SimWrite> writes_;
 };

@@ -17,6 +17,7 @@ struct SimOptions {
     bool pty = false;
     std::vector<SimNodeOption> nodes;
     long baud = 0; // wire-time emulation; 0 off
+    std::string logFile; // traffic log; empty: none
 };
 
 extern const char *const kSimUsage;

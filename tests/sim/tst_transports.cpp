@@ -1,6 +1,8 @@
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
@@ -98,6 +100,9 @@ void TestSimDrive::options_data()
         {}, "tcp 4001 pty 0 nodes 1:pexa 244:oem baud 115200");
     row("free port and pty", {"--tcp", "127.0.0.1:0", "--pty", "--node", "255:kalder"}, {},
         "tcp 0 pty 1 nodes 255:kalder baud 0");
+    row("traffic log", {"--pty", "--node", "1:pexa", "--log", "/tmp/x y.log"}, {},
+        "tcp 0 pty 1 nodes 1:pexa baud 0 log /tmp/x y.log");
+    row("traffic log without a name", {"--pty", "--node", "1:pexa", "--log", ""}, "--log needs a file name");
     row("other host", {"--tcp", "192.168.1.100:4001", "--node", "1:pexa"}, "only 127.0.0.1");
     row("port too large", {"--tcp", "127.0.0.1:65536", "--node", "1:pexa"}, "bad TCP port");
     row("port not a number", {"--tcp", "127.0.0.1:40x", "--node", "1:pexa"}, "bad TCP port");
@@ -131,13 +136,19 @@ void TestSimDrive::options()
     for (const SimNodeOption &n : options.nodes)
         summary += QStringLiteral(" %1:%2").arg(n.address).arg(QString::fromStdString(n.profile));
     summary += QStringLiteral(" baud %1").arg(options.baud);
+    if (!options.logFile.empty())
+        summary += QStringLiteral(" log ") + QString::fromStdString(options.logFile);
     QTEST(summary, "summary");
 }
 
+// The program serves the drive and writes its traffic log: each request, then the writes it made.
 void TestSimDrive::program()
 {
+    QTemporaryDir dir;
+    const QString logFile = dir.filePath("traffic.log");
     QProcess simdrive;
-    simdrive.start(QStringLiteral(SIMDRIVE_PROGRAM), {"--tcp", "127.0.0.1:0", "--node", "1:pexa-pro"});
+    simdrive.start(QStringLiteral(SIMDRIVE_PROGRAM),
+                   {"--tcp", "127.0.0.1:0", "--node", "1:pexa-pro", "--log", logFile});
     QVERIFY(simdrive.waitForStarted());
     QVERIFY(simdrive.waitForReadyRead(5000));
     const QString line = QString::fromLatin1(simdrive.readLine()).trimmed();
@@ -146,7 +157,31 @@ void TestSimDrive::program()
     const JbBusHandle h = jbOpenBus(m.captured(1).toLatin1().constData());
     QVERIFY(h >= 0);
     QCOMPARE(read6020(h), 11001);
+    QCOMPARE(jbSetParameter(h, 1, 551, 1234), JB_OK);
+    QCOMPARE(jbSetParameter(h, 1, 6020, 1), JB_OK); // read-only: refused with bit 4
     jbCloseBus(h);
+
+    // Read while the drive still runs: the lines are there as soon as the requests are answered.
+    QFile file(logFile);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QStringList writes = lines.filter(QRegularExpression("^write "));
+    QCOMPARE(writes.mid(writes.size() - 2), QStringList({"write 1 551 1234 0", "write 1 6020 1 4"}));
+    const QRegularExpression exchange("^exchange (\\d+) 1 36 (\\d+) (\\d+)$");
+    qint64 lastTime = 0;
+    int exchanges = 0;
+    for (const QString &l : lines) {
+        if (l.startsWith("write "))
+            continue;
+        const QRegularExpressionMatch x = exchange.match(l);
+        QVERIFY2(x.hasMatch(), qPrintable(l));
+        QVERIFY(x.captured(1).toLongLong() >= lastTime);
+        lastTime = x.captured(1).toLongLong();
+        QVERIFY(x.captured(2).toInt() > 4 && x.captured(3).toInt() > 4);
+        ++exchanges;
+    }
+    QCOMPARE(exchanges, 3);
+
     simdrive.terminate();
     QVERIFY(simdrive.waitForFinished(5000));
     QCOMPARE(simdrive.exitStatus(), QProcess::NormalExit);

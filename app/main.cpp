@@ -1,9 +1,6 @@
 #include "mw.h"
+#include "programstart.h"
 #include "startoptions.h"
-
-#ifdef Q_OS_WIN
-#include "qtwin.h"
-#endif
 
 #include <QApplication>
 
@@ -12,20 +9,6 @@ int main(int argc, char** argv)
     prepareWebEngine();
 
     QApplication app(argc, argv);
-    const bool developerMode = hasDeveloperModeSwitch(QApplication::arguments());
-
-    MW window(nullptr, developerMode);
-
-#ifdef Q_OS_WIN
-    if (QtWin::isCompositionEnabled()) {
-        QtWin::extendFrameIntoClientArea(&window, -1, -1, -1, -1);
-        window.setContentsMargins(0, 0, 0, 0);
-        window.applyTransparentStyleSheet();
-    }
-#else
-    QApplication::setStyle(QStringLiteral("Fusion"));
-#endif
-
-    window.show();
+    const std::unique_ptr<MW> window = startMainWindow(QApplication::arguments());
     return app.exec();
 }

@@ -1,6 +1,7 @@
 // The Connect page: the interface list as the window shows it, and connecting through the window to
 // simulated drives served over TCP on 127.0.0.1.
 #include "guitest.h"
+#include "nodedialoganswerer.h"
 
 #include "mw.h"
 #include "sim_bus.h"
@@ -64,65 +65,6 @@ int unusedPort()
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
-
-// Answers the next node dialog, which the window runs modally inside its slot, and records what it
-// showed.
-class NodeDialogAnswerer : public QObject
-{
-public:
-    struct Seen
-    {
-        QString title;
-        QStringList items;
-        int currentRow = -1;
-        QStringList selected;
-    };
-    using Answer = std::function<void(QListWidget* nodes, QDialogButtonBox* buttons)>;
-
-    explicit NodeDialogAnswerer(Answer answer)
-        : answer(std::move(answer))
-    {
-        connect(&timer, &QTimer::timeout, this, &NodeDialogAnswerer::poll);
-        timer.start(10);
-    }
-
-    static void open(QListWidget*, QDialogButtonBox* buttons) { buttons->button(QDialogButtonBox::Open)->click(); }
-    static Answer choose(int row)
-    {
-        return [row](QListWidget* nodes, QDialogButtonBox* buttons) {
-            nodes->setCurrentRow(row);
-            open(nodes, buttons);
-        };
-    }
-    static void cancel(QListWidget*, QDialogButtonBox* buttons)
-    {
-        buttons->button(QDialogButtonBox::Cancel)->click();
-    }
-
-    std::optional<Seen> seen;
-
-private:
-    void poll()
-    {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QLatin1String("selectBusNode"))
-            return;
-        auto* nodes = dialog->findChild<QListWidget*>(QStringLiteral("nodeList"));
-        Seen s;
-        s.title = dialog->windowTitle();
-        for (int row = 0; row < nodes->count(); ++row)
-            s.items << nodes->item(row)->text();
-        s.currentRow = nodes->currentRow();
-        for (const QListWidgetItem* item : nodes->selectedItems())
-            s.selected << item->text();
-        seen = s;
-        timer.stop();
-        answer(nodes, dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")));
-    }
-
-    Answer answer;
-    QTimer timer;
-};
 
 const QString kalderAt3 = QStringLiteral("Brenvik Devices KALDER at bus address 3");
 const QString pexaAt7 = QStringLiteral("Brenvik Devices PEXA at bus address 7");

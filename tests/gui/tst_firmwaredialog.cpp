@@ -1,6 +1,7 @@
 // The firmware upgrade dialog: report sequences against the tasks the window queues and the
 // dialog's controls, and an upgrade through the dialog against a simulated drive in its bootloader.
 #include "guitest.h"
+#include "nodedialoganswerer.h"
 
 #include "firmwarebuilder.h"
 #include "mw.h"
@@ -23,42 +24,6 @@
 
 #include <memory>
 #include <optional>
-
-namespace {
-
-// Answers the next node dialog with the row that holds text, and records its items.
-class NodeDialogAnswerer : public QObject
-{
-public:
-    explicit NodeDialogAnswerer(QString wanted)
-        : wanted(std::move(wanted))
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != QLatin1String("selectBusNode"))
-                return;
-            timer.stop();
-            auto* nodes = dialog->findChild<QListWidget*>(QStringLiteral("nodeList"));
-            for (int row = 0; row < nodes->count(); ++row) {
-                items << nodes->item(row)->text();
-                if (items.last().contains(this->wanted))
-                    nodes->setCurrentRow(row);
-            }
-            auto* buttons = dialog->findChild<QDialogButtonBox*>();
-            for (QAbstractButton* button : buttons->buttons())
-                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
-                    button->click();
-        });
-        timer.start(10);
-    }
-    QStringList items;
-
-private:
-    QString wanted;
-    QTimer timer;
-};
-
-} // namespace
 
 class FirmwareDialogTest : public QObject
 {
@@ -223,10 +188,10 @@ private slots:
         firmware.io = FirmwareBuilder::words(100);
         fileAnswer = writeFirmware(firmware.bytes());
         dialog().openFile->click();
-        NodeDialogAnswerer nodes("at bus address 16");
+        NodeDialogAnswerer nodes(NodeDialogAnswerer::chooseContaining("at bus address 16"));
         QTRY_VERIFY_WITH_TIMEOUT(dialog().log->toPlainText().contains("All done with success!"), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!nodes.items.isEmpty(), 30000);
-        QVERIFY2(nodes.items.filter("at bus address 16").size() == 1, qPrintable(nodes.items.join('\n')));
+        QTRY_VERIFY_WITH_TIMEOUT(nodes.seen, 30000);
+        QVERIFY2(nodes.seen->items.filter("at bus address 16").size() == 1, qPrintable(nodes.seen->items.join('\n')));
 
         QTRY_VERIFY_WITH_TIMEOUT(doneTasks.contains(Connection::TaskConnect), 15000);
         settle();

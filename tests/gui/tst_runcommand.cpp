@@ -1,6 +1,8 @@
 // The README's run command, as a new user runs it: on a real X server (Xvfb) it starts the simulated
 // drive and the program; the window appears, the user goes to the Connect page by keyboard (real X
 // input through xdotool), and the drive stops when the program ends.
+#include "xvfbserver.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -9,9 +11,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <functional>
 
@@ -23,37 +23,6 @@ bool portTaken(quint16 port)
 {
     QTcpServer probe;
     return !probe.listen(QHostAddress::LocalHost, port);
-}
-
-// The screen of an Xvfb started with -fbdir: an XWD file, big-endian header, 32-bit pixels.
-QImage readScreen(const QString& fbdir)
-{
-    QFile file(fbdir + "/Xvfb_screen0");
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    auto field = [&data](int i) { return qFromBigEndian<quint32>(data.constData() + 4 * i); };
-    if (data.size() < 100)
-        return {};
-    const quint32 headerSize = field(0), width = field(4), height = field(5), bitsPerPixel = field(11),
-                  bytesPerLine = field(12), colours = field(19);
-    const qsizetype offset = headerSize + 12 * qsizetype(colours);
-    if (bitsPerPixel != 32 || data.size() < offset + qsizetype(bytesPerLine) * height)
-        return {};
-    return QImage(reinterpret_cast<const uchar*>(data.constData() + offset), width, height, bytesPerLine,
-                  QImage::Format_RGB32)
-        .copy();
-}
-
-int litPixels(const QImage& screen)
-{
-    int lit = 0;
-    for (int y = 0; y < screen.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
-        for (int x = 0; x < screen.width(); ++x)
-            lit += (line[x] & 0xffffff) != 0;
-    }
-    return lit;
 }
 
 int changedPixels(const QImage& before, const QImage& after, const QRect& area)
@@ -74,7 +43,7 @@ int changedPixels(const QImage& before, const QImage& after, const QRect& area)
 // Looks at the screen every 50 ms until it shows what accept wants and has stayed the same for a
 // quarter of a second, or the time is up. Each look compares with the one before, so the looks are
 // taken here, once per step. Returns the last screen seen; settled tells whether it was accepted.
-QImage settledScreen(const QString& fbdir, const std::function<bool(const QImage&)>& accept, bool& settled,
+QImage settledScreen(const XvfbServer& server, const std::function<bool(const QImage&)>& accept, bool& settled,
                      int timeoutMs = 60000)
 {
     QImage screen;
@@ -82,7 +51,7 @@ QImage settledScreen(const QString& fbdir, const std::function<bool(const QImage
     int sameLooks = 0;
     settled = false;
     for (QDeadlineTimer deadline(timeoutMs); !deadline.hasExpired(); QTest::qWait(50)) {
-        screen = readScreen(fbdir);
+        screen = server.readScreen();
         sameLooks = !screen.isNull() && screen == last ? sameLooks + 1 : 0;
         last = screen;
         if (sameLooks >= 5 && accept(screen)) {
@@ -149,19 +118,13 @@ class RunCommandTest : public QObject
 private slots:
     void opensTheWindowOnTheSimulatedDrive()
     {
-        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-        if (xvfb.isEmpty())
-            QSKIP("Xvfb is not installed (scripts/setup installs it)");
         if (QStandardPaths::findExecutable("xdotool").isEmpty())
             QSKIP("xdotool is not installed (scripts/setup installs it)");
-
-        QTemporaryDir fbdir;
-        QProcess server;
-        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1400x900x24", "-fbdir", fbdir.path(), "-nolisten",
-                            "tcp", "-br"});
-        QVERIFY(server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
-        const QString display = ":" + QString::fromLatin1(server.readLine()).trimmed();
+        XvfbServer server;
+        QString error;
+        if (!server.start(&error))
+            QSKIP(qPrintable(error));
+        const QString display = server.display();
 
         quint16 port = 0;
         {
@@ -184,8 +147,7 @@ private slots:
         // However the test ends, the display goes away first: the program ends with it, and the run
         // command stops the drive, which a killed run command could not.
         const auto closeDisplay = qScopeGuard([&] {
-            server.terminate();
-            server.waitForFinished(10000);
+            server.stop();
             run.waitForFinished(30000);
         });
         QString output;
@@ -199,7 +161,7 @@ private slots:
         // The window drawn: a large lit area that no longer changes. It opens on the Welcome page.
         bool settled = false;
         const QImage welcome = settledScreen(
-            fbdir.path(), [](const QImage& screen) { return litPixels(screen) > 1300 * 730 / 2; }, settled);
+            server, [](const QImage& screen) { return XvfbServer::litPixels(screen) > 1300 * 730 / 2; }, settled);
         QVERIFY2(settled, qPrintable(output + QString::fromLocal8Bit(run.readAll())));
         QVERIFY(saveArtefact(welcome, "run-command-welcome.png"));
 
@@ -216,7 +178,7 @@ private slots:
         const QRect pageSide(place.topLeft(), QSize(place.width() / 3, place.height()));
         const int pageChange = pageSide.width() * pageSide.height() / 50;
         const QImage connectPage = settledScreen(
-            fbdir.path(), [&](const QImage& screen) { return changedPixels(welcome, screen, pageSide) > pageChange; },
+            server, [&](const QImage& screen) { return changedPixels(welcome, screen, pageSide) > pageChange; },
             settled);
         QVERIFY(saveArtefact(connectPage, "run-command.png"));
         QVERIFY2(settled, "the page did not change: see artefacts/run-command.png");
@@ -231,8 +193,7 @@ private slots:
         QVERIFY(stored.contains("MakerSiteAddress=http://127.0.0.1:1"));
 
         // The display going away ends the program; the run command then stops the drive.
-        server.terminate();
-        QVERIFY(server.waitForFinished(10000));
+        server.stop();
         QVERIFY2(run.waitForFinished(30000), qPrintable(output));
         QVERIFY(!portTaken(port));
     }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A real X server of the test's own: Xvfb on a free display, its screen kept in a file that the test
+// can read at any time. It may be started before the application object exists.
+class XvfbServer
+{
+public:
+    ~XvfbServer();
+
+    // Starts the server (1400 x 900, 24 bits) and waits until it takes clients; false with a reason.
+    bool start(QString* error);
+    void stop();
+    // ":<n>", for the DISPLAY variable of the programs shown on it.
+    QString display() const { return displayName; }
+
+    // The whole screen as the server holds it now (null when it cannot be read).
+    QImage readScreen() const;
+    // Pixels that are not black.
+    static int litPixels(const QImage& image);
+
+private:
+    QTemporaryDir fbdir;
+    QProcess server;
+    QString displayName;
+};

@@ -121,7 +121,10 @@ void Connection::command(Connection::Task task, bool lock)
                 values << QString::number(t);
             qDebug().noquote() << "task list cleared, tasks" << tasks.size() << "items"
                                << "(" + values.join(QStringLiteral(", ")) + ")";
-            tasks.clear();
+            // A write of the settings or a store the user asked for (the prompts before a
+            // disconnect or close queue them just before it) still runs: dropping it would lose
+            // the user's changes without a word.
+            tasks.removeIf([](Task t) { return t != TaskSetParams && t != TaskSaveToFlash; });
             tasks.append(task);
         }
         break;

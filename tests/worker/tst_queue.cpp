@@ -45,6 +45,10 @@ void WorkerTest::command_data()
     QTest::newRow("disconnect empties the queue")
         << three << C::TaskDisconnect << true << Tasks{C::TaskDisconnect}
         << "task list cleared, tasks 3 items (4, 9, 5)";
+    QTest::newRow("disconnect keeps a settings write and a store")
+        << Tasks{C::TaskSetParams, C::TaskCheckErrors, C::TaskSaveToFlash, C::TaskUpdateStatus} << C::TaskDisconnect
+        << true << Tasks{C::TaskSetParams, C::TaskSaveToFlash, C::TaskDisconnect}
+        << "task list cleared, tasks 4 items (3, 9, 14, 5)";
     QTest::newRow("disconnect on an empty queue")
         << Tasks{} << C::TaskDisconnect << true << Tasks{C::TaskDisconnect}
         << "task list cleared, tasks 0 items ()";

@@ -241,6 +241,20 @@ private:
                                   3000);
     }
 
+    // Stores the settings in the drive's memory from the Connect page; waits until the drive has taken
+    // the store command and the worker has ended the task (only then does the window count the
+    // settings as saved).
+    void storeInDrive()
+    {
+        CHECKED(showPage(1));
+        const qint64 clicked = steadyNowUs();
+        CHECKED(click(find<QPushButton>("saveToFlash")));
+        QCOMPARE(find<QStatusBar>("statusBar")->currentMessage(),
+                 QString("Active parameters on device saved on device's memory"));
+        QTRY_VERIFY_WITH_TIMEOUT(driveTook(554, 1, clicked), 10000);
+        busyUntil(clicked);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -404,12 +418,7 @@ private slots:
     // The applied values go into the drive's memory.
     void storeToDriveMemory()
     {
-        CHECKED(showPage(1));
-        const qint64 clicked = steadyNowUs();
-        CHECKED(click(find<QPushButton>("saveToFlash")));
-        QCOMPARE(find<QStatusBar>("statusBar")->currentMessage(),
-                 QString("Active parameters on device saved on device's memory"));
-        QTRY_VERIFY_WITH_TIMEOUT(driveTook(554, 1, clicked), 10000); // the store command
+        CHECKED(storeInDrive());
         QVERIFY(!errorShown());
     }
 
@@ -454,9 +463,7 @@ private slots:
         QVERIFY(!traffic->valuesWrittenSince(202, loaded).contains(3000));
         QVERIFY(!errorShown());
         // Stored again, so that what the drive runs is what it keeps.
-        CHECKED(showPage(1));
-        CHECKED(click(find<QPushButton>("saveToFlash")));
-        QTRY_VERIFY_WITH_TIMEOUT(driveTook(554, 1, loaded), 10000);
+        CHECKED(storeInDrive());
     }
 
     // A capture of two signals, plotted in the help view, saved as a picture and as samples.
@@ -525,10 +532,7 @@ private slots:
         QCOMPARE(modes.value(1), 2);
         QVERIFY(!errorShown());
 
-        const qint64 stored = steadyNowUs();
-        CHECKED(showPage(1));
-        CHECKED(click(find<QPushButton>("saveToFlash")));
-        QTRY_VERIFY_WITH_TIMEOUT(driveTook(554, 1, stored), 10000);
+        CHECKED(storeInDrive());
     }
 
     // A restart: the window scans again, the drive is chosen anew and comes back with what it stored.

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -28,6 +29,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -39,10 +41,12 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <memory>
+#include <utility>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -82,6 +86,33 @@ bool looksDrawn(const QImage& picture, QString* why, int maxPercent = 90)
     return !picture.isNull() && counts.size() >= 16 && commonest * 100 < total * maxPercent;
 }
 
+// Closes a message box that no step answers within 20 s and remembers it: a prompt the scenario does
+// not expect fails the step instead of holding the test until its time-out.
+class UnexpectedBoxGuard : public QObject
+{
+public:
+    UnexpectedBoxGuard()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box != watched) {
+                watched = box;
+                since.start();
+            } else if (box && since.hasExpired(20000)) {
+                seen << box->text();
+                box->reject();
+            }
+        });
+        timer.start(100);
+    }
+    QStringList seen;
+
+private:
+    QTimer timer;
+    QPointer<QMessageBox> watched;
+    QElapsedTimer since;
+};
+
 } // namespace
 
 class EndToEndTest : public QObject
@@ -106,6 +137,7 @@ private:
     QList<TimedPhase> phases;
     QString startFolder;
     bool stepFailed = false; // the later steps build on the earlier ones
+    UnexpectedBoxGuard unexpectedBoxes;
 
     template <typename T>
     T* find(const char* name)
@@ -181,14 +213,17 @@ private:
         QVERIFY(picture.save(outputFolder + QStringLiteral("/screenshots/") + name + QStringLiteral(".png")));
     }
 
-    // Presses Connect and chooses the node in the dialog; answered is the time of the choice.
-    void connectToNode(const QString& nodeText, qint64* answered = nullptr)
+    // Presses Connect and chooses the node in the dialog; clicked and answered are the times of the
+    // click and of the choice.
+    void connectToNode(const QString& nodeText, qint64* clicked = nullptr, qint64* answered = nullptr)
     {
         NodeDialogAnswerer nodes([&](QListWidget* list, QDialogButtonBox* buttons) {
             if (answered)
                 *answered = steadyNowUs();
             NodeDialogAnswerer::chooseContaining(nodeText)(list, buttons);
         });
+        if (clicked)
+            *clicked = steadyNowUs();
         CHECKED(click(find<QPushButton>("connect_button")));
         QCOMPARE(find<QPushButton>("connect_button")->text(), QString("Searching devices..."));
         QTRY_VERIFY_WITH_TIMEOUT(nodes.seen, 20000);
@@ -287,7 +322,13 @@ private slots:
         if (stepFailed)
             QSKIP("an earlier step failed");
     }
-    void cleanup() { stepFailed = stepFailed || QTest::currentTestFailed(); }
+    void cleanup()
+    {
+        const QStringList unexpected = std::exchange(unexpectedBoxes.seen, {});
+        if (!unexpected.isEmpty())
+            QFAIL(qPrintable("unexpected message box: " + unexpected.join(" | ")));
+        stepFailed = stepFailed || QTest::currentTestFailed();
+    }
 
     void cleanupTestCase()
     {
@@ -335,12 +376,16 @@ private slots:
         typeInto(find<QSpinBox>("TCPport"), QString::number(drivePort));
         QCOMPARE(find<QSpinBox>("TCPport")->value(), drivePort);
 
+        qint64 clicked = 0;
         qint64 chosen = 0;
-        CHECKED(connectToNode("PEXA", &chosen));
+        CHECKED(connectToNode("PEXA", &clicked, &chosen));
         auto* kvp = find<QSpinBox>("KVP");
         QVERIFY(QTest::qWaitFor([&] { return !find<QLabel>("HWMODEL")->text().isEmpty() && kvp->value() == 2000; },
                                 20000));
-        phases.append({QStringLiteral("connect and read (node chosen to filled window)"), chosen, steadyNowUs()});
+        const qint64 filled = steadyNowUs();
+        phases.append({QStringLiteral("connect (click to filled window)"), clicked, filled});
+        phases.append({QStringLiteral("  of it, bus scan (click to node list)"), clicked, chosen});
+        phases.append({QStringLiteral("  of it, connect and read (node chosen)"), chosen, filled});
 
         QCOMPARE(find<QLabel>("HWMODEL")->text(), QString("Brenvik Devices PEXA Pro"));
         QCOMPARE(find<QLabel>("BKFWVER")->text(), QString("1104"));
@@ -483,7 +528,19 @@ private slots:
                                              ".toArray().every(function(e) { var p = $(e).data('plot');"
                                              " return p && p.getData()[0].data.length == 1024; })");
         QVERIFY(QTest::qWaitFor([&] { return GuiTest::evaluate(view->page(), drawn).toBool(); }, 30000));
-        phases.append({QStringLiteral("capture (click to the plot drawn)"), clicked, steadyNowUs()});
+        const qint64 plotted = steadyNowUs();
+        phases.append({QStringLiteral("capture (click to the plot drawn)"), clicked, plotted});
+        // The download begins where the worker points the drive's return value at the sample data.
+        qint64 download = 0;
+        for (const TrafficLog::Write& w : traffic->acceptedWritesSince(clicked)) {
+            if (w.address == 9 && w.value == 5334) {
+                download = w.timeUs;
+                break;
+            }
+        }
+        QVERIFY(download > 0);
+        phases.append({QStringLiteral("  of it, download of 2048 samples"), download, busyUntil(download)});
+        phases.append({QStringLiteral("  of it, download start to plot drawn"), download, plotted});
         QVERIFY(traffic->valuesWrittenSince(5015, clicked).contains(1)); // armed
         QVERIFY(traffic->valuesWrittenSince(5020, clicked).contains(0x2 | 0x10)); // the two channels
         const QString text = pageText(view);

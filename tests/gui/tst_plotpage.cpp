@@ -367,13 +367,16 @@ private slots:
 
         const QString png = QDir(QCoreApplication::applicationDirPath()).filePath("plot_capture.png");
         QFile::remove(png);
+        // The page may still settle its layout by a few pixels after the graphs are drawn: the
+        // picture covers the page as it was when saved.
+        const QSizeF pageAtSave = w->ui->helpView->page()->contentsSize();
         {
             FileDialogAnswerer answerer(png);
             w->saveTestResults_clicked();
         }
         QImage picture;
         QTRY_VERIFY_WITH_TIMEOUT(picture.load(png, "PNG"), 20000);
-        QCOMPARE(picture.height(), qCeil(w->ui->helpView->page()->contentsSize().height()));
+        QCOMPARE(picture.height(), qCeil(pageAtSave.height()));
         QVERIFY(amberPixels(picture) > 500);
     }
 };

@@ -176,6 +176,7 @@ private slots:
     void suggestDeviceRestart();
     void deviceControlModeChanged(int newmode);
     void workerErrorReported();
+    void workerConnectionChanged(bool connected);
     void workerTaskDone(int task);
     // Apply and settings files (mw_apply.cpp).
     void on_apply_button_clicked();
@@ -268,7 +269,7 @@ private:
     bool paramsChanged = true;
     bool paramsSaved = true;
     bool storePending = false;       // a store to drive memory is queued
-    bool errorSinceLastTask = false; // the worker reported an error since its last finished task
+    bool errorSinceLastTask = false; // the worker reported an error or lost the drive since its last finished task
     bool helpShown = true;
     bool offlineHelp = false;
     std::unique_ptr<Ui_MW> ui;

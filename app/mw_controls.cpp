@@ -85,11 +85,20 @@ void MW::workerErrorReported()
     errorSinceLastTask = true;
 }
 
+// Judged in the worker's order of events, not by the link's state when the window gets to them: a
+// store followed at once by a disconnect has still reached the drive, a store queued after the drive
+// was lost has not.
+void MW::workerConnectionChanged(bool connected)
+{
+    if (!connected)
+        errorSinceLastTask = true;
+}
+
 void MW::workerTaskDone(int task)
 {
     if (task == Connection::TaskSaveToFlash && storePending) {
         storePending = false;
-        if (!errorSinceLastTask && connection.isConnected())
+        if (!errorSinceLastTask)
             paramsSaved = true;
     }
     errorSinceLastTask = false;

@@ -34,6 +34,7 @@ void MW::connectWorkerSignals()
     connect(&connection, &Connection::controlModeChanged, this, &MW::deviceControlModeChanged);
     connect(&connection, &Connection::deviceStatusBitsUpdated, this, &MW::deviceStatusBitsUpdated);
     connect(&connection, &Connection::error, this, &MW::workerErrorReported);
+    connect(&connection, &Connection::statusChanged, this, &MW::workerConnectionChanged);
     connect(&connection, &Connection::taskDone, this, &MW::workerTaskDone);
     connect(&updateChecker, &UpdateChecker::showMessage, this, &MW::handleUpdateCheckerMessage);
     connect(&connection, &Connection::logMessage, this, &MW::logMessage);

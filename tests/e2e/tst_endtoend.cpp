@@ -701,14 +701,11 @@ private slots:
             QVERIFY(window->isVisible());
         }
         {
-            // The store made at the disconnect may be counted as done only after the link was gone,
-            // in which case the window also asks to store; nothing is stored either way.
-            ModalAnswerer prompts({"Continue without applying", "Discard changes"});
+            // The store made at the disconnect counts, so the window does not ask to store again.
+            ModalAnswerer prompts({"Continue without applying"});
             QVERIFY(window->close());
-            QVERIFY(!prompts.seen.isEmpty());
+            QCOMPARE(prompts.seen.size(), 1);
             QVERIFY(prompts.seen[0].text.startsWith("Some paramets have been changed since last Apply."));
-            if (prompts.seen.size() > 1)
-                QVERIFY(prompts.seen[1].text.startsWith("Some paramets have been changed since last Save to drive."));
         }
         QVERIFY(!window->isVisible());
         QTest::qWait(500);

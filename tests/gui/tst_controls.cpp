@@ -228,18 +228,32 @@ private slots:
         QCOMPARE(connected->statusBar()->currentMessage(), QString("Device fault reset attempt done"));
     }
 
-    // The settings count as saved only once the drive has stored them.
+    // The settings count as saved only once the drive has stored them: also when a disconnect follows
+    // the store at once (as the Disconnect prompt's "Save to drive now" does), not when the drive was
+    // gone before the store.
     void storeMarksSavedOnlyOnSuccess_data()
     {
         QTest::addColumn<bool>("refused");
-        QTest::newRow("stored") << false;
-        QTest::newRow("store lost") << true;
+        QTest::addColumn<bool>("disconnectBefore");
+        QTest::addColumn<bool>("disconnectAfter");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("stored") << false << false << false << true;
+        QTest::newRow("store lost") << true << false << false << false;
+        QTest::newRow("stored, then disconnected") << false << false << true << true;
+        QTest::newRow("disconnected, then store") << false << true << false << false;
     }
     void storeMarksSavedOnlyOnSuccess()
     {
         QFETCH(bool, refused);
+        QFETCH(bool, disconnectBefore);
+        QFETCH(bool, disconnectAfter);
+        QFETCH(bool, saved);
         SimDrive sim;
         auto w = connectedWindow(sim);
+        if (disconnectBefore) {
+            w->connection.command(Connection::TaskDisconnect);
+            QTRY_VERIFY(!w->connection.isConnected());
+        }
         if (refused) {
             SimFault lost;
             lost.node = 1;
@@ -249,12 +263,15 @@ private slots:
         }
         QSignalSpy done(&w->connection, &Connection::taskDone);
         w->paramsSaved = false;
-        w->ui->saveToFlash->click();
+        w->on_saveToFlash_clicked(); // the button itself is disabled without a drive
+        if (disconnectAfter)
+            w->connection.command(Connection::TaskDisconnect);
         QCOMPARE(w->statusBar()->currentMessage(),
                  QString("Active parameters on device saved on device's memory"));
-        QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskSaveToFlash)}), 5000);
+        const int last = disconnectAfter ? Connection::TaskDisconnect : Connection::TaskSaveToFlash;
+        QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{last}), 5000);
         QCoreApplication::processEvents();
-        QCOMPARE(w->paramsSaved, !refused);
+        QCOMPARE(w->paramsSaved, saved);
     }
 
     // Store, homing, capture and restart ask about unapplied edits first: Abort cancels the command

@@ -12,7 +12,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include <memory>
 
 // Reads the page template and writes the opening line; the status bar's "View log" shows the log.
 void MW::openEventLog()
@@ -45,13 +44,14 @@ void MW::displayLog()
     showHtml(ui->helpView, eventLogPageText(), helpPageBase());
 
     // The newest lines in sight, once the page has been laid out.
-    auto scroll = std::make_shared<QMetaObject::Connection>();
-    *scroll = connect(ui->helpView, &QWebEngineView::loadFinished, this, [this, scroll](bool ok) {
-        disconnect(*scroll);
-        if (ok)
-            ui->helpView->page()->runJavaScript(
-                QStringLiteral("window.scrollTo(0, document.documentElement.scrollHeight);"));
-    });
+    connect(
+        ui->helpView, &QWebEngineView::loadFinished, this,
+        [this](bool ok) {
+            if (ok)
+                ui->helpView->page()->runJavaScript(
+                    QStringLiteral("window.scrollTo(0, document.documentElement.scrollHeight);"));
+        },
+        Qt::SingleShotConnection);
 }
 
 void MW::saveLog_clicked()

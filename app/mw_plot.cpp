@@ -11,7 +11,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include <memory>
 
 // A downloaded capture: shown as the plot page in the help view.
 void MW::plotCapture(QList<CaptureData> capture)
@@ -33,14 +32,15 @@ void MW::plotCapture(QList<CaptureData> capture)
     // Successive plots keep the reader's place; a plot replacing the help starts at the top. The
     // page loads asynchronously, so the place is restored once it has been laid out.
     if (!helpShown) {
-        auto restore = std::make_shared<QMetaObject::Connection>();
-        *restore = connect(ui->helpView, &QWebEngineView::loadFinished, this, [this, restore](bool ok) {
-            disconnect(*restore);
-            if (ok) {
-                ui->helpView->page()->runJavaScript(
-                    QStringLiteral("window.scrollTo(%1, %2);").arg(lastscroll.x()).arg(lastscroll.y()));
-            }
-        });
+        connect(
+            ui->helpView, &QWebEngineView::loadFinished, this,
+            [this](bool ok) {
+                if (ok) {
+                    ui->helpView->page()->runJavaScript(
+                        QStringLiteral("window.scrollTo(%1, %2);").arg(lastscroll.x()).arg(lastscroll.y()));
+                }
+            },
+            Qt::SingleShotConnection);
     }
     helpShown = false;
 

@@ -238,6 +238,7 @@ private:
     void showScopeSetting(const SingleParam& p);
     void showInWidgetOfItsName(const SingleParam& p);
     double getCurrentTSRInHerz() const;
+    Parameters paramsUsedByDevice() const;
 
     // Apply and settings files (mw_apply.cpp).
     struct FileQuestion

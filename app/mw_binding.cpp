@@ -124,6 +124,15 @@ std::optional<double> MW::widgetValueOf(const SingleParam& p, bool absoluteHomin
     return std::nullopt;
 }
 
+// The window's set without the parameters that the last connected drive does not use.
+Parameters MW::paramsUsedByDevice() const
+{
+    const Connection::DeviceIdentity device = connection.deviceIdentity();
+    Parameters params = guiParams;
+    params.removeUnusedParamsInCurrentDevice(Connection::deviceModelName(device.hwType, false), device.capabilities);
+    return params;
+}
+
 void MW::setParams()
 {
     const Connection::DeviceIdentity device = connection.deviceIdentity();

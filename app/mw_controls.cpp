@@ -224,11 +224,7 @@ void MW::on_copyDeviceStateToClipboard_clicked()
     document.setHtml(html);
     QString report = document.toPlainText();
 
-    const Connection::DeviceIdentity device = connection.deviceIdentity();
-    Parameters deviceParams = guiParams;
-    deviceParams.removeUnusedParamsInCurrentDevice(Connection::deviceModelName(device.hwType, false),
-                                                   device.capabilities);
-    report += deviceParams.getParamsTXTList();
+    report += paramsUsedByDevice().getParamsTXTList();
 
     QApplication::clipboard()->setText(report, QClipboard::Clipboard);
     statusBar()->showMessage(tr("Status info copied to clipboard"), 3000);

@@ -19,12 +19,8 @@ void MW::plotCapture(QList<CaptureData> capture)
 
     lastCapture = capture;
 
-    const Connection::DeviceIdentity device = connection.deviceIdentity();
-    Parameters deviceParams = guiParams;
-    deviceParams.removeUnusedParamsInCurrentDevice(Connection::deviceModelName(device.hwType, false),
-                                                   device.capabilities);
     const QString page =
-        plotter.generatePlotPage(lastCapture, deviceParams.getParamsHTMLList(), ui->HWMODEL->text());
+        plotter.generatePlotPage(lastCapture, paramsUsedByDevice().getParamsHTMLList(), ui->HWMODEL->text());
 
     lastscroll = ui->helpView->page()->scrollPosition();
     showHtml(ui->helpView, page, QUrl::fromLocalFile(appPath + QStringLiteral("/flot/css/")));

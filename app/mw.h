@@ -204,6 +204,7 @@ private:
     void writeWindowSettings();
     void populateConnectionPortList(bool useStoredDefault);
     QString currentPortName() const;
+    QList<QLabel*> driveInfoLabels() const;
     void setFirmwareDialogControlsEnabled(bool enabled);
 
     // Pages and the help view (mw_pages.cpp).

@@ -56,6 +56,12 @@ QString MW::currentPortName() const
                               ui->TCPport->value());
 }
 
+// The labels that show what the drive reported about itself.
+QList<QLabel*> MW::driveInfoLabels() const
+{
+    return {ui->HWMODEL, ui->HWVER, ui->HWSERIAL, ui->BKFWVER, ui->FWVER, ui->BUILDREVISION};
+}
+
 void MW::on_connect_button_clicked()
 {
     if (!ui->connect_button->isEnabled()) // the shortcut comes here whatever the button's state
@@ -137,7 +143,7 @@ void MW::connectionStatusChanged(bool connected, QString text)
         ui->ScopeSampleRate->setItemText(ui->ScopeSampleRate->count() - 1,
                                          QString::number(device.scopeBaseRate, 'g', 6) + QStringLiteral(" Hz"));
     } else {
-        for (QLabel* info : {ui->HWMODEL, ui->HWVER, ui->HWSERIAL, ui->BKFWVER, ui->FWVER, ui->BUILDREVISION})
+        for (QLabel* info : driveInfoLabels())
             info->clear();
     }
 }

@@ -70,8 +70,7 @@ void MW::changeEvent(QEvent* event)
 
     // The forms put their own texts back: keep what the user typed and what the drive reported.
     const QString gatewayAddress = ui->TCPIP->text();
-    const QList<QLabel*> driveInfo = {ui->HWMODEL, ui->HWVER,  ui->HWSERIAL,
-                                      ui->BKFWVER, ui->FWVER, ui->BUILDREVISION};
+    const QList<QLabel*> driveInfo = driveInfoLabels();
     QStringList driveInfoTexts;
     for (const QLabel* label : driveInfo)
         driveInfoTexts.append(label->text());

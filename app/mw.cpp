@@ -85,7 +85,6 @@ MW::MW(QWidget* parent, bool developerMode)
 
     helpLoadTimer = new QTimer(this);
     helpLoadTimer->setSingleShot(true);
-    helpLoadTimer->setInterval(60000);
     helpLoadFailures = 0;
 
     setupHelpBrowser();

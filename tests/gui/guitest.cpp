@@ -2,7 +2,6 @@
 
 #include "startoptions.h"
 
-#include <QDir>
 #include <QPixmap>
 #include <QSettings>
 #include <QTest>
@@ -31,8 +30,7 @@ QVariant evaluate(QWebEnginePage* page, const QString& script)
 
 bool saveArtefact(QWidget* widget, const QString& fileName)
 {
-    const QDir folder(QStringLiteral(TUNELO_BUILD_DIR "/artefacts"));
-    return folder.mkpath(QStringLiteral(".")) && widget->grab().save(folder.filePath(fileName));
+    return saveArtefact(widget->grab().toImage(), fileName);
 }
 
 ScratchSettings::ScratchSettings()

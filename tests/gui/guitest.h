@@ -1,5 +1,7 @@
 #pragma once
 
+#include "artefact.h"
+
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -24,8 +26,7 @@ void prepareApplication();
 // The result of a script run in the page, waited for (an invalid value after 10 s without an answer).
 QVariant evaluate(QWebEnginePage* page, const QString& script);
 
-// Keeps a picture of the widget as drawn now in the "artefacts" folder of the build, for a person to
-// look at; false when it could not be written.
+// Keeps a picture of the widget as drawn now, as saveArtefact does with any picture.
 bool saveArtefact(QWidget* widget, const QString& fileName);
 
 // A web site address on 127.0.0.1 where nothing listens: loads from it fail at once.

@@ -1,10 +1,10 @@
 // The README's run command, as a new user runs it: on a real X server (Xvfb) it starts the simulated
 // drive and the program; the window appears, the user goes to the Connect page by keyboard (real X
 // input through xdotool), and the drive stops when the program ends.
+#include "artefact.h"
 #include "xvfbserver.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -104,11 +104,6 @@ QRect programWindow(const QString& display, QString& window)
     return place;
 }
 
-bool saveArtefact(const QImage& screen, const QString& name)
-{
-    return QDir().mkpath(TUNELO_BUILD_DIR "/artefacts") && screen.save(TUNELO_BUILD_DIR "/artefacts/" + name);
-}
-
 } // namespace
 
 class RunCommandTest : public QObject
@@ -163,7 +158,7 @@ private slots:
         const QImage welcome = settledScreen(
             server, [](const QImage& screen) { return XvfbServer::litPixels(screen) > 1300 * 730 / 2; }, settled);
         QVERIFY2(settled, qPrintable(output + QString::fromLocal8Bit(run.readAll())));
-        QVERIFY(saveArtefact(welcome, "run-command-welcome.png"));
+        QVERIFY(GuiTest::saveArtefact(welcome, "run-command-welcome.png"));
 
         // Without a window manager nothing gives the window the keyboard; the test gives it, as the
         // user's click would. Its first focus is the page selector: the arrow key goes on to Connect.
@@ -180,7 +175,7 @@ private slots:
         const QImage connectPage = settledScreen(
             server, [&](const QImage& screen) { return changedPixels(welcome, screen, pageSide) > pageChange; },
             settled);
-        QVERIFY(saveArtefact(connectPage, "run-command.png"));
+        QVERIFY(GuiTest::saveArtefact(connectPage, "run-command.png"));
         QVERIFY2(settled, "the page did not change: see artefacts/run-command.png");
 
         QFile settings(TUNELO_BUILD_DIR "/run-settings/Brenvik Devices/Tunelo.conf");

@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWidget>
@@ -31,6 +32,13 @@ QVariant evaluate(QWebEnginePage* page, const QString& script)
 bool saveArtefact(QWidget* widget, const QString& fileName)
 {
     return saveArtefact(widget->grab().toImage(), fileName);
+}
+
+int unusedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 ScratchSettings::ScratchSettings()

@@ -32,6 +32,9 @@ bool saveArtefact(QWidget* widget, const QString& fileName);
 // A web site address on 127.0.0.1 where nothing listens: loads from it fail at once.
 inline const QString unreachableSite = QStringLiteral("http://127.0.0.1:1");
 
+// A loopback port on which nothing listens.
+int unusedPort();
+
 // Points the window settings at a fresh folder for as long as the object lives; the maker's site in
 // them is unreachableSite.
 class ScratchSettings

@@ -20,7 +20,6 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -57,14 +56,6 @@ private:
     SimBus bus;
     SimTcpGateway gateway{bus};
 };
-
-// A loopback port on which nothing listens.
-int unusedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 const QString kalderAt3 = QStringLiteral("Brenvik Devices KALDER at bus address 3");
 const QString pexaAt7 = QStringLiteral("Brenvik Devices PEXA at bus address 7");
@@ -337,7 +328,7 @@ private slots:
 
     void nothingListening()
     {
-        auto w = windowOnGateway(unusedPort());
+        auto w = windowOnGateway(GuiTest::unusedPort());
         w->show();
         NodeDialogAnswerer answerer(NodeDialogAnswerer::cancel);
         w->ui->connect_button->click();

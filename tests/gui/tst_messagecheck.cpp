@@ -51,13 +51,6 @@ QByteArray response(const QByteArray& status, const QByteArray& body, const QByt
            + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
-int unusedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 const QByteArray expectedRequest = "GET /tunelomessage.php?tv=1.14.0&did=11001&snr=-77&fwv=1104&bfwv=1310&uid=2147483649 "
                                    "HTTP/1.1";
 
@@ -160,7 +153,7 @@ private slots:
 
     void connectionRefused()
     {
-        pointServerAt(QStringLiteral("http://127.0.0.1:%1").arg(unusedPort()));
+        pointServerAt(QStringLiteral("http://127.0.0.1:%1").arg(GuiTest::unusedPort()));
         QSignalSpy messages(&w->updateChecker, &UpdateChecker::showMessage);
         checkOnce();
         QCOMPARE(messages.size(), 0);

@@ -1,31 +1,17 @@
 #include "parambitfields.h"
 
+#include "int32conversion.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-// The low 32 bits of a parameter value cut to a whole number. Values come as doubles from the drive
-// or a file: a negative one gives its two's complement bits (-1 is all ones), one beyond 64 bits is
-// held at the range's end and NaN gives 0, where a plain cast would be undefined.
-quint32 bitsOf(double wholeValue)
-{
-    if (std::isnan(wholeValue))
-        return 0;
-    constexpr double lo = double(std::numeric_limits<qint64>::min());
-    constexpr double hi = 9223372036854774784.0; // largest double below 2^63
-    return quint32(quint64(qint64(std::clamp(wholeValue, lo, hi))));
-}
-
-quint32 truncatedBits(double value)
-{
-    return bitsOf(std::trunc(value));
-}
-
+// Values come as doubles from the drive or a file.
 quint32 roundedBits(double value)
 {
-    return bitsOf(std::round(value)); // halves away from zero
+    return truncateToBits32(std::round(value)); // halves away from zero
 }
 
 // Nearest whole number, halves up; tenths of the notch filter's controls.
@@ -131,7 +117,7 @@ quint32 packNotchFilter(const NotchFilterFields &f)
 
 NotchFilterFields unpackNotchFilter(double value)
 {
-    const quint32 v = truncatedBits(value);
+    const quint32 v = truncateToBits32(value);
     NotchFilterFields f;
     f.frequency = (v >> 16) * 0.1;
     f.quality = ((v >> 8) & 0xFF) * 0.1;
@@ -146,7 +132,7 @@ quint32 packSerialEncoder(const SerialEncoderFields &f)
 
 SerialEncoderFields unpackSerialEncoder(double value)
 {
-    const quint32 v = truncatedBits(value);
+    const quint32 v = truncateToBits32(value);
     SerialEncoderFields f;
     f.singleTurnBits = int(v & 0xFF);
     f.multiTurnBits = int((v >> 8) & 0xFF);
@@ -168,7 +154,7 @@ quint32 packCommutation(const CommutationFields &f)
 
 CommutationFields unpackCommutation(double value)
 {
-    const quint32 v = truncatedBits(value);
+    const quint32 v = truncateToBits32(value);
     CommutationFields f;
     f.offsetDegrees = (v & 0xFFFF) * 360.0 / 65536.0;
     const quint32 sensor = v & (commutationSensorOn | commutationSensorInverted);

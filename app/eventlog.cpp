@@ -1,7 +1,6 @@
 #include "eventlog.h"
 
-#include <QFile>
-#include <QTextStream>
+#include "utf8textfile.h"
 
 QString eventLogLine(const QString& message, const QString& cssclass)
 {
@@ -23,12 +22,5 @@ bool isEventLogFileName(const QString& fileName)
 
 bool writeEventLogFile(const QString& fileName, const QString& page)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    out << page;
-    out.flush();
-    return out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
+    return writeUtf8TextFile(fileName, page);
 }

@@ -1,10 +1,11 @@
 #include "captureplotter.h"
 
+#include "utf8textfile.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
-#include <QTextStream>
 
 #include <algorithm>
 
@@ -79,6 +80,26 @@ QString seriesList(const QList<CaptureData>& selected, const QString& group)
     return QLatin1Char('[') + entries.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
+// The script variable of a channel id holding the first n samples.
+QString dataString(const QString& id, const QList<QPair<double, double>>& samples, qsizetype n)
+{
+    QStringList points;
+    points.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPair<double, double>& sample = samples.at(i);
+        points << QLatin1Char('[') + sampleText(sample.first) + QLatin1Char(',') + sampleText(sample.second)
+                      + QLatin1Char(']');
+    }
+    return QStringLiteral("var ") + id + QStringLiteral("=[") + points.join(QLatin1Char(',')) + QStringLiteral("];\n");
+}
+
+QString plottingScript(const QList<CaptureData>& selected, const QString& group, const QString& zoomPart)
+{
+    const QString series = seriesList(selected, group);
+    return QStringLiteral("var ") + group + QStringLiteral("=$.plot($(\"#") + group + QStringLiteral("\"),") + series
+           + QStringLiteral(", options);\n") + zoomPart.arg(group, series);
+}
+
 } // namespace
 
 CapturePlotter::CapturePlotter(QObject* parent)
@@ -101,15 +122,17 @@ QString CapturePlotter::generatePlotPage(QList<CaptureData> capture, QString par
 
     page += pagePart("middle.html");
 
+    const qsizetype n = pointCount(selected);
     for (const CaptureData& channel : selected)
-        page += generateDataString(capture, channel.id);
+        page += dataString(channel.id, channel.samples, n);
 
     // A group whose channels are not adjacent gets its script again: the graph is drawn anew.
+    const QString zoomPart = pagePart("zoomfunction.html");
     QString currentGroup;
     for (const CaptureData& channel : selected) {
         if (channel.group != currentGroup) {
             currentGroup = channel.group;
-            page += getPlottingScript(capture, currentGroup);
+            page += plottingScript(selected, currentGroup, zoomPart);
         }
     }
 
@@ -133,23 +156,14 @@ QString CapturePlotter::generateDataString(QList<CaptureData> capture, QString i
     const QList<CaptureData> selected = selectedChannels(capture);
     const auto channel = std::find_if(selected.cbegin(), selected.cend(),
                                       [&](const CaptureData& c) { return c.id == id; });
-    const qsizetype n = channel == selected.cend() ? 0 : pointCount(selected);
-
-    QStringList points;
-    points.reserve(n);
-    for (qsizetype i = 0; i < n; ++i) {
-        const QPair<double, double>& sample = channel->samples.at(i);
-        points << QLatin1Char('[') + sampleText(sample.first) + QLatin1Char(',') + sampleText(sample.second)
-                      + QLatin1Char(']');
-    }
-    return QStringLiteral("var ") + id + QStringLiteral("=[") + points.join(QLatin1Char(',')) + QStringLiteral("];\n");
+    if (channel == selected.cend())
+        return dataString(id, {}, 0);
+    return dataString(id, channel->samples, pointCount(selected));
 }
 
 QString CapturePlotter::getPlottingScript(QList<CaptureData> capture, QString group) const
 {
-    const QString series = seriesList(selectedChannels(capture), group);
-    return QStringLiteral("var ") + group + QStringLiteral("=$.plot($(\"#") + group + QStringLiteral("\"),") + series
-           + QStringLiteral(", options);\n") + pagePart("zoomfunction.html").arg(group, series);
+    return plottingScript(selectedChannels(capture), group, pagePart("zoomfunction.html"));
 }
 
 bool CapturePlotter::saveCaptureDataCSV(QList<CaptureData> capture, QString fileName) const
@@ -169,12 +183,5 @@ bool CapturePlotter::saveCaptureDataCSV(QList<CaptureData> capture, QString file
     }
 
     // Labels may hold signs outside ASCII (units, translations): always UTF-8.
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    out << text;
-    out.flush();
-    return out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
+    return writeUtf8TextFile(fileName, text);
 }

@@ -124,20 +124,11 @@ bool holdsOnlyPlainValues(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    const QByteArray text = file.readAll();
-    qsizetype lineStart = 0;
-    while (lineStart < text.size()) {
-        qsizetype lineEnd = lineStart;
-        while (lineEnd < text.size() && text.at(lineEnd) != '\n' && text.at(lineEnd) != '\r')
-            ++lineEnd;
-        const QByteArrayView line(text.constData() + lineStart, lineEnd - lineStart);
+    const QByteArray text = file.readAll().replace('\r', '\n');
+    for (const QByteArray &line : text.split('\n')) {
         const qsizetype equals = line.indexOf('=');
-        if (equals >= 0) {
-            const QByteArrayView value = line.sliced(equals + 1);
-            if (value.contains('@') || value.contains('\\'))
-                return false;
-        }
-        lineStart = lineEnd + 1;
+        if (equals >= 0 && (line.indexOf('@', equals) >= 0 || line.indexOf('\\', equals) >= 0))
+            return false;
     }
     return true;
 }

@@ -129,21 +129,29 @@ QString feedbackDeviceHint(const QString &itemText, int feedbackDevice)
 
 std::optional<UnderVoltageWarning> underVoltageWarning(const QString &modelText, double underVoltageLimit)
 {
-    // A name holding both model words gets the second rule, which the window applies last.
-    if (modelText.contains(QLatin1String("PEXA"), Qt::CaseInsensitive))
-        return UnderVoltageWarning{
-            QCoreApplication::translate(
-                "MW", "<html><head/><body><p><b>Warning:</b> operating Pexa under 20 VDC may reduce it's short "
-                      "circuit protection sensitivity making it vulnerable to permanent hardware damage in the "
-                      "case of short circuit.</p></body></html>"),
-            underVoltageLimit < 20.0};
-    if (modelText.contains(QLatin1String("KALDER"), Qt::CaseInsensitive))
-        return UnderVoltageWarning{
-            QCoreApplication::translate(
-                "MW", "<html><head/><body><p><b>Warning:</b> operating Kalder under 70 VDC may reduce it's short "
-                      "circuit protection sensitivity making it vulnerable to permanent hardware damage in the "
-                      "case of short circuit.</p></body></html>"),
-            underVoltageLimit < 70.0};
+    struct ModelLimit
+    {
+        const char *word; // in the model's name
+        const char *warning;
+        double volts;
+    };
+    // A name holding both model words gets the Pexa warning, the rule the window applies last.
+    static constexpr ModelLimit limits[] = {
+        {"PEXA",
+         QT_TRANSLATE_NOOP("MW", "<html><head/><body><p><b>Warning:</b> operating Pexa under 20 VDC may reduce it's short "
+                                 "circuit protection sensitivity making it vulnerable to permanent hardware damage in the "
+                                 "case of short circuit.</p></body></html>"),
+         20.0},
+        {"KALDER",
+         QT_TRANSLATE_NOOP("MW", "<html><head/><body><p><b>Warning:</b> operating Kalder under 70 VDC may reduce it's short "
+                                 "circuit protection sensitivity making it vulnerable to permanent hardware damage in the "
+                                 "case of short circuit.</p></body></html>"),
+         70.0},
+    };
+    for (const ModelLimit &limit : limits) {
+        if (modelText.contains(QLatin1String(limit.word), Qt::CaseInsensitive))
+            return UnderVoltageWarning{QCoreApplication::translate("MW", limit.warning), underVoltageLimit < limit.volts};
+    }
     return std::nullopt;
 }
 

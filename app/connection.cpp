@@ -305,23 +305,9 @@ void Connection::runTask(Task task)
         break;
     case TaskIdle:
         break;
-    case TaskSetDriveEnable:
-    case TaskStimulusStep:
-    case TaskSaveToFlash:
-    case TaskStartHoming:
-    case TaskAbortHoming:
-    case TaskRestartDrive:
-    case TaskStopStimulus:
-    case TaskSetAbsoluteSetpoint:
-    case TaskSetIncrementalSetpoint:
-    case TaskMeasureMotorRL:
-    case TaskResetPosition:
-    case TaskFastUpdateTest:
-    case TaskDetectCommutationSensor:
-        driveCommandTask(task);
-        break;
     default:
-        emit error(QStringLiteral("Invalid comm task"));
+        if (!driveCommandTask(task))
+            emit error(QStringLiteral("Invalid comm task"));
         break;
     }
 }

@@ -274,8 +274,8 @@ protected:
     bool downloadScope(QList<CaptureData> &channels, int sampleCount);
     void updateScopeSignalProperties(QList<CaptureData> &channels);
 
-    // Drive command tasks.
-    void driveCommandTask(Task task);
+    // Drive command tasks; driveCommandTask is false for a task that is none of them.
+    bool driveCommandTask(Task task);
     void setDriveEnableTask();
     void stimulusStepTask();
     void restartDriveTask();

@@ -74,7 +74,8 @@ double Connection::getStimulus()
 }
 
 
-void Connection::driveCommandTask(Task task)
+// The drive command tasks; false for any other task.
+bool Connection::driveCommandTask(Task task)
 {
     switch (task) {
     case TaskSetDriveEnable:
@@ -117,8 +118,9 @@ void Connection::driveCommandTask(Task task)
         detectCommutationSensorTask();
         break;
     default:
-        break;
+        return false;
     }
+    return true;
 }
 
 void Connection::setDriveEnableTask()

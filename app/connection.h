@@ -243,6 +243,8 @@ protected:
     bool flashFirmwareBKSide(FirmwareFile &file);
     bool uploadImage(const QList<quint16> &words, bool commitChunks);
     bool verified();
+    // The bootloader's fault ID register, -1 where the bootloader has none.
+    int bootloaderFaultId();
     bool flashStepFailed();
     void restartToDFUTask();
 

@@ -15,7 +15,6 @@ namespace {
 
 constexpr short paramNormalMode = 2; // 0 while the drive runs its bootloader
 constexpr short paramProtocolCompat = 4;
-constexpr short paramFaultId = 8110;
 constexpr short paramCaps1 = 6006;
 constexpr short paramCaps2 = 6007;
 constexpr short paramFirmwareCompat = 6011;
@@ -217,9 +216,7 @@ void Connection::connectTask()
             .arg(firmwareVersion),
         false, false);
     if (faultBits != 0) {
-        int faultId = -1;
-        if (firmwareVersion > 1319)
-            readParameters(paramFaultId, faultId);
+        const int faultId = bootloaderFaultId();
         const QString detail =
             faultBits == 0x120
                 ? tr(" = chip firmware memory checksum mismatch OR invalid FW version for this hardware")

@@ -214,14 +214,21 @@ bool Connection::verified()
         return false;
     if (!(faultBits & faultVerifyFailed))
         return true;
-    int faultId = -1;
-    if (firmwareVersion > lastBootloaderWithoutFaultId)
-        readParameters(paramFaultId, faultId);
+    const int faultId = bootloaderFaultId();
     emit firmwareUpgradeMsg(
         tr("The installed firmware did not pass device's verification (possible checksum error or icompatible "
            "FW)! Flashing failed. (Error data for customer support: ID1=%1, Faultbits=%3).")
             .arg(QString::number(faultId), QString::number(faultBits, 16)));
     return false;
+}
+
+// Older bootloaders have no fault ID; -1 stands for it then.
+int Connection::bootloaderFaultId()
+{
+    int faultId = -1;
+    if (firmwareVersion > lastBootloaderWithoutFaultId)
+        readParameters(paramFaultId, faultId);
+    return faultId;
 }
 
 // The bus error test of a flashing step: true, with the report sent, when a call since the last

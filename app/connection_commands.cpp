@@ -47,7 +47,6 @@ constexpr int detectPollMs = 1000;
 constexpr int detectTimeoutMs = 30000;
 
 constexpr int subCommandsPerBatch = 30;
-constexpr int batchBytes = 120;
 constexpr int fastUpdateCycles = 20;
 
 } // namespace
@@ -164,7 +163,7 @@ void Connection::stimulusStepTask()
 
     const int threshold = stimulusRefillThreshold(deviceBufferSize, stimulusLeadTime, stimulusRate);
     while (free >= threshold) {
-        free -= batchBytes; // what one batch takes; the drive is not asked again
+        free -= stimulusBatchBytes; // what one batch takes; the drive is not asked again
         for (int i = 0; i < subCommandsPerBatch; ++i) {
             const StimulusSubCommand sub = stimulusSubCommand(cmdN);
             uint32_t value = sub.value;

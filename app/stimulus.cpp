@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int batchBytes = 120;
 constexpr double setpointBytes = 4.0;
 constexpr uint32_t paramBufferFree = 6;
 constexpr uint32_t paramAbsoluteSetpoint = 551;
@@ -24,7 +23,7 @@ double stimulusSetpointAt(double clock, double target1, double time1, double tar
 
 int stimulusRefillThreshold(int deviceBufferSize, double leadTime, double rate)
 {
-    return std::max(batchBytes, int(deviceBufferSize - leadTime * rate * setpointBytes));
+    return std::max(stimulusBatchBytes, int(deviceBufferSize - leadTime * rate * setpointBytes));
 }
 
 int stimulusPeriod(double rate)

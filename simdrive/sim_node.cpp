@@ -55,10 +55,7 @@ SimNode::SimNode(uint8_t address, const SimProfile &profile)
 
 void SimNode::storeSettings()
 {
-    stored_.clear();
-    for (uint16_t address : registers_.addresses())
-        if (!registers_.find(address)->readOnly)
-            stored_[address] = registers_.value(address);
+    stored_ = registers_.writableValues();
 }
 
 void SimNode::busyFor(int32_t ms)
@@ -76,8 +73,7 @@ void SimNode::restart(bool intoBootloader, int busAddress)
     setBootloaderMode(intoBootloader);
     // Settings come back as stored; registers added since then keep their values.
     for (const auto &[address, value] : stored_)
-        if (registers_.has(address))
-            registers_.setValue(address, value);
+        registers_.setValue(address, value);
     // The restart the status word asked for has happened.
     registers_.setValue(JBP_STATUS_BITS, registers_.value(JBP_STATUS_BITS) & ~kSimStatusRestartRequested);
 }

@@ -24,12 +24,11 @@ void SimRegisterFile::setValue(uint16_t address, int32_t value)
         reg->value = value;
 }
 
-
-std::vector<uint16_t> SimRegisterFile::addresses() const
+std::map<uint16_t, int32_t> SimRegisterFile::writableValues() const
 {
-    std::vector<uint16_t> list;
-    list.reserve(regs_.size());
-    for (const auto &entry : regs_)
-        list.push_back(entry.first);
-    return list;
+    std::map<uint16_t, int32_t> values;
+    for (const auto &[address, reg] : regs_)
+        if (!reg.readOnly)
+            values.emplace_hint(values.end(), address, reg.value);
+    return values;
 }

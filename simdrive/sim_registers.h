@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <map>
-#include <vector>
 
 struct SimRegister {
     int32_t value = 0;
@@ -26,8 +25,8 @@ public:
     int32_t value(uint16_t address, int32_t fallback = 0) const;
     // Sets the value of an existing register without range checks (drive-internal updates).
     void setValue(uint16_t address, int32_t value);
-    // Every address held, in ascending order.
-    std::vector<uint16_t> addresses() const;
+    // Address and value of every register that is not read-only.
+    std::map<uint16_t, int32_t> writableValues() const;
 
 private:
     std::map<uint16_t, SimRegister> regs_;

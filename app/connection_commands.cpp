@@ -15,30 +15,6 @@
 
 namespace {
 
-constexpr short paramBufferPeriod = 8;
-constexpr short paramBufferFree = 6;
-constexpr short paramIncrementalSetpoint = 550;
-constexpr short paramAbsoluteSetpoint = 551;
-constexpr short paramControlMode = 559;
-constexpr short paramControlBits = 2533;
-constexpr short paramForceEnable = 2534;
-constexpr short paramHoming = 7532;
-constexpr short paramFunctionState = 8100;
-constexpr short paramTargetCurrent = 8101;
-constexpr short paramDrivenCurrent = 8102;
-constexpr short paramMeasureResult = 8104;
-
-constexpr int commandStore = 1;
-constexpr int commandRestart = 2;
-constexpr int commandStopStimulus = 4;
-constexpr int commandMeasureMotorRL = 0x100;
-constexpr int commandResetPosition = 0x200;
-constexpr int commandDetectCommutation = 0x1000;
-
-constexpr int controlBitSoftEnable = 0x1;
-constexpr int controlBitForceEnable = 0x20;
-constexpr int torqueControl = 3;
-constexpr int measureSucceeded = 800;
 constexpr int measureMinimumCoreFirmware = 1060;
 
 constexpr int restartMs = 2500;
@@ -84,28 +60,28 @@ bool Connection::driveCommandTask(Task task)
         stimulusStepTask();
         break;
     case TaskStopStimulus:
-        queuedWrite(JBP_DEVICE_COMMAND, commandStopStimulus);
+        queuedWrite(JBP_DEVICE_COMMAND, JB_DEVCMD_STOP_STREAM);
         break;
     case TaskSaveToFlash:
-        queuedWrite(JBP_DEVICE_COMMAND, commandStore);
+        queuedWrite(JBP_DEVICE_COMMAND, JB_DEVCMD_STORE);
         break;
     case TaskStartHoming:
-        queuedWrite(paramHoming, 1);
+        queuedWrite(JBP_HOMING_CONTROL, 1);
         break;
     case TaskAbortHoming:
-        queuedWrite(paramHoming, 0);
+        queuedWrite(JBP_HOMING_CONTROL, 0);
         break;
     case TaskRestartDrive:
         restartDriveTask();
         break;
     case TaskSetAbsoluteSetpoint:
-        setpointTask(paramAbsoluteSetpoint);
+        setpointTask(JBP_ABSOLUTE_SETPOINT);
         break;
     case TaskSetIncrementalSetpoint:
-        setpointTask(paramIncrementalSetpoint);
+        setpointTask(JBP_INCREMENTAL_SETPOINT);
         break;
     case TaskResetPosition:
-        setParameter(JBP_DEVICE_COMMAND, commandResetPosition, false);
+        setParameter(JBP_DEVICE_COMMAND, JB_DEVCMD_RESET_POSITION, false);
         break;
     case TaskMeasureMotorRL:
         measureMotorRLTask();
@@ -132,13 +108,13 @@ void Connection::setDriveEnableTask()
         force = forceEnableRequested;
     }
     const bool forceBit = deviceHasCapability(CapForceEnableControlBit);
-    int value = soft ? controlBitSoftEnable : 0;
+    int value = soft ? JB_CONTROL_SOFT_ENABLE : 0;
     if (force && forceBit)
-        value |= controlBitForceEnable;
-    queuedWrite(paramControlBits, value);
+        value |= JB_CONTROL_FORCE_ENABLE;
+    queuedWrite(CONTROL_BITS1, value);
     // Drives without the force-enable control bit take the request in a register of its own.
     if (force && !forceBit)
-        queuedWrite(paramForceEnable, 1);
+        queuedWrite(JBP_INPUT_CONTROL_BITS, 1);
 }
 
 // Tops the drive's command buffer up to stimulusLeadTime seconds of setpoints. The first batch of
@@ -150,8 +126,8 @@ void Connection::stimulusStepTask()
         cmdN = 0;
     const bool settingUp = cmdN == 0;
     if (settingUp)
-        busStatus |= jbAppendSetParamCommandToQueue(busHandle, paramBufferPeriod, uint32_t(stimulusPeriod(stimulusRate)));
-    busStatus |= jbAppendGetParamCommandToQueue(busHandle, paramBufferFree);
+        busStatus |= jbAppendSetParamCommandToQueue(busHandle, JBP_BUFFER_PERIOD, uint32_t(stimulusPeriod(stimulusRate)));
+    busStatus |= jbAppendGetParamCommandToQueue(busHandle, JBP_BUFFER_FREE);
     busStatus |= jbExecuteCommandQueue(busHandle, node);
     if (settingUp)
         busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
@@ -203,7 +179,7 @@ void Connection::restartDriveTask()
     restartSuggested = false;
     dfuRestartIssued = false;
     emit busy(true, true);
-    queuedWrite(JBP_DEVICE_COMMAND, commandRestart);
+    queuedWrite(JBP_DEVICE_COMMAND, JB_DEVCMD_RESTART);
     pause(restartMs);
     emit busy(false, true);
 }
@@ -212,7 +188,7 @@ void Connection::restartDriveTask()
 void Connection::setpointTask(short addr)
 {
     setParameter(addr, setpointRequest, false);
-    readParameters(paramAbsoluteSetpoint, setpointValue);
+    readParameters(JBP_ABSOLUTE_SETPOINT, setpointValue);
     emit setpointChanged(double(setpointValue));
 }
 
@@ -228,14 +204,14 @@ bool Connection::startTorqueControlFunction(const QString &title, const QString 
     emit busy(true, false);
 
     int mode = 0;
-    const JbStatus status = readTransaction(taskNodeAddress, {{paramControlMode, &mode}});
+    const JbStatus status = readTransaction(taskNodeAddress, {{JBP_CONTROL_MODE, &mode}});
     busStatus |= status;
     if (status != JB_OK) {
         emit busy(false, false);
         return false;
     }
     savedMode = mode;
-    setParameter(paramControlMode, torqueControl, false);
+    setParameter(JBP_CONTROL_MODE, JB_CONTROL_MODE_TORQUE, false);
     setParameter(JBP_DEVICE_COMMAND, deviceCommand, false);
     return true;
 }
@@ -252,16 +228,16 @@ void Connection::measureMotorRLTask()
     }
     int savedMode = 0;
     if (!startTorqueControlFunction(tr("Measuring motor resistance and inductance"),
-                                    tr("This will take up to 10 seconds"), commandMeasureMotorRL, savedMode))
+                                    tr("This will take up to 10 seconds"), JB_DEVCMD_MEASURE_MOTOR_RL, savedMode))
         return;
     pause(measureMs);
 
     int result = 0;
-    readParameters(paramMeasureResult, result);
-    setParameter(paramControlMode, savedMode, false);
+    readParameters(JBP_MEASURE_RESULT, result);
+    setParameter(JBP_CONTROL_MODE, savedMode, false);
     emit busy(false, false);
 
-    if (result == measureSucceeded) {
+    if (result == JB_MEASURE_SUCCEEDED) {
         log(tr("Measurement complete, ML and MR have been set and activated"), QStringLiteral("finish"), true);
         command(TaskGetParams, true);
         emit setUnsavedState();
@@ -284,7 +260,7 @@ void Connection::detectCommutationSensorTask()
     }
     int savedMode = 0;
     if (!startTorqueControlFunction(tr("Detecting commutation sensor properties"),
-                                    tr("This will take up to 30 seconds"), commandDetectCommutation, savedMode))
+                                    tr("This will take up to 30 seconds"), JB_DEVCMD_DETECT_COMMUTATION, savedMode))
         return;
 
     bool pollFailed = false;
@@ -296,7 +272,7 @@ void Connection::detectCommutationSensorTask()
         int drivenMa = 0;
         const JbStatus status = readTransaction(
             taskNodeAddress,
-            {{paramFunctionState, &state}, {paramTargetCurrent, &targetMa}, {paramDrivenCurrent, &drivenMa}});
+            {{JBP_FUNCTION_STATE, &state}, {JBP_FUNCTION_TARGET_CURRENT, &targetMa}, {JBP_FUNCTION_DRIVEN_CURRENT, &drivenMa}});
         busStatus |= status;
         if (status != JB_OK) {
             pollFailed = true;
@@ -315,9 +291,9 @@ void Connection::detectCommutationSensorTask()
 
     // After a failed poll the restore must not report the poll's failure as its own.
     if (pollFailed)
-        queuedWrite(paramControlMode, savedMode);
+        queuedWrite(JBP_CONTROL_MODE, savedMode);
     else
-        setParameter(paramControlMode, savedMode, false);
+        setParameter(JBP_CONTROL_MODE, savedMode, false);
     command(TaskGetParams, true);
     emit setUnsavedState();
     emit busy(false, false);

@@ -13,14 +13,6 @@
 
 namespace {
 
-constexpr short paramNormalMode = 2; // 0 while the drive runs its bootloader
-constexpr short paramProtocolCompat = 4;
-constexpr short paramCaps1 = 6006;
-constexpr short paramCaps2 = 6007;
-constexpr short paramFirmwareCompat = 6011;
-constexpr short paramBKFirmware = 6014;
-constexpr short paramBKFirmwareCompat = 6015;
-constexpr short paramControlBits = 2533;
 constexpr int bootloaderNode = 255;
 constexpr int connectTimeoutMs = 1000;
 constexpr int scanTimeoutMs = 30;
@@ -89,10 +81,10 @@ bool Connection::isParamAvailableInCurrentDevice(int index)
 bool Connection::checkFWversion()
 {
     DriveVersions versions;
-    readParameters(JBP_DEVICE_TYPE, hwType, JBP_FIRMWARE_VERSION, firmwareVersion, paramFirmwareCompat,
+    readParameters(JBP_DEVICE_TYPE, hwType, JBP_FIRMWARE_VERSION, firmwareVersion, JBP_FIRMWARE_COMPAT,
                    versions.firmwareCompat);
     modelFamily = getDeviceModelFamily(hwType);
-    readParameters(JBP_JB_VERSION, protocolVersion, paramProtocolCompat, versions.protocolCompat);
+    readParameters(JBP_JB_VERSION, protocolVersion, JBP_PROTOCOL_COMPAT, versions.protocolCompat);
     setDeviceSpecificVariables(hwType);
     versions.firmware = firmwareVersion;
     versions.protocol = protocolVersion;
@@ -111,7 +103,7 @@ bool Connection::checkFWversion()
     if (bootloaderMode) {
         verdict = bootloaderVersionVerdict(versions);
     } else {
-        readParameters(paramBKFirmware, bkFirmwareVersion, paramBKFirmwareCompat, versions.bkFirmwareCompat);
+        readParameters(JBP_CORE_FIRMWARE, bkFirmwareVersion, JBP_CORE_FIRMWARE_COMPAT, versions.bkFirmwareCompat);
         versions.bkFirmware = bkFirmwareVersion;
         verdict = firmwareVersionVerdict(*row, versions);
     }
@@ -161,7 +153,7 @@ void Connection::connectTask()
         bootloaderMode = true;
     } else {
         int normalMode = 0;
-        readParameters(paramNormalMode, normalMode);
+        readParameters(JBP_NORMAL_MODE, normalMode);
         bootloaderMode = normalMode == 0;
     }
 
@@ -179,8 +171,8 @@ void Connection::connectTask()
         caps2 = 0;
     } else {
         bool found = false;
-        caps1 = attemntReadingParameter(paramCaps1, 0, found);
-        caps2 = attemntReadingParameter(paramCaps2, 0, found);
+        caps1 = attemntReadingParameter(JBP_CAPS1, 0, found);
+        caps2 = attemntReadingParameter(JBP_CAPS2, 0, found);
     }
     readParameters(JBP_JB_VERSION, protocolVersion);
     qDebug() << "JBP_JB_VERSION" << protocolVersion;
@@ -196,13 +188,13 @@ void Connection::connectTask()
     emit updateCaptureButtonText(tr("Start capture", "button"));
 
     if (!bootloaderMode) {
-        setParameter(15, 0, false);
+        setParameter(JBP_CONNECT_CLEAR, 0, false);
         if (deviceHasCapability(CapClearsParam16OnConnect))
-            setParameter(16, 0, false);
+            setParameter(JBP_STREAM_MODE, 0, false);
         int controlBits = 0;
-        readParameters(paramControlBits, controlBits);
+        readParameters(CONTROL_BITS1, controlBits);
         QMutexLocker locker(&taskMutex);
-        softEnableRequested = (controlBits & 1) != 0;
+        softEnableRequested = (controlBits & JB_CONTROL_SOFT_ENABLE) != 0;
         return;
     }
 
@@ -238,7 +230,7 @@ void Connection::connectTask()
 void Connection::disconnectTask()
 {
     if (!bootloaderMode && !dfuRestartIssued && connected)
-        setParameter(15, 0, true);
+        setParameter(JBP_CONNECT_CLEAR, 0, true);
     qDebug() << "disconnecting" << busHandle << "currently connected" << (connected ? "true" : "false");
     if (busHandle != -1)
         jbCloseBus(busHandle);
@@ -286,7 +278,7 @@ void Connection::scanBusTask()
         emit statusChanged(false, QStringLiteral("Searching address %1").arg(address));
         int hardwareType = 0;
         int normalMode = 0;
-        busStatus |= readTransaction(address, {{JBP_DEVICE_TYPE, &hardwareType}, {paramNormalMode, &normalMode}});
+        busStatus |= readTransaction(address, {{JBP_DEVICE_TYPE, &hardwareType}, {JBP_NORMAL_MODE, &normalMode}});
         qDebug() << "searching" << address;
         if (busStatus == int(JB_OK)) {
             const bool inBootloader = address > 250 || normalMode == 0;

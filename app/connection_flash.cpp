@@ -10,20 +10,6 @@
 
 namespace {
 
-// Bootloader functions, written to JBP_FLASH_FUNCTION.
-constexpr int flashErase = 1;
-constexpr int flashEraseWithFactoryReset = 11;
-constexpr int flashCommitChunk = 2;
-constexpr int flashVerify = 3;
-constexpr int flashStartFirmware = 4;
-constexpr int flashProgramCore = 5;
-constexpr int flashWriteProtect = 7;
-
-constexpr int replyCommandStatus = 3; // return form: every item answers with its command status
-constexpr int deviceCommandEnterBootloader = 0x40;
-constexpr int faultVerifyFailed = 0x80;
-constexpr short paramFaultId = 8110;
-
 constexpr int chunkWords = 32;
 constexpr int progressEveryWords = 1024;
 constexpr quint16 paddingWord = 0xEEEE;
@@ -78,7 +64,7 @@ bool Connection::flashFirmware()
     }
 
     // Success is told only once the drive has taken the start command.
-    setParameter(JBP_FLASH_FUNCTION, flashStartFirmware, false);
+    setParameter(JBP_FLASH_FUNCTION, JB_FLASH_START_FIRMWARE, false);
     if (flashStepFailed()) {
         emit firmwareUpgradeMsg(tr("Flashing firmware failed. Power off, reconnect and try again. Ensure "
                                    "that firmware file is compatible with your device."),
@@ -104,7 +90,7 @@ bool Connection::flashFirmwareIOSide(FirmwareFile &file)
         QMutexLocker locker(&taskMutex);
         factoryReset = resetToFactory && capabilities.contains(CapFactoryResetOnUpgrade);
     }
-    setParameter(JBP_FLASH_FUNCTION, factoryReset ? flashEraseWithFactoryReset : flashErase, false);
+    setParameter(JBP_FLASH_FUNCTION, factoryReset ? JB_FLASH_ERASE_WITH_FACTORY_RESET : JB_FLASH_ERASE, false);
     if (!pause(eraseWaitMs))
         return false;
     checkJBErrors();
@@ -113,20 +99,20 @@ bool Connection::flashFirmwareIOSide(FirmwareFile &file)
 
     emit firmwareUpgradeMsg(dualCPU ? tr("Done. Uploading new IO side firmware...")
                                     : tr("Done. Uploading new firmware..."));
-    setParameter(JBP_REPLY_PARAM_LEN, replyCommandStatus, false);
+    setParameter(JBP_REPLY_PARAM_LEN, JB_REPLY_FORM_STATUS, false);
     if (!uploadImage(file.ioWords, true))
         return false;
     emit firmwareUpgradeMsg(tr("Done!"));
 
     if (firmwareVersion <= lastBootloaderWithoutVerify)
         return true;
-    setParameter(JBP_FLASH_FUNCTION, flashVerify, false);
+    setParameter(JBP_FLASH_FUNCTION, JB_FLASH_VERIFY, false);
     if (!verified())
         return false;
 
     if (developerMode && firmwareVersion > lastBootloaderWithoutWriteProtect) {
         emit firmwareUpgradeMsg(QStringLiteral("Write protecting flash."));
-        setParameter(JBP_FLASH_FUNCTION, flashWriteProtect, false);
+        setParameter(JBP_FLASH_FUNCTION, JB_FLASH_WRITE_PROTECT, false);
         if (flashStepFailed())
             return false;
     }
@@ -146,11 +132,11 @@ bool Connection::flashFirmwareBKSide(FirmwareFile &file)
         return true;
     }
 
-    setParameter(JBP_REPLY_PARAM_LEN, replyCommandStatus, false);
+    setParameter(JBP_REPLY_PARAM_LEN, JB_REPLY_FORM_STATUS, false);
     if (!uploadImage(file.bkWords, false))
         return false;
     emit firmwareUpgradeMsg(tr("Flashing BrenvikCore firmware (takes about 20 secs)..."));
-    setParameter(JBP_FLASH_FUNCTION, flashProgramCore, false);
+    setParameter(JBP_FLASH_FUNCTION, JB_FLASH_PROGRAM_CORE, false);
     if (!pause(coreProgramWaitMs))
         return false;
 
@@ -182,7 +168,7 @@ bool Connection::uploadImage(const QList<quint16> &words, bool commitChunks)
         int items = chunkWords + 1;
         if (commitChunks) {
             busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_FLASH_FUNCTION);
-            busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, flashCommitChunk);
+            busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, JB_FLASH_COMMIT_CHUNK);
             items += 2;
         }
         busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
@@ -212,7 +198,7 @@ bool Connection::verified()
     readParameters(JBP_FAULT_BITS, faultBits);
     if (flashStepFailed())
         return false;
-    if (!(faultBits & faultVerifyFailed))
+    if (!(faultBits & JB_FAULT_VERIFY_FAILED))
         return true;
     const int faultId = bootloaderFaultId();
     emit firmwareUpgradeMsg(
@@ -227,7 +213,7 @@ int Connection::bootloaderFaultId()
 {
     int faultId = -1;
     if (firmwareVersion > lastBootloaderWithoutFaultId)
-        readParameters(paramFaultId, faultId);
+        readParameters(JBP_FAULT_LOCATION1, faultId);
     return faultId;
 }
 
@@ -246,7 +232,7 @@ void Connection::restartToDFUMode()
 {
     dfuRestartIssued = true;
     restartSuggested = false;
-    queuedWrite(JBP_DEVICE_COMMAND, deviceCommandEnterBootloader);
+    queuedWrite(JBP_DEVICE_COMMAND, JB_DEVCMD_ENTER_BOOTLOADER);
     qDebug() << "waiting reset";
     pause(restartWaitMs);
 }

@@ -10,30 +10,6 @@
 
 namespace {
 
-constexpr short paramSetpoint = 551;
-constexpr short paramInputControlBits = 2534;
-constexpr short paramControlBits = 2533;
-constexpr short paramDigitalInputs = 128;
-constexpr short paramFaultLocation1 = 8110;
-constexpr short paramFaultLocation2 = 8111;
-constexpr short paramScopeTrigger = 5011;
-constexpr short paramScopeState = 5015;
-constexpr short paramAnalogIn1 = 168;
-constexpr short paramAnalogIn2 = 169;
-constexpr short paramAnalogEncA = 170;
-constexpr short paramAnalogEncB = 171;
-constexpr short paramLimitReason = 8009;
-constexpr short paramCurrentLimit = 8008;
-constexpr short paramTemperature = 8007;
-constexpr short paramBusVoltage = 900;
-constexpr short paramOutputCurrent = 901;
-constexpr short paramVelocity = 902;
-constexpr short paramPosition = 903;
-constexpr short paramDebugValue1 = 8100;
-constexpr short paramForceStatus = 8142;
-constexpr short paramForceMode = 8141;
-
-constexpr int statusPermanentStop = 0x8000;
 constexpr int kalderTemperatureCode = -100; // Kalder drives have no temperature reading
 
 float analogVolts(int raw)
@@ -109,10 +85,10 @@ void Connection::updateStatusTask()
             readParameters(reads...);
     };
 
-    exchange(JBP_STATUS_BITS, statusBits, JBP_FAULT_BITS, faultBits, paramInputControlBits, inputControlBits);
-    exchange(paramFaultLocation1, faultLocation1, paramFaultLocation2, faultLocation2, paramSetpoint, setpointValue);
+    exchange(JBP_STATUS_BITS, statusBits, JBP_FAULT_BITS, faultBits, JBP_INPUT_CONTROL_BITS, inputControlBits);
+    exchange(JBP_FAULT_LOCATION1, faultLocation1, JBP_FAULT_LOCATION2, faultLocation2, JBP_ABSOLUTE_SETPOINT, setpointValue);
     int triggerState = 0;
-    exchange(paramScopeTrigger, triggerState, paramDigitalInputs, digitalInputs, paramControlBits, controlBits1);
+    exchange(JBP_SCOPE_TRIGGER, triggerState, JBP_DIGITAL_INPUTS, digitalInputs, CONTROL_BITS1, controlBits1);
 
     const int watched = watchedParamAddress;
     if (watched != 0)
@@ -121,7 +97,7 @@ void Connection::updateStatusTask()
     int raw1 = 0;
     int raw2 = 0;
     int reason = 0;
-    exchange(paramAnalogIn1, raw1, paramAnalogIn2, raw2, paramLimitReason, reason);
+    exchange(JBP_ANALOG_IN1, raw1, JBP_ANALOG_IN2, raw2, JBP_LIMIT_REASON, reason);
     analogIn1 = analogVolts(raw1);
     analogIn2 = analogVolts(raw2);
     setpointHistory[setpointHistoryIndex].store(float(setpointValue), std::memory_order_relaxed);
@@ -129,7 +105,7 @@ void Connection::updateStatusTask()
     lastLimitReason = limitReasonText(reason);
 
     int limit = 0;
-    exchange(paramAnalogEncA, raw1, paramAnalogEncB, raw2, paramCurrentLimit, limit);
+    exchange(JBP_ANALOG_ENC_A, raw1, JBP_ANALOG_ENC_B, raw2, JBP_CURRENT_LIMIT, limit);
     analogEncA = analogVolts(raw1);
     analogEncB = analogVolts(raw2);
     currentLimit = float(limit / 1000.0);
@@ -138,27 +114,27 @@ void Connection::updateStatusTask()
     int current = 0;
     int temperature = kalderTemperatureCode;
     if (deviceModelName(hwType, false).contains(QLatin1String("Kalder"), Qt::CaseInsensitive))
-        exchange(paramBusVoltage, busVoltage, paramOutputCurrent, current);
+        exchange(JBP_BUS_VOLTAGE, busVoltage, JBP_OUTPUT_CURRENT, current);
     else
-        exchange(paramBusVoltage, busVoltage, paramOutputCurrent, current, paramTemperature, temperature);
+        exchange(JBP_BUS_VOLTAGE, busVoltage, JBP_OUTPUT_CURRENT, current, JBP_TEMPERATURE, temperature);
     hvBusVoltage = float(quint16(busVoltage) / 100.0);
     outputCurrent = float(qint16(current) / currentScale);
 
-    exchange(paramVelocity, velocityRaw, paramPosition, positionRaw);
+    exchange(JBP_VELOCITY, velocityRaw, JBP_POSITION, positionRaw);
     positionFeedback = positionRaw;
     velocityRaw = qint16(velocityRaw);
     deviceTemperature = float(temperature / 100.0);
 
     if (showDebugValues) {
-        exchange(paramDebugValue1, debugValues[0], short(paramDebugValue1 + 1), debugValues[1],
-                 short(paramDebugValue1 + 2), debugValues[2]);
-        exchange(short(paramDebugValue1 + 3), debugValues[3], short(paramDebugValue1 + 4), debugValues[4],
-                 short(paramDebugValue1 + 5), debugValues[5]);
+        exchange(JBP_DEBUG_VALUE1, debugValues[0], short(JBP_DEBUG_VALUE1 + 1), debugValues[1],
+                 short(JBP_DEBUG_VALUE1 + 2), debugValues[2]);
+        exchange(short(JBP_DEBUG_VALUE1 + 3), debugValues[3], short(JBP_DEBUG_VALUE1 + 4), debugValues[4],
+                 short(JBP_DEBUG_VALUE1 + 5), debugValues[5]);
     }
 
     {
         QMutexLocker locker(&paramMutex);
-        if ((statusBits & statusPermanentStop) && !restartSuggested
+        if ((statusBits & JB_STATUS_PERMANENT_STOP) && !restartSuggested
             && params.getParam(QStringLiteral("MT")).value != 0.0) {
             restartSuggested = true;
             emit suggestDeviceRestart();
@@ -167,9 +143,9 @@ void Connection::updateStatusTask()
 
     int captureState = -1;
     if (deviceHasCapability(CapScopeTriggerDelay))
-        exchange(paramScopeState, captureState);
+        exchange(JBP_SCOPE_STATE, captureState);
     if (deviceHasCapability(CapForceControl))
-        exchange(paramForceStatus, forceStatusBits, paramForceMode, forceMode);
+        exchange(JBP_FORCE_STATUS, forceStatusBits, JBP_FORCE_MODE, forceMode);
 
     inactivityMarkerShown = false;
     if (busStatus == int(JB_OK)) {

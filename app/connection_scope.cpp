@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr short paramTrigger = 5011;     // TTR
-constexpr short paramDivider = 5012;     // TSR
-constexpr short paramPreTrigger = 5014;  // TBT
-constexpr short paramChannelMask = 5020; // TCH
 // Sample indexes asked for in one exchange.
 constexpr int downloadBlock = 30;
 
@@ -131,11 +127,11 @@ void Connection::initScope(bool noArm)
 
     std::vector<QueuedWrite> writes;
     if (deviceHasCapability(CapScopeArmParameter))
-        writes.push_back({paramTrigger, scopeTrigger});
+        writes.push_back({JBP_SCOPE_TRIGGER, scopeTrigger});
     if (deviceHasCapability(CapScopeTriggerDelay))
-        writes.push_back({paramPreTrigger, scopeTriggerDelay});
-    writes.push_back({paramChannelMask, mask});
-    writes.push_back({paramDivider, divider});
+        writes.push_back({JBP_SCOPE_PRE_TRIGGER, scopeTriggerDelay});
+    writes.push_back({JBP_SCOPE_CHANNEL_MASK, mask});
+    writes.push_back({JBP_SCOPE_DIVIDER, divider});
     busStatus |= writeTransaction(busHandle, taskNodeAddress, writes);
 
     if (!captureOnApply && !noArm)
@@ -144,7 +140,7 @@ void Connection::initScope(bool noArm)
 
 void Connection::startWaitingScopeTrigger()
 {
-    std::vector<QueuedWrite> writes{{paramTrigger, scopeTrigger}};
+    std::vector<QueuedWrite> writes{{JBP_SCOPE_TRIGGER, scopeTrigger}};
     if (deviceHasCapability(CapScopeArmParameter))
         writes.push_back({JBP_SCOPE_STATE, 1});
     busStatus |= writeTransaction(busHandle, taskNodeAddress, writes);
@@ -223,7 +219,7 @@ bool Connection::downloadScope(QList<CaptureData> &channels, int sampleCount)
         c.samples.clear();
     int mask = 0;
     int divider = 0;
-    readParameters(paramChannelMask, mask, paramDivider, divider);
+    readParameters(JBP_SCOPE_CHANNEL_MASK, mask, JBP_SCOPE_DIVIDER, divider);
     const double period = scopeSamplePeriod(scopeBaseRate, divider);
     if (selectScopeChannels(channels, unsigned(mask)) == 0)
         return false;

@@ -103,8 +103,8 @@ void Connection::requestParamStruct(int index)
 {
     const short addr = short(params.getParam(index).addr);
     busStatus |= jbAppendGetParamCommandToQueue(busHandle, addr);
-    busStatus |= jbAppendGetParamCommandToQueue(busHandle, short(addr | 0x4000));
-    busStatus |= jbAppendGetParamCommandToQueue(busHandle, short(addr | 0x8000));
+    busStatus |= jbAppendGetParamCommandToQueue(busHandle, short(addr | JBP_MIN_OFFSET));
+    busStatus |= jbAppendGetParamCommandToQueue(busHandle, short(addr | JBP_MAX_OFFSET));
     if (busStatus != int(JB_OK))
         qDebug() << "err1 " << busStatus;
 }

@@ -147,7 +147,7 @@ void MW::on_actionRaw_parameters_triggered()
 
 void MW::deviceStatusBitsUpdated(int stats, int)
 {
-    restartNoticeLabel->setVisible(stats & 0x8000);
+    restartNoticeLabel->setVisible(stats & JB_STATUS_PERMANENT_STOP);
 }
 
 void MW::suggestDeviceRestart()

@@ -8,9 +8,6 @@
 namespace {
 
 constexpr double setpointBytes = 4.0;
-constexpr uint32_t paramBufferFree = 6;
-constexpr uint32_t paramAbsoluteSetpoint = 551;
-constexpr uint32_t returnFormValue24 = 2;
 
 } // namespace
 
@@ -37,13 +34,13 @@ StimulusSubCommand stimulusSubCommand(int n)
     case 0:
         return {JB_ITEM_SETADDR, JBP_REPLY_PARAM_ADDR, false};
     case 1:
-        return {JB_ITEM_VALUE24, paramBufferFree, false};
+        return {JB_ITEM_VALUE24, JBP_BUFFER_FREE, false};
     case 2:
         return {JB_ITEM_SETADDR, JBP_REPLY_PARAM_LEN, false};
     case 3:
-        return {JB_ITEM_VALUE24, returnFormValue24, false};
+        return {JB_ITEM_VALUE24, JB_REPLY_FORM_VALUE24, false};
     case 4:
-        return {JB_ITEM_SETADDR, paramAbsoluteSetpoint, false};
+        return {JB_ITEM_SETADDR, JBP_ABSOLUTE_SETPOINT, false};
     default:
         return {JB_ITEM_VALUE32, 0, true};
     }

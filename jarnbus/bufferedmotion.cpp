@@ -6,16 +6,7 @@
 
 namespace {
 
-// Drive registers of the buffered stream.
-constexpr int16_t kParamBufferFree = 6;    // free bytes of the command buffer
-constexpr int16_t kParamSamplePeriod = 8;  // in 100 us units
-constexpr int16_t kParamStreamMode = 16;   // set on drives that announce it in CAPS1
-constexpr int16_t kParam800 = 800;
-constexpr int16_t kParamSetpoint = 551;
-constexpr int16_t FLAGS = 567;
-constexpr int32_t FLAGS_CIS = 0x800;
-constexpr int16_t CAPS1 = 6006;
-constexpr int16_t CAPS2 = 6007;
+// Stream mode (JBP_STREAM_MODE) is set on drives that announce it in CAPS1.
 constexpr int32_t kCaps1StreamMode = 0x100000;
 constexpr int kFirstCapsProtocol = 28;
 
@@ -41,7 +32,7 @@ JbStatus queueSelection(const JbBufferedAxis *axis)
                                        static_cast<uint32_t>(int32_t{axis->returnParamAddr}));
     status |= jbAppendJBCommandToQueue(axis->bus, JB_ITEM_SETADDR, JBP_REPLY_PARAM_LEN);
     status |= jbAppendJBCommandToQueue(axis->bus, JB_ITEM_VALUE24, axis->returnParamLength);
-    status |= jbAppendJBCommandToQueue(axis->bus, JB_ITEM_SETADDR, kParamSetpoint);
+    status |= jbAppendJBCommandToQueue(axis->bus, JB_ITEM_SETADDR, JBP_ABSOLUTE_SETPOINT);
     return status;
 }
 
@@ -72,37 +63,37 @@ JbStatus jbBufferedInit(JbBufferedAxis *axis, JbBusHandle bus, uint8_t address, 
 
     setParam(axis, JBP_DEVICE_COMMAND, kStopStream);
     int length = 0, protocol = 0;
-    jbRead2Parameters(bus, address, kParamBufferFree, &length, JBP_JB_VERSION, &protocol);
+    jbRead2Parameters(bus, address, JBP_BUFFER_FREE, &length, JBP_JB_VERSION, &protocol);
     axis->bufferLength = length;
     axis->bufferFreeBytes = length;
     axis->protocolVersion = protocol;
 
     int flags = 0;
-    const JbStatus flagsRead = jbRead1Parameter(bus, address, FLAGS, &flags);
+    const JbStatus flagsRead = jbRead1Parameter(bus, address, JBP_FLAGS, &flags);
     axis->savedFlags = flags;
     if (flagsRead != JB_OK)
         return getCumulativeStatus(bus);
 
     if (axis->protocolVersion >= kFirstCapsProtocol) {
         int caps1 = 0, caps2 = 0;
-        jbRead2Parameters(bus, address, CAPS1, &caps1, CAPS2, &caps2);
+        jbRead2Parameters(bus, address, JBP_CAPS1, &caps1, JBP_CAPS2, &caps2);
         axis->deviceCaps1 = caps1;
         axis->deviceCaps2 = caps2;
     }
 
     if (axis->deviceCaps1 & kCaps1StreamMode) {
-        setParam(axis, kParamStreamMode, 1);
+        setParam(axis, JBP_STREAM_MODE, 1);
     } else if (sampleRate != kMaxRate) {
-        setParam(axis, FLAGS, static_cast<uint32_t>(axis->savedFlags | FLAGS_CIS));
+        setParam(axis, JBP_FLAGS, static_cast<uint32_t>(axis->savedFlags | JB_FLAGS_CIS));
         axis->flagsModified = 1;
     }
 
-    setParam(axis, kParamSamplePeriod, kSetupPeriod);
+    setParam(axis, JBP_BUFFER_PERIOD, kSetupPeriod);
     int param800 = 0;
-    jbRead1Parameter(bus, address, kParam800, &param800);
+    jbRead1Parameter(bus, address, JBP_ACCEL_LIMIT, &param800);
     axis->savedParam800 = param800;
-    setParam(axis, kParam800, kStreamParam800);
-    setParam(axis, kParamSamplePeriod, static_cast<uint32_t>(10000 / sampleRate));
+    setParam(axis, JBP_ACCEL_LIMIT, kStreamParam800);
+    setParam(axis, JBP_BUFFER_PERIOD, static_cast<uint32_t>(10000 / sampleRate));
 
     if (getCumulativeStatus(bus) == JB_OK)
         axis->initialized = 1;
@@ -113,9 +104,9 @@ JbStatus jbBufferedDeinit(JbBufferedAxis *axis)
 {
     setParam(axis, JBP_DEVICE_COMMAND, kStopStream);
     if (axis->initialized) {
-        setParam(axis, kParam800, static_cast<uint32_t>(axis->savedParam800));
+        setParam(axis, JBP_ACCEL_LIMIT, static_cast<uint32_t>(axis->savedParam800));
         if (axis->flagsModified)
-            setParam(axis, FLAGS, static_cast<uint32_t>(axis->savedFlags));
+            setParam(axis, JBP_FLAGS, static_cast<uint32_t>(axis->savedFlags));
     }
     axis->initialized = 0;
     axis->returnDataConfigured = 0;
@@ -130,7 +121,7 @@ JbStatus jbBufferedRunAndSyncClocks(JbBufferedAxis *axis)
 JbStatus jbBufferedGetFree(JbBufferedAxis *axis, int *freeBytes)
 {
     int free = 0;
-    if (jbRead1Parameter(axis->bus, axis->deviceAddress, kParamBufferFree, &free) == JB_OK) {
+    if (jbRead1Parameter(axis->bus, axis->deviceAddress, JBP_BUFFER_FREE, &free) == JB_OK) {
         axis->bufferFreeBytes = free;
         axis->bufferFillPercent = axis->bufferLength ? (axis->bufferLength - free) * 100 / axis->bufferLength : 0;
     } else {

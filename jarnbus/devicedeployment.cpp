@@ -8,17 +8,10 @@
 
 namespace {
 
-constexpr int16_t CONTROL_BITS1 = 2533;
-constexpr int32_t statusRestartRequested = 0x8000;
-constexpr uint32_t deviceCommandStore = 1;
-constexpr uint32_t deviceCommandRestart = 2;
-constexpr uint32_t deviceCommandPrepareUniqueId = 1024;
-constexpr uint32_t returnFormCommandStatus = 3;
 constexpr int restartWaitMs = 2000;
 // Values travel in 30 bits; the address item carries 14.
 constexpr double smallestDeviceValue = -536870912.0;
 constexpr double largestDeviceValue = 536870911.0;
-constexpr int32_t largestAddress = 0x3FFF;
 
 bool succeeded(JbBusHandle bus) { return getCumulativeStatus(bus) == JB_OK; }
 
@@ -27,7 +20,7 @@ bool succeeded(JbBusHandle bus) { return getCumulativeStatus(bus) == JB_OK; }
 // travel in 30 bits.
 bool deviceValue(const DrcParameter &p, int32_t &value)
 {
-    if (p.address < 0 || p.address > largestAddress)
+    if (p.address < 0 || p.address > JBP_ADDRESS_MASK)
         return false;
     const double rounded = std::round(p.value * p.scaling - p.offset);
     if (!std::isfinite(rounded) || rounded < smallestDeviceValue || rounded > largestDeviceValue)
@@ -41,7 +34,7 @@ bool writeWithStatus(JbBusHandle bus, uint8_t address, const DrcParameter &p, in
 {
     resetCumulativeStatus(bus);
     jbAppendJBCommandToQueue(bus, JB_ITEM_SETADDR, JBP_REPLY_PARAM_LEN);
-    jbAppendJBCommandToQueue(bus, JB_ITEM_VALUE24, returnFormCommandStatus);
+    jbAppendJBCommandToQueue(bus, JB_ITEM_VALUE24, JB_REPLY_FORM_STATUS);
     jbAppendJBCommandToQueue(bus, JB_ITEM_SETADDR, static_cast<uint32_t>(p.address));
     jbAppendJBCommandToQueue(bus, JB_ITEM_VALUE32, static_cast<uint32_t>(value));
     jbExecuteCommandQueue(bus, address);
@@ -128,7 +121,7 @@ int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *
 
     resetCumulativeStatus(bus);
     if (attempted > 0)
-        jbSetParameter(bus, address, JBP_DEVICE_COMMAND, deviceCommandStore);
+        jbSetParameter(bus, address, JBP_DEVICE_COMMAND, JB_DEVCMD_STORE);
     if (flags & JB_LOAD_CLEAR_FAULTS) {
         jbDebug(bus, 1, "Restting faults\n");
         jbSetParameter(bus, address, JBP_FAULT_BITS, 0);
@@ -139,9 +132,9 @@ int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *
     }
     int status = 0;
     jbRead1Parameter(bus, address, JBP_STATUS_BITS, &status);
-    if ((status & statusRestartRequested) || (flags & JB_LOAD_RESTART)) {
+    if ((status & JB_STATUS_PERMANENT_STOP) || (flags & JB_LOAD_RESTART)) {
         jbDebug(bus, 1, "Restarting device\n");
-        jbSetParameter(bus, address, JBP_DEVICE_COMMAND, deviceCommandRestart);
+        jbSetParameter(bus, address, JBP_DEVICE_COMMAND, JB_DEVCMD_RESTART);
         sleep_ms(restartWaitMs);
     }
     return succeeded(bus) ? JB_DEPLOY_DONE : JB_DEPLOY_ERR_DEVICE;
@@ -150,7 +143,7 @@ int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *
 bool jbGetDeviceFirmwareUniqueID(JbBusHandle bus, uint8_t address, uint32_t *uniqueId)
 {
     resetCumulativeStatus(bus);
-    jbSetParameter(bus, address, JBP_DEVICE_COMMAND, deviceCommandPrepareUniqueId);
+    jbSetParameter(bus, address, JBP_DEVICE_COMMAND, JB_DEVCMD_PREPARE_UNIQUE_ID);
     int id = 0;
     jbRead1Parameter(bus, address, JBP_FIRMWARE_UNIQUE_ID, &id);
     if (!succeeded(bus))

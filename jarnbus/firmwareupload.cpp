@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int16_t paramNormalMode = 2; // 0 while the drive runs its bootloader
-constexpr uint32_t deviceCommandEnterBootloader = 64;
 constexpr int refusedDeviceType = 4000;
 constexpr uint8_t firstBootloaderAddress = 245;
 constexpr uint8_t lastBootloaderAddress = 255;
@@ -20,12 +18,6 @@ constexpr int bootloaderWaitMs = 2500;
 constexpr int eraseWaitMs = 2000;
 constexpr int startWaitMs = 2000;
 
-constexpr uint32_t flashErase = 1;
-constexpr uint32_t flashCommitChunk = 2;
-constexpr uint32_t flashVerify = 3;
-constexpr uint32_t flashStartFirmware = 4;
-constexpr uint32_t returnFormCommandStatus = 3;
-constexpr int32_t faultVerifyFailed = 0x80;
 constexpr int lastVersionWithoutVerify = 1209;
 
 constexpr uint32_t headerSize = 16;
@@ -97,7 +89,7 @@ void freeLoadedFile()
 bool probe(JbBusHandle bus, uint8_t address, bool &inBootloader)
 {
     int normalMode = -1;
-    const JbStatus status = jbRead2Parameters(bus, address, paramNormalMode, &normalMode, JBP_DEVICE_TYPE,
+    const JbStatus status = jbRead2Parameters(bus, address, JBP_NORMAL_MODE, &normalMode, JBP_DEVICE_TYPE,
                                               &upload.deviceType);
     inBootloader = status == JB_OK && normalMode == 0;
     return status == JB_OK;
@@ -111,7 +103,7 @@ bool sendChunk(JbBusHandle bus, uint8_t address, const uint8_t *section, uint32_
         jbAppendJBCommandToQueue(bus, JB_ITEM_VALUE24, word);
     }
     jbAppendJBCommandToQueue(bus, JB_ITEM_SETADDR, JBP_FLASH_FUNCTION);
-    jbAppendJBCommandToQueue(bus, JB_ITEM_VALUE24, flashCommitChunk);
+    jbAppendJBCommandToQueue(bus, JB_ITEM_VALUE24, JB_FLASH_COMMIT_CHUNK);
     jbExecuteCommandQueue(bus, address);
     // Every item answers with its command status: the chunk went in when all of them are 0.
     for (int i = 0; i < chunkWords + 3; ++i) {
@@ -174,9 +166,9 @@ int flashFirmwarePrimaryMCU(JbBusHandle bus, uint8_t address, const uint8_t *sec
                           &writer.deviceType);
         if (getCumulativeStatus(bus) != JB_OK)
             return 0;
-        jbSetParameter(bus, address, JBP_FLASH_FUNCTION, flashErase);
+        jbSetParameter(bus, address, JBP_FLASH_FUNCTION, JB_FLASH_ERASE);
         sleep_ms(eraseWaitMs);
-        jbSetParameter(bus, address, JBP_REPLY_PARAM_LEN, returnFormCommandStatus);
+        jbSetParameter(bus, address, JBP_REPLY_PARAM_LEN, JB_REPLY_FORM_STATUS);
         if (getCumulativeStatus(bus) != JB_OK)
             return 0;
         writer.state = SendData;
@@ -201,9 +193,9 @@ int flashFirmwarePrimaryMCU(JbBusHandle bus, uint8_t address, const uint8_t *sec
     case Check:
         if (writer.fwVersion > lastVersionWithoutVerify) {
             int faults = 0;
-            jbSetParameter(bus, address, JBP_FLASH_FUNCTION, flashVerify);
+            jbSetParameter(bus, address, JBP_FLASH_FUNCTION, JB_FLASH_VERIFY);
             jbRead1Parameter(bus, address, JBP_FAULT_BITS, &faults);
-            if (getCumulativeStatus(bus) != JB_OK || (faults & faultVerifyFailed)) {
+            if (getCumulativeStatus(bus) != JB_OK || (faults & JB_FAULT_VERIFY_FAILED)) {
                 *progress = 0;
                 writer.state = Prepare;
                 return 0;
@@ -235,7 +227,7 @@ int jbFirmwareUploadFromBuffer(JbBusHandle bus, uint32_t address, const uint8_t 
             if (upload.deviceType == refusedDeviceType)
                 return abortFWUpload(JB_DEPLOY_ERR_DEVICE, &upload.state, JB_UPLOAD_DETAIL_REFUSED_TYPE);
             upload.state = WaitForBootloader;
-            if (jbSetParameter(bus, node, JBP_DEVICE_COMMAND, deviceCommandEnterBootloader) != JB_OK)
+            if (jbSetParameter(bus, node, JBP_DEVICE_COMMAND, JB_DEVCMD_ENTER_BOOTLOADER) != JB_OK)
                 return abortFWUpload(JB_DEPLOY_ERR_DEVICE, &upload.state, JB_UPLOAD_DETAIL_ENTER_FAILED);
         } else {
             upload.state = CheckImage;
@@ -278,7 +270,7 @@ int jbFirmwareUploadFromBuffer(JbBusHandle bus, uint32_t address, const uint8_t 
         upload.state = Finish;
         return upload.progress;
     case Finish:
-        jbSetParameter(bus, upload.dfuAddress, JBP_FLASH_FUNCTION, flashStartFirmware);
+        jbSetParameter(bus, upload.dfuAddress, JBP_FLASH_FUNCTION, JB_FLASH_START_FIRMWARE);
         sleep_ms(startWaitMs);
         upload.progress = 100;
         upload.state = Start;

@@ -21,39 +21,39 @@ uint32_t SimBootloader::written(SimNode &node, uint16_t address, int32_t value)
         return 0;
     }
     switch (value) {
-    case kErase:
-    case kEraseWithFactoryReset:
+    case JB_FLASH_ERASE:
+    case JB_FLASH_ERASE_WITH_FACTORY_RESET:
         image_.clear();
         received_.clear();
         commits_ = 0;
-        factoryReset_ = value == kEraseWithFactoryReset;
+        factoryReset_ = value == JB_FLASH_ERASE_WITH_FACTORY_RESET;
         return 0;
-    case kCommit: {
+    case JB_FLASH_COMMIT_CHUNK: {
         const bool refused = rejectChunks || commits_++ == rejectChunk;
         if (!refused)
             image_.insert(image_.end(), received_.begin(), received_.end());
         received_.clear();
         return refused ? JB_DEVERR_INVALID_PARAM_VALUE : 0;
     }
-    case kVerify: {
+    case JB_FLASH_VERIFY: {
         const int32_t faults = node.registers().value(JBP_FAULT_BITS);
-        node.registers().setValue(JBP_FAULT_BITS, failVerify ? faults | kFaultVerifyFailed
-                                                             : faults & ~kFaultVerifyFailed);
+        node.registers().setValue(JBP_FAULT_BITS, failVerify ? faults | JB_FAULT_VERIFY_FAILED
+                                                             : faults & ~JB_FAULT_VERIFY_FAILED);
         return 0;
     }
-    case kStartFirmware:
+    case JB_FLASH_START_FIRMWARE:
         node.restart(false, kSimOneTimeAddress);
         return 0;
-    case kProgramCore: {
+    case JB_FLASH_PROGRAM_CORE: {
         coreImage_ = received_;
         received_.clear();
         const int32_t faults = node.registers().value(JBP_FAULT_BITS);
-        node.registers().setValue(JBP_FAULT_BITS, failCoreProgram ? faults | kFaultVerifyFailed
-                                                                  : faults & ~kFaultVerifyFailed);
+        node.registers().setValue(JBP_FAULT_BITS, failCoreProgram ? faults | JB_FAULT_VERIFY_FAILED
+                                                                  : faults & ~JB_FAULT_VERIFY_FAILED);
         node.busyFor(coreProgramMs);
         return 0;
     }
-    case kWriteProtect:
+    case JB_FLASH_WRITE_PROTECT:
         writeProtected_ = true;
         return 0;
     default:

@@ -28,14 +28,6 @@ public:
     // How long the node is busy (silent) programming the core image.
     int32_t coreProgramMs = 0;
 
-    static constexpr int32_t kErase = 1;
-    static constexpr int32_t kCommit = 2;
-    static constexpr int32_t kVerify = 3;
-    static constexpr int32_t kStartFirmware = 4;
-    static constexpr int32_t kProgramCore = 5;
-    static constexpr int32_t kWriteProtect = 7;
-    static constexpr int32_t kEraseWithFactoryReset = 11;
-    static constexpr int32_t kFaultVerifyFailed = 0x80;
 
 private:
     std::vector<uint16_t> received_; // words on 192 since the last commit

@@ -15,7 +15,7 @@ bool touchesAddress(const std::vector<SimItem> &items, int address)
             target = item.value;
             if (target == address)
                 return true;
-        } else if (target == JBP_REPLY_PARAM_ADDR && (item.value & 0x3FFF) == address) {
+        } else if (target == JBP_REPLY_PARAM_ADDR && (item.value & JBP_ADDRESS_MASK) == address) {
             return true;
         }
     }

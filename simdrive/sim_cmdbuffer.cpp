@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kRegFree = 6;
-constexpr uint16_t kRegPeriod = 8;
-constexpr uint16_t kRegSetpoint = 551;
-constexpr int32_t kStopStream = 4; // device command
 constexpr int64_t kPeriodUnitUs = 100;
 constexpr int32_t kDefaultPeriod = 1;
 constexpr int32_t kMaxPeriod = 10000;
@@ -30,9 +26,9 @@ void defineIfMissing(SimNode &node, uint16_t address, const SimRegister &reg)
 SimCommandBuffer::SimCommandBuffer(SimNode &node, int32_t capacityBytes)
     : capacity_(capacityBytes), periodUs_(kDefaultPeriod * kPeriodUnitUs)
 {
-    node.registers().define(kRegFree, {capacity_, 0, capacity_, true});
-    node.registers().define(kRegPeriod, {kDefaultPeriod, 1, kMaxPeriod, false});
-    defineIfMissing(node, kRegSetpoint, {0, kMin30, kMax30, false});
+    node.registers().define(JBP_BUFFER_FREE, {capacity_, 0, capacity_, true});
+    node.registers().define(JBP_BUFFER_PERIOD, {kDefaultPeriod, 1, kMaxPeriod, false});
+    defineIfMissing(node, JBP_ABSOLUTE_SETPOINT, {0, kMin30, kMax30, false});
     defineIfMissing(node, JBP_DEVICE_COMMAND, {0, 0, 0xFFFF, false});
 }
 
@@ -63,10 +59,10 @@ bool SimCommandBuffer::answer(SimNode &node, const SimPacket &request, SimPacket
 
 uint32_t SimCommandBuffer::written(SimNode &node, uint16_t address, int32_t value)
 {
-    if (address == kRegPeriod) {
+    if (address == JBP_BUFFER_PERIOD) {
         catchUp(node); // the periods so far ran at the old length
         periodUs_ = value * kPeriodUnitUs;
-    } else if (address == JBP_DEVICE_COMMAND && value == kStopStream) {
+    } else if (address == JBP_DEVICE_COMMAND && value == JB_DEVCMD_STOP_STREAM) {
         catchUp(node);
         stop(node);
     }
@@ -89,7 +85,7 @@ void SimCommandBuffer::catchUp(SimNode &node)
         queue_.pop_front();
         queuedBytes_ -= next.bytes;
         publishFree(node);
-        const uint32_t status = node.write(kRegSetpoint, next.value);
+        const uint32_t status = node.write(JBP_ABSOLUTE_SETPOINT, next.value);
         returns_.push_back(node.returnValue(status, form_, selection_));
     }
 }
@@ -107,7 +103,7 @@ std::vector<SimItem> SimCommandBuffer::takePacket(SimNode &node, const std::vect
         } else if (target < 0) {
             status = JB_DEVERR_NACK;
             node.raiseErrors(status);
-        } else if (target == kRegSetpoint) {
+        } else if (target == JBP_ABSOLUTE_SETPOINT) {
             const size_t bytes = kItemBytes[item.type];
             if (queuedBytes_ + bytes <= static_cast<size_t>(capacity_)) {
                 queue_.push_back({item.value, bytes});
@@ -159,5 +155,5 @@ void SimCommandBuffer::stop(SimNode &node)
 
 void SimCommandBuffer::publishFree(SimNode &node)
 {
-    node.registers().setValue(kRegFree, capacity_ - static_cast<int32_t>(queuedBytes_));
+    node.registers().setValue(JBP_BUFFER_FREE, capacity_ - static_cast<int32_t>(queuedBytes_));
 }

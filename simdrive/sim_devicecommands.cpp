@@ -18,19 +18,19 @@ uint32_t SimDeviceCommands::written(SimNode &node, uint16_t address, int32_t val
     // are taken and do nothing.
     node.registers().setValue(JBP_DEVICE_COMMAND, 0);
     switch (value) {
-    case kStore:
+    case JB_DEVCMD_STORE:
         node.storeSettings();
         break;
-    case kRestart:
+    case JB_DEVCMD_RESTART:
         node.restart(false, node.address());
         break;
-    case kEnterBootloader: {
+    case JB_DEVCMD_ENTER_BOOTLOADER: {
         const int where = node.profile().bootloaderAddress;
         node.restart(true, where == 0 ? node.address() : where);
         break;
     }
-    case kPrepareUniqueId: {
-        const int32_t id = node.registers().value(kSimRegUid);
+    case JB_DEVCMD_PREPARE_UNIQUE_ID: {
+        const int32_t id = node.registers().value(JBP_UID);
         node.registers().define(JBP_FIRMWARE_UNIQUE_ID, {id, id, id, true});
         break;
     }

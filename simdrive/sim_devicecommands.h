@@ -12,8 +12,4 @@ public:
     explicit SimDeviceCommands(SimNode &node);
     uint32_t written(SimNode &node, uint16_t address, int32_t value) override;
 
-    static constexpr int32_t kStore = 1;
-    static constexpr int32_t kRestart = 2;
-    static constexpr int32_t kEnterBootloader = 64;
-    static constexpr int32_t kPrepareUniqueId = 1024;
 };

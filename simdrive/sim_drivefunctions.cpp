@@ -7,17 +7,6 @@
 
 namespace {
 
-constexpr uint16_t kRegIncrementalSetpoint = 550;
-constexpr uint16_t kRegSetpoint = 551;
-constexpr uint16_t kRegControlMode = 559;
-constexpr uint16_t kRegInputControlBits = 2534;
-constexpr uint16_t kRegPositionFeedback = 903;
-constexpr uint16_t kRegHoming = 7532;
-constexpr uint16_t kRegFunctionState = 8100;
-constexpr uint16_t kRegTargetCurrent = 8101;
-constexpr uint16_t kRegDrivenCurrent = 8102;
-constexpr uint16_t kRegMeasureResult = 8104;
-constexpr int32_t kTorqueControl = 3;
 constexpr int32_t kMax30 = 536870911;
 constexpr int32_t kMin30 = -536870912;
 
@@ -39,20 +28,20 @@ SimDriveFunctions::SimDriveFunctions(SimNode &node)
 {
     SimRegisterFile &regs = node.registers();
     defineIfMissing(regs, JBP_DEVICE_COMMAND, {0, 0, 0xFFFF, false});
-    defineIfMissing(regs, kRegSetpoint, {0, kMin30, kMax30, false});
-    defineIfMissing(regs, kRegControlMode, {2, 1, 3, false});
-    regs.define(kRegIncrementalSetpoint, {0, kMin30, kMax30, false});
-    regs.define(kRegHoming, {0, 0, 1, false});
+    defineIfMissing(regs, JBP_ABSOLUTE_SETPOINT, {0, kMin30, kMax30, false});
+    defineIfMissing(regs, JBP_CONTROL_MODE, {2, 1, 3, false});
+    regs.define(JBP_INCREMENTAL_SETPOINT, {0, kMin30, kMax30, false});
+    regs.define(JBP_HOMING_CONTROL, {0, 0, 1, false});
     // 2534 reads the input control bits; a write of 1 forces the enable on drives without the
     // force-enable control bit, which keeps the physical enable bit as it reads.
-    regs.define(kRegInputControlBits, {regs.value(kRegInputControlBits, 1), 0, 1, false});
-    for (uint16_t reported : {kRegFunctionState, kRegTargetCurrent, kRegDrivenCurrent, kRegMeasureResult})
+    regs.define(JBP_INPUT_CONTROL_BITS, {regs.value(JBP_INPUT_CONTROL_BITS, 1), 0, 1, false});
+    for (uint16_t reported : {JBP_FUNCTION_STATE, JBP_FUNCTION_TARGET_CURRENT, JBP_FUNCTION_DRIVEN_CURRENT, JBP_MEASURE_RESULT})
         defineReported(regs, reported);
 }
 
 void SimDriveFunctions::setSetpointRange(SimNode &node, int32_t min, int32_t max)
 {
-    if (SimRegister *setpoint = node.registers().find(kRegSetpoint)) {
+    if (SimRegister *setpoint = node.registers().find(JBP_ABSOLUTE_SETPOINT)) {
         setpoint->min = min;
         setpoint->max = max;
         setpoint->value = std::clamp(setpoint->value, min, max);
@@ -68,24 +57,24 @@ bool SimDriveFunctions::answer(SimNode &, const SimPacket &, SimPacket &)
 uint32_t SimDriveFunctions::written(SimNode &node, uint16_t address, int32_t value)
 {
     SimRegisterFile &regs = node.registers();
-    if (address == kRegIncrementalSetpoint) {
-        const SimRegister *setpoint = regs.find(kRegSetpoint);
+    if (address == JBP_INCREMENTAL_SETPOINT) {
+        const SimRegister *setpoint = regs.find(JBP_ABSOLUTE_SETPOINT);
         const int64_t moved = int64_t(setpoint->value) + value;
-        regs.setValue(kRegSetpoint, int32_t(std::clamp<int64_t>(moved, setpoint->min, setpoint->max)));
+        regs.setValue(JBP_ABSOLUTE_SETPOINT, int32_t(std::clamp<int64_t>(moved, setpoint->min, setpoint->max)));
         return 0;
     }
     if (address != JBP_DEVICE_COMMAND)
         return 0;
-    const bool torque = regs.value(kRegControlMode) == kTorqueControl;
+    const bool torque = regs.value(JBP_CONTROL_MODE) == JB_CONTROL_MODE_TORQUE;
     switch (value) {
-    case kMeasureMotorRL:
-        regs.setValue(kRegMeasureResult, torque ? measureResult : kMeasureRefused);
+    case JB_DEVCMD_MEASURE_MOTOR_RL:
+        regs.setValue(JBP_MEASURE_RESULT, torque ? measureResult : kMeasureRefused);
         break;
-    case kResetPosition:
-        regs.setValue(kRegSetpoint, 0);
-        regs.setValue(kRegPositionFeedback, 0);
+    case JB_DEVCMD_RESET_POSITION:
+        regs.setValue(JBP_ABSOLUTE_SETPOINT, 0);
+        regs.setValue(JBP_POSITION, 0);
         break;
-    case kDetectCommutation:
+    case JB_DEVCMD_DETECT_COMMUTATION:
         polls_ = 0;
         if (!torque) {
             finishAutodetect(node, kAutodetectNotRunning);
@@ -94,7 +83,7 @@ uint32_t SimDriveFunctions::written(SimNode &node, uint16_t address, int32_t val
         detecting_ = true;
         polledInRequest_ = true; // polls start with the next request
         pollsLeft_ = autodetectRunningPolls;
-        regs.setValue(kRegFunctionState, kAutodetectRunning);
+        regs.setValue(JBP_FUNCTION_STATE, kAutodetectRunning);
         break;
     default:
         break;
@@ -104,7 +93,7 @@ uint32_t SimDriveFunctions::written(SimNode &node, uint16_t address, int32_t val
 
 void SimDriveFunctions::reading(SimNode &node, uint16_t address)
 {
-    if (address != kRegFunctionState || !detecting_ || polledInRequest_)
+    if (address != JBP_FUNCTION_STATE || !detecting_ || polledInRequest_)
         return;
     polledInRequest_ = true;
     ++polls_;
@@ -117,7 +106,7 @@ void SimDriveFunctions::reading(SimNode &node, uint16_t address)
 void SimDriveFunctions::finishAutodetect(SimNode &node, int32_t state)
 {
     detecting_ = false;
-    node.registers().setValue(kRegFunctionState, state);
-    node.registers().setValue(kRegTargetCurrent, autodetectTargetMa);
-    node.registers().setValue(kRegDrivenCurrent, autodetectDrivenMa);
+    node.registers().setValue(JBP_FUNCTION_STATE, state);
+    node.registers().setValue(JBP_FUNCTION_TARGET_CURRENT, autodetectTargetMa);
+    node.registers().setValue(JBP_FUNCTION_DRIVEN_CURRENT, autodetectDrivenMa);
 }

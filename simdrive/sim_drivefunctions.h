@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "jb_consts.h"
 #include "sim_engine.h"
 
 class SimDriveFunctions : public SimEngine {
@@ -18,13 +19,10 @@ public:
     // Range within which an incremental setpoint (550) moves the absolute setpoint (551).
     void setSetpointRange(SimNode &node, int32_t min, int32_t max);
 
-    static constexpr int32_t kMeasureMotorRL = 0x100;
-    static constexpr int32_t kResetPosition = 0x200;
-    static constexpr int32_t kDetectCommutation = 0x1000;
 
     // What register 8104 reports after a measurement started in torque control (any other
     // control mode gives kMeasureRefused).
-    int32_t measureResult = 800;
+    int32_t measureResult = JB_MEASURE_SUCCEEDED;
     static constexpr int32_t kMeasureRefused = 1;
 
     // The autodetection reports "running" for this many requests that read 8100, then its result, with

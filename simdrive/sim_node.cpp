@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kReturnFormStatus = 3;
 constexpr int64_t kClockTickUs = 100;
 
 // Register 9 names a register by its low 14 bits; bit 14 selects its minimum, bit 15 its maximum.
@@ -30,7 +29,7 @@ void defineIdentity(SimRegisterFile &registers, uint16_t address, int32_t value)
 Selection decodeSelection(int32_t registerNine)
 {
     const uint32_t v = static_cast<uint32_t>(registerNine) & 0xFFFF;
-    return {static_cast<uint16_t>(v & 0x3FFF), static_cast<int>(v >> 14)};
+    return {static_cast<uint16_t>(v & JBP_ADDRESS_MASK), static_cast<int>(v >> 14)};
 }
 
 } // namespace
@@ -75,20 +74,20 @@ void SimNode::restart(bool intoBootloader, int busAddress)
     for (const auto &[address, value] : stored_)
         registers_.setValue(address, value);
     // The restart the status word asked for has happened.
-    registers_.setValue(JBP_STATUS_BITS, registers_.value(JBP_STATUS_BITS) & ~kSimStatusRestartRequested);
+    registers_.setValue(JBP_STATUS_BITS, registers_.value(JBP_STATUS_BITS) & ~JB_STATUS_PERMANENT_STOP);
 }
 
 void SimNode::applyIdentity()
 {
     defineIdentity(registers_, JBP_JB_VERSION, profile_.protocol);
-    defineIdentity(registers_, kSimRegProtocolCompat, profile_.protocolCompat);
-    defineIdentity(registers_, kSimRegSerial, profile_.serialBase + address_);
-    defineIdentity(registers_, kSimRegUid, profile_.uidBase + address_);
-    defineIdentity(registers_, kSimRegCaps1, profile_.caps1);
-    defineIdentity(registers_, kSimRegCaps2, profile_.caps2);
-    defineIdentity(registers_, kSimRegCoreFirmware, profile_.coreFirmware);
-    defineIdentity(registers_, kSimRegCoreFirmwareCompat, profile_.coreFirmwareCompat);
-    defineIdentity(registers_, kSimRegBuildRevision, profile_.buildRevision);
+    defineIdentity(registers_, JBP_PROTOCOL_COMPAT, profile_.protocolCompat);
+    defineIdentity(registers_, JBP_HW_SERIAL, profile_.serialBase + address_);
+    defineIdentity(registers_, JBP_UID, profile_.uidBase + address_);
+    defineIdentity(registers_, JBP_CAPS1, profile_.caps1);
+    defineIdentity(registers_, JBP_CAPS2, profile_.caps2);
+    defineIdentity(registers_, JBP_CORE_FIRMWARE, profile_.coreFirmware);
+    defineIdentity(registers_, JBP_CORE_FIRMWARE_COMPAT, profile_.coreFirmwareCompat);
+    defineIdentity(registers_, JBP_BUILD_REVISION, profile_.buildRevision);
     defineIdentity(registers_, JBP_DEVICE_TYPE, profile_.hwType);
     setBootloaderMode(bootloaderMode_);
 }
@@ -96,9 +95,9 @@ void SimNode::applyIdentity()
 void SimNode::setBootloaderMode(bool on)
 {
     bootloaderMode_ = on;
-    defineIdentity(registers_, kSimRegNormalMode, on ? 0 : 1);
+    defineIdentity(registers_, JBP_NORMAL_MODE, on ? 0 : 1);
     defineIdentity(registers_, JBP_FIRMWARE_VERSION, on ? profile_.bootloader : profile_.firmware);
-    defineIdentity(registers_, kSimRegFirmwareCompat, on ? profile_.bootloaderCompat : profile_.firmwareCompat);
+    defineIdentity(registers_, JBP_FIRMWARE_COMPAT, on ? profile_.bootloaderCompat : profile_.firmwareCompat);
 }
 
 void SimNode::raiseErrors(uint32_t bits)
@@ -158,7 +157,7 @@ int32_t SimNode::selectedValue(int32_t selection)
 
 int32_t SimNode::returnValue(uint32_t status, int32_t form, int32_t selection)
 {
-    return form == kReturnFormStatus ? static_cast<int32_t>(status) : selectedValue(selection);
+    return form == JB_REPLY_FORM_STATUS ? static_cast<int32_t>(status) : selectedValue(selection);
 }
 
 void SimNode::runCommands(const std::vector<uint8_t> &payload, std::vector<uint8_t> &out,

@@ -8,15 +8,12 @@
 
 namespace {
 
-constexpr uint16_t kRegTrigger = 5011;
-constexpr uint16_t kRegDivider = 5012;
-constexpr uint16_t kRegChannelMask = 5020;
 // CAPS2 bit of the drives armed through the capture state register rather than the trigger.
 constexpr int32_t kCaps2ArmParameter = 0x80;
 
 bool armsThroughStateRegister(const SimNode &node)
 {
-    return (node.registers().value(kSimRegCaps2) & kCaps2ArmParameter) != 0;
+    return (node.registers().value(JBP_CAPS2) & kCaps2ArmParameter) != 0;
 }
 
 } // namespace
@@ -33,10 +30,10 @@ uint32_t SimScope::written(SimNode &node, uint16_t address, int32_t value)
 {
     if (address == JBP_SCOPE_STATE && armsThroughStateRegister(node)) {
         if (value == 1)
-            arm(node, node.registers().value(kRegTrigger));
+            arm(node, node.registers().value(JBP_SCOPE_TRIGGER));
         else
             armed_ = false;
-    } else if (address == kRegTrigger && !armsThroughStateRegister(node) && value >= 1) {
+    } else if (address == JBP_SCOPE_TRIGGER && !armsThroughStateRegister(node) && value >= 1) {
         arm(node, value);
     }
     update(node);
@@ -57,8 +54,8 @@ void SimScope::arm(SimNode &node, int trigger)
     trigger_ = trigger;
     triggered_ = false;
     pendingEvent_ = 0;
-    mask_ = static_cast<uint32_t>(node.registers().value(kRegChannelMask));
-    divider_ = node.registers().value(kRegDivider);
+    mask_ = static_cast<uint32_t>(node.registers().value(JBP_SCOPE_CHANNEL_MASK));
+    divider_ = node.registers().value(JBP_SCOPE_DIVIDER);
     node.registers().setValue(JBP_SCOPE_STATE, 1);
 }
 
@@ -77,7 +74,7 @@ void SimScope::update(SimNode &node)
     if (triggered_ && now >= endUs_) {
         armed_ = false;
         recordedMask_ = mask_;
-        node.registers().setValue(kRegTrigger, 0);
+        node.registers().setValue(JBP_SCOPE_TRIGGER, 0);
         node.registers().setValue(JBP_SCOPE_STATE, 0);
     }
 }

@@ -91,10 +91,10 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("address");
         QTest::addColumn<int>("value");
-        QTest::newRow("absolute 1") << "setAbs1" << 551 << 1500;
-        QTest::newRow("absolute 2") << "setAbs2" << 551 << -2500;
-        QTest::newRow("increment 1") << "setInc1" << 550 << 1500;
-        QTest::newRow("increment 2") << "setInc2" << 550 << -2500;
+        QTest::newRow("absolute 1") << "setAbs1" << JBP_ABSOLUTE_SETPOINT << 1500;
+        QTest::newRow("absolute 2") << "setAbs2" << JBP_ABSOLUTE_SETPOINT << -2500;
+        QTest::newRow("increment 1") << "setInc1" << JBP_INCREMENTAL_SETPOINT << 1500;
+        QTest::newRow("increment 2") << "setInc2" << JBP_INCREMENTAL_SETPOINT << -2500;
     }
     void jogs()
     {
@@ -112,7 +112,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->ui->setpointNow->text().startsWith("Setpoint now: "), 5000);
 
         w->ui->setZero->click();
-        QTRY_VERIFY_WITH_TIMEOUT(sim.writesTo(551).endsWith(0), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sim.writesTo(JBP_ABSOLUTE_SETPOINT).endsWith(0), 5000);
         QCOMPARE(w->statusBar()->currentMessage(), QString("Setting zero setpoint"));
     }
 
@@ -129,12 +129,12 @@ private slots:
         w->on_setAbs1_clicked(); // as Alt+1 does
         w->on_setInc2_clicked();
         QTest::qWait(500);
-        QVERIFY(sim.writesTo(550).isEmpty());
+        QVERIFY(sim.writesTo(JBP_INCREMENTAL_SETPOINT).isEmpty());
 
         w->ui->setZero->click();
         QVERIFY(!w->ui->stimulusEnabled->isChecked());
         QVERIFY(w->ui->setAbs1->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(sim.writesTo(551).contains(0), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sim.writesTo(JBP_ABSOLUTE_SETPOINT).contains(0), 5000);
         QVERIFY(sim.writesTo(554).contains(4)); // the stream stopped first
     }
 
@@ -196,15 +196,15 @@ private slots:
         QTest::keyClick(w.get(), Qt::Key_Escape);
         QVERIFY(!w->ui->soft_enable_checkbox->isChecked());
         QVERIFY(!w->ui->stimulusEnabled->isChecked());
-        QTRY_COMPARE_WITH_TIMEOUT(sim.writesTo(550).size(), 100, 20000);
-        QVERIFY(!sim.writesTo(2533).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(sim.writesTo(JBP_INCREMENTAL_SETPOINT).size(), 100, 20000);
+        QVERIFY(!sim.writesTo(CONTROL_BITS1).isEmpty());
         qsizetype disableAt = -1;
         qsizetype lastSetpointAt = -1;
         const std::vector<SimWrite> writes = sim.bus.writes();
         for (qsizetype i = 0; i < qsizetype(writes.size()); ++i) {
-            if (writes[i].address == 2533 && disableAt < 0)
+            if (writes[i].address == CONTROL_BITS1 && disableAt < 0)
                 disableAt = i;
-            if (writes[i].address == 550)
+            if (writes[i].address == JBP_INCREMENTAL_SETPOINT)
                 lastSetpointAt = i;
         }
         QVERIFY(disableAt < lastSetpointAt);

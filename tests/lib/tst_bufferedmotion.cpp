@@ -10,9 +10,6 @@
 namespace {
 
 constexpr uint8_t node = 1;
-constexpr uint16_t regFree = 6, regPeriod = 8, regStreamMode = 16, regSetpoint = 551, regFlags = 567,
-                   reg800 = 800;
-constexpr int32_t flagsCis = 0x800;
 constexpr int32_t caps1StreamMode = 0x100000;
 
 } // namespace
@@ -51,7 +48,7 @@ void TestBufferedMotion::startBus(const SimProfile &profile)
     sim = std::make_unique<SimBus>();
     sim->setTimeSource([this] { return now; });
     sim->addNode(node, profile);
-    sim->withNode(node, [](SimNode &n) { n.registers().setValue(regFlags, 0x21); });
+    sim->withNode(node, [](SimNode &n) { n.registers().setValue(JBP_FLAGS, 0x21); });
     port = std::make_unique<SimInProcessPort>(*sim);
     bus = jbOpenBusWithCallbacks(port->name().c_str(), SimInProcessPort::open, SimInProcessPort::close,
                                  SimInProcessPort::read, SimInProcessPort::write);
@@ -110,8 +107,8 @@ void TestBufferedMotion::sampleRate_data()
     QTest::newRow("0") << 0 << JB_ERR_INVALIDPARAMETER << 1 << 0x21;
     QTest::newRow("2501") << 2501 << JB_ERR_INVALIDPARAMETER << 1 << 0x21;
     QTest::newRow("2500") << 2500 << JB_OK << 4 << 0x21;
-    QTest::newRow("1000") << 1000 << JB_OK << 10 << (0x21 | flagsCis);
-    QTest::newRow("3") << 3 << JB_OK << 3333 << (0x21 | flagsCis);
+    QTest::newRow("1000") << 1000 << JB_OK << 10 << (0x21 | JB_FLAGS_CIS);
+    QTest::newRow("3") << 3 << JB_OK << 3333 << (0x21 | JB_FLAGS_CIS);
 }
 
 void TestBufferedMotion::sampleRate()
@@ -119,12 +116,12 @@ void TestBufferedMotion::sampleRate()
     QFETCH(int, rate);
     QFETCH(uint, status);
     sim->clearLog();
-    QCOMPARE(jbBufferedInit(&axis, bus, node, rate, regSetpoint, 0), status);
+    QCOMPARE(jbBufferedInit(&axis, bus, node, rate, JBP_ABSOLUTE_SETPOINT, 0), status);
     QCOMPARE(getCumulativeStatus(bus), status);
     QCOMPARE(bool(axis.initialized), status == JB_OK);
     QCOMPARE(sim->log().empty(), status != JB_OK);
-    QTEST(reg(regPeriod), "period");
-    QTEST(reg(regFlags), "flags");
+    QTEST(reg(JBP_BUFFER_PERIOD), "period");
+    QTEST(reg(JBP_FLAGS), "flags");
 }
 
 void TestBufferedMotion::initAndDeinitOnTheDrive_data()
@@ -147,9 +144,9 @@ void TestBufferedMotion::initAndDeinitOnTheDrive()
     profile.protocol = profile.protocolCompat = protocol;
     profile.caps1 = caps1;
     startBus(profile);
-    const int32_t old800 = reg(reg800);
+    const int32_t old800 = reg(JBP_ACCEL_LIMIT);
 
-    QCOMPARE(jbBufferedInit(&axis, bus, node, 50, regSetpoint, 0), JB_OK);
+    QCOMPARE(jbBufferedInit(&axis, bus, node, 50, JBP_ABSOLUTE_SETPOINT, 0), JB_OK);
     QVERIFY(axis.initialized);
     QCOMPARE(axis.protocolVersion, protocol);
     QTEST(axis.deviceCaps1, "readCaps1");
@@ -157,18 +154,18 @@ void TestBufferedMotion::initAndDeinitOnTheDrive()
     QCOMPARE(axis.bufferFreeBytes, 2048);
     QCOMPARE(axis.savedFlags, 0x21);
     QCOMPARE(bool(axis.flagsModified), !streamModeWay);
-    QCOMPARE(reg(regStreamMode), streamModeWay ? 1 : 0);
-    QCOMPARE(reg(regFlags), streamModeWay ? 0x21 : 0x21 | flagsCis);
-    QCOMPARE(reg(reg800), 32767);
-    QCOMPARE(reg(regPeriod), 200);
+    QCOMPARE(reg(JBP_STREAM_MODE), streamModeWay ? 1 : 0);
+    QCOMPARE(reg(JBP_FLAGS), streamModeWay ? 0x21 : 0x21 | JB_FLAGS_CIS);
+    QCOMPARE(reg(JBP_ACCEL_LIMIT), 32767);
+    QCOMPARE(reg(JBP_BUFFER_PERIOD), 200);
 
     QCOMPARE(jbBufferedDeinit(&axis), JB_OK);
     QVERIFY(!axis.initialized);
-    QCOMPARE(reg(reg800), old800);
-    QCOMPARE(reg(regFlags), 0x21);
+    QCOMPARE(reg(JBP_ACCEL_LIMIT), old800);
+    QCOMPARE(reg(JBP_FLAGS), 0x21);
     // The sample period and the stream mode stay as the stream left them.
-    QCOMPARE(reg(regPeriod), 200);
-    QCOMPARE(reg(regStreamMode), streamModeWay ? 1 : 0);
+    QCOMPARE(reg(JBP_BUFFER_PERIOD), 200);
+    QCOMPARE(reg(JBP_STREAM_MODE), streamModeWay ? 1 : 0);
 }
 
 void TestBufferedMotion::streamReturnsEverySetpointOnce_data()
@@ -184,7 +181,7 @@ void TestBufferedMotion::streamReturnsEverySetpointOnce()
 {
     QFETCH(bool, firstReplyLost);
     constexpr int total = 100;
-    QCOMPARE(jbBufferedInit(&axis, bus, node, 1000, regSetpoint, 0), JB_OK);
+    QCOMPARE(jbBufferedInit(&axis, bus, node, 1000, JBP_ABSOLUTE_SETPOINT, 0), JB_OK);
 
     QList<int32_t> sent, received;
     for (int round = 0; round < 40 && received.size() < total; ++round) {
@@ -221,7 +218,7 @@ void TestBufferedMotion::streamReturnsEverySetpointOnce()
 
 void TestBufferedMotion::oversizeFillIsRefused()
 {
-    QCOMPARE(jbBufferedInit(&axis, bus, node, 1000, regSetpoint, 0), JB_OK);
+    QCOMPARE(jbBufferedInit(&axis, bus, node, 1000, JBP_ABSOLUTE_SETPOINT, 0), JB_OK);
     int32_t setpoints[31] = {};
     int32_t values[JB_BUFFERED_MAX_RETURN_VALUES];
     int got = -1, queued = -1;

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr uint8_t node = 1;
-constexpr uint16_t controlBits = 2533;
 constexpr uint32_t noFlags = 0;
 
 // One settings-file entry as the settings file writes it (keys sorted, one backslash).
@@ -202,7 +201,7 @@ void TestDeployment::finalSteps_data()
     QTest::newRow("no flags") << 0u << 0 << QList<int32_t>{1} << QList<int32_t>{} << QList<int32_t>{} << QList<int>{};
     QTest::newRow("restart") << uint(JB_LOAD_RESTART) << 0 << QList<int32_t>{1, 2} << QList<int32_t>{}
                              << QList<int32_t>{} << QList<int>{2000};
-    QTest::newRow("drive asks for a restart") << 0u << 0x8000 << QList<int32_t>{1, 2} << QList<int32_t>{}
+    QTest::newRow("drive asks for a restart") << 0u << JB_STATUS_PERMANENT_STOP << QList<int32_t>{1, 2} << QList<int32_t>{}
                                               << QList<int32_t>{} << QList<int>{2000};
     QTest::newRow("clear faults") << uint(JB_LOAD_CLEAR_FAULTS) << 0 << QList<int32_t>{1} << QList<int32_t>{0}
                                   << QList<int32_t>{} << QList<int>{};
@@ -217,7 +216,7 @@ void TestDeployment::finalSteps()
     SimProfile slowRestart = *simFindProfile("pexa");
     slowRestart.restartMs = 2000;
     DeployLine line(node, slowRestart);
-    line.setValue(node, controlBits, 0x21);
+    line.setValue(node, CONTROL_BITS1, 0x21);
     line.setValue(node, JBP_STATUS_BITS, statusBits);
     const QByteArray text = entry(1, "202", "1234");
     int skipped = 0, failed = 0;
@@ -227,9 +226,9 @@ void TestDeployment::finalSteps()
     QCOMPARE(line.value(node, 202), 1234);
     QTEST(line.writesTo(JBP_DEVICE_COMMAND), "commands");
     QTEST(line.writesTo(JBP_FAULT_BITS), "faultWrites");
-    QTEST(line.writesTo(controlBits), "controlWrites");
+    QTEST(line.writesTo(CONTROL_BITS1), "controlWrites");
     QTEST(InstantSleep::waits(), "waits");
-    QCOMPARE(line.value(node, controlBits), 0x21);
+    QCOMPARE(line.value(node, CONTROL_BITS1), 0x21);
     // After the restart and its wait the drive answers again.
     int type = 0;
     QCOMPARE(jbRead1Parameter(line.handle, node, JBP_DEVICE_TYPE, &type), JB_OK);
@@ -239,11 +238,11 @@ void TestDeployment::finalSteps()
 void TestDeployment::restoresControlBitsAfterFailure()
 {
     DeployLine line(node, *simFindProfile("pexa"));
-    line.setValue(node, controlBits, 0x21);
+    line.setValue(node, CONTROL_BITS1, 0x21);
     SimFault spoiltReply;
     spoiltReply.kind = SimFaultKind::BadCrc;
     spoiltReply.node = node;
-    spoiltReply.paramAddress = controlBits;
+    spoiltReply.paramAddress = CONTROL_BITS1;
     spoiltReply.nth = 2; // the write of 0, after the read
     line.bus.addFault(spoiltReply);
     const QByteArray text = entry(1, "202", "1234");
@@ -253,8 +252,8 @@ void TestDeployment::restoresControlBitsAfterFailure()
              JB_DEPLOY_ERR_DEVICE);
     QCOMPARE(skipped, -1);
     QCOMPARE(failed, -1);
-    QCOMPARE(line.writesTo(controlBits), (QList<int32_t>{0, 0x21}));
-    QCOMPARE(line.value(node, controlBits), 0x21);
+    QCOMPARE(line.writesTo(CONTROL_BITS1), (QList<int32_t>{0, 0x21}));
+    QCOMPARE(line.value(node, CONTROL_BITS1), 0x21);
     QCOMPARE(line.value(node, 202), 2000);
 }
 

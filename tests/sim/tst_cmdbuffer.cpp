@@ -7,14 +7,13 @@
 
 namespace {
 
-constexpr uint16_t regFree = 6, regPeriod = 8, regSetpoint = 551;
 
 // Selects the value or the status (form 3) of `param` as the stream's return value and aims the
 // following value items at the setpoint.
 QByteArray selection(uint16_t param, int form)
 {
     return setAddrItem(JBP_REPLY_PARAM_ADDR) + value24Item(param) + setAddrItem(JBP_REPLY_PARAM_LEN)
-           + value24Item(form) + setAddrItem(regSetpoint);
+           + value24Item(form) + setAddrItem(JBP_ABSOLUTE_SETPOINT);
 }
 
 QByteArray setpoints(int count, int32_t value)
@@ -78,22 +77,22 @@ void TestCommandBuffer::executesOnePerPeriodByElapsedTime()
 {
     SimLine line;
     line.bus.setTimeSource([this] { return now; });
-    QCOMPARE(line.write(1, regPeriod, 10), JB_OK); // 1 ms
+    QCOMPARE(line.write(1, JBP_BUFFER_PERIOD, 10), JB_OK); // 1 ms
 
     QList<int> returns;
-    QCOMPARE(buffered(line, selection(regSetpoint, 0) + value32Item(11) + value32Item(-22) + value24Item(33),
+    QCOMPARE(buffered(line, selection(JBP_ABSOLUTE_SETPOINT, 0) + value32Item(11) + value32Item(-22) + value24Item(33),
                       &returns),
              JB_OK);
     QCOMPARE(returns.size(), 5); // only the selecting items answer at once
     QCOMPARE(line.last().items.size(), size_t(8));
     QCOMPARE(line.last().returns.size(), size_t(5));
-    QCOMPARE(line.reg(1, regFree).value, 2048 - 11);
+    QCOMPARE(line.reg(1, JBP_BUFFER_FREE).value, 2048 - 11);
 
     now += 1500;
     int free = 0;
-    QCOMPARE(line.read(1, regFree, &free), JB_OK);
+    QCOMPARE(line.read(1, JBP_BUFFER_FREE, &free), JB_OK);
     QCOMPARE(free, 2048 - 7);
-    QCOMPARE(line.reg(1, regSetpoint).value, 11);
+    QCOMPARE(line.reg(1, JBP_ABSOLUTE_SETPOINT).value, 11);
     QCOMPARE(clock(line), 1);
 
     // The instant read above selected register 6 for itself; the stream still returns the setpoint.
@@ -101,11 +100,11 @@ void TestCommandBuffer::executesOnePerPeriodByElapsedTime()
     QCOMPARE(buffered(line, QByteArray(), &returns), JB_OK);
     QCOMPARE(returns, (QList<int>{11, -22, 33}));
     QCOMPARE(line.last().returns, (std::vector<int32_t>{11, -22, 33}));
-    QCOMPARE(line.reg(1, regFree).value, 2048);
+    QCOMPARE(line.reg(1, JBP_BUFFER_FREE).value, 2048);
     QCOMPARE(clock(line), 6);
 
     // The periods before a change of period ran at the old length.
-    QCOMPARE(line.write(1, regPeriod, 50), JB_OK);
+    QCOMPARE(line.write(1, JBP_BUFFER_PERIOD, 50), JB_OK);
     now += 10000;
     QCOMPARE(clock(line), 8);
     QCOMPARE(line.reg(1, JBP_CUMULATIVE_STATUS).value, 0);
@@ -115,17 +114,17 @@ void TestCommandBuffer::stopEmptiesTheBuffer()
 {
     SimLine line;
     line.bus.setTimeSource([this] { return now; });
-    QCOMPARE(line.write(1, regPeriod, 10), JB_OK);
-    QCOMPARE(buffered(line, selection(regSetpoint, 0) + setpoints(4, 500)), JB_OK);
+    QCOMPARE(line.write(1, JBP_BUFFER_PERIOD, 10), JB_OK);
+    QCOMPARE(buffered(line, selection(JBP_ABSOLUTE_SETPOINT, 0) + setpoints(4, 500)), JB_OK);
     now += 1000; // one runs, its value not yet collected
     QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, 4), JB_OK);
-    QCOMPARE(line.reg(1, regFree).value, 2048);
+    QCOMPARE(line.reg(1, JBP_BUFFER_FREE).value, 2048);
 
     now += 10000;
     QList<int> returns;
     QCOMPARE(buffered(line, QByteArray(), &returns), JB_OK);
     QVERIFY(returns.isEmpty());
-    QCOMPARE(line.reg(1, regSetpoint).value, 500);
+    QCOMPARE(line.reg(1, JBP_ABSOLUTE_SETPOINT).value, 500);
 
     // A stream resumed after the stop keeps its selection and target.
     QCOMPARE(buffered(line, value32Item(-7)), JB_OK);
@@ -140,13 +139,13 @@ void TestCommandBuffer::setpointsReturnTheFreeSpace()
 {
     SimLine line;
     line.bus.setTimeSource([this] { return now; });
-    QCOMPARE(line.write(1, regPeriod, 200), JB_OK); // 50 per second
-    QCOMPARE(buffered(line, selection(regFree, 2) + setpoints(25, 100)), JB_OK);
+    QCOMPARE(line.write(1, JBP_BUFFER_PERIOD, 200), JB_OK); // 50 per second
+    QCOMPARE(buffered(line, selection(JBP_BUFFER_FREE, 2) + setpoints(25, 100)), JB_OK);
     now += 3 * 20000;
     QList<int> returns;
     QCOMPARE(buffered(line, setpoints(1, -100), &returns), JB_OK);
     QCOMPARE(returns, (QList<int>{2048 - 96, 2048 - 92, 2048 - 88}));
-    QCOMPARE(line.reg(1, regFree).value, 2048 - 92);
+    QCOMPARE(line.reg(1, JBP_BUFFER_FREE).value, 2048 - 92);
 }
 
 void TestCommandBuffer::replyCarriesAtMostOnePacket_data()
@@ -171,7 +170,7 @@ void TestCommandBuffer::replyCarriesAtMostOnePacket()
     QFETCH(QList<int>, perReply);
     SimLine line;
     line.bus.setTimeSource([this] { return now; });
-    QCOMPARE(buffered(line, selection(regSetpoint, form)), JB_OK);
+    QCOMPARE(buffered(line, selection(JBP_ABSOLUTE_SETPOINT, form)), JB_OK);
     for (int sent = 0; sent < count; sent += 30)
         QCOMPARE(buffered(line, setpoints(std::min(30, count - sent), value)), JB_OK);
     now += count * 100; // one period of 100 us each
@@ -198,10 +197,10 @@ void TestCommandBuffer::fullBufferRefusesSetpoints()
     line.bus.addNode(1, small);
     line.bus.setTimeSource([this] { return now; });
     QList<int> returns;
-    QCOMPARE(buffered(line, selection(regSetpoint, 3) + setpoints(3, 9), &returns), JB_OK);
+    QCOMPARE(buffered(line, selection(JBP_ABSOLUTE_SETPOINT, 3) + setpoints(3, 9), &returns), JB_OK);
     // The third setpoint finds no room: it is dropped and answers at once with its error.
     QCOMPARE(returns, (QList<int>{0, 0, 0, 0, 0, JB_DEVERR_NACK}));
-    QCOMPARE(line.reg(1, regFree).value, 0);
+    QCOMPARE(line.reg(1, JBP_BUFFER_FREE).value, 0);
     QCOMPARE(line.reg(1, JBP_CUMULATIVE_STATUS).value, JB_DEVERR_NACK);
 }
 

@@ -8,12 +8,6 @@
 
 namespace {
 
-constexpr uint16_t addSetpoint = 550;
-constexpr uint16_t setpoint = 551;
-constexpr uint16_t controlMode = 559;
-constexpr uint16_t positionFeedback = 903;
-constexpr uint16_t functionState = 8100;
-constexpr uint16_t measureResult = 8104;
 
 struct FunctionsLine : SimLine {
     SimDriveFunctions &functions()
@@ -63,9 +57,9 @@ void TestSimDriveFunctions::incrementalSetpoint()
     QFETCH(int, step);
     FunctionsLine line;
     line.bus.withNode(1, [](SimNode &n) { n.engine<SimDriveFunctions>()->setSetpointRange(n, -1000, 1000); });
-    QCOMPARE(line.write(1, setpoint, start), JB_OK);
-    QCOMPARE(line.write(1, addSetpoint, step), JB_OK);
-    QTEST(line.readValue(setpoint), "result");
+    QCOMPARE(line.write(1, JBP_ABSOLUTE_SETPOINT, start), JB_OK);
+    QCOMPARE(line.write(1, JBP_INCREMENTAL_SETPOINT, step), JB_OK);
+    QTEST(line.readValue(JBP_ABSOLUTE_SETPOINT), "result");
 }
 
 void TestSimDriveFunctions::measurement_data()
@@ -85,10 +79,10 @@ void TestSimDriveFunctions::measurement()
     QFETCH(int, knob);
     FunctionsLine line;
     line.functions().measureResult = knob;
-    QCOMPARE(line.readValue(measureResult), 0);
-    QCOMPARE(line.write(1, controlMode, mode), JB_OK);
-    QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, SimDriveFunctions::kMeasureMotorRL), JB_OK);
-    QTEST(line.readValue(measureResult), "result");
+    QCOMPARE(line.readValue(JBP_MEASURE_RESULT), 0);
+    QCOMPARE(line.write(1, JBP_CONTROL_MODE, mode), JB_OK);
+    QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, JB_DEVCMD_MEASURE_MOTOR_RL), JB_OK);
+    QTEST(line.readValue(JBP_MEASURE_RESULT), "result");
 }
 
 void TestSimDriveFunctions::commutationDetection()
@@ -100,18 +94,18 @@ void TestSimDriveFunctions::commutationDetection()
     line.functions().autodetectDrivenMa = 300;
 
     // Outside torque control it ends at once.
-    QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, SimDriveFunctions::kDetectCommutation), JB_OK);
-    QCOMPARE(line.readValue(functionState), 400100);
+    QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, JB_DEVCMD_DETECT_COMMUTATION), JB_OK);
+    QCOMPARE(line.readValue(JBP_FUNCTION_STATE), 400100);
 
-    QCOMPARE(line.write(1, controlMode, 3), JB_OK);
-    QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, SimDriveFunctions::kDetectCommutation), JB_OK);
+    QCOMPARE(line.write(1, JBP_CONTROL_MODE, 3), JB_OK);
+    QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, JB_DEVCMD_DETECT_COMMUTATION), JB_OK);
     // A request that returns 8100 for more than one item is one poll.
     QList<int> returns;
-    QCOMPARE(line.command(1, readItems(functionState) + readItems(functionState), &returns), JB_OK);
+    QCOMPARE(line.command(1, readItems(JBP_FUNCTION_STATE) + readItems(JBP_FUNCTION_STATE), &returns), JB_OK);
     QCOMPARE(returns.last(), 400000);
-    QCOMPARE(line.readValue(functionState), 400000);
+    QCOMPARE(line.readValue(JBP_FUNCTION_STATE), 400000);
     int state = 0, target = 0, driven = 0;
-    QCOMPARE(jbRead3Parameters(line.handle, 1, functionState, &state, 8101, &target, 8102, &driven), JB_OK);
+    QCOMPARE(jbRead3Parameters(line.handle, 1, JBP_FUNCTION_STATE, &state, 8101, &target, 8102, &driven), JB_OK);
     QCOMPARE((QList<int>{state, target, driven}), (QList<int>{400200, 1500, 300}));
     QCOMPARE(line.functions().autodetectPolls(), 3);
 }
@@ -119,15 +113,15 @@ void TestSimDriveFunctions::commutationDetection()
 void TestSimDriveFunctions::resetAndForceEnable()
 {
     FunctionsLine line;
-    line.setValue(1, positionFeedback, 1234);
-    QCOMPARE(line.write(1, setpoint, 555), JB_OK);
-    QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, SimDriveFunctions::kResetPosition), JB_OK);
-    QCOMPARE(line.readValue(setpoint), 0);
-    QCOMPARE(line.readValue(positionFeedback), 0);
+    line.setValue(1, JBP_POSITION, 1234);
+    QCOMPARE(line.write(1, JBP_ABSOLUTE_SETPOINT, 555), JB_OK);
+    QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, JB_DEVCMD_RESET_POSITION), JB_OK);
+    QCOMPARE(line.readValue(JBP_ABSOLUTE_SETPOINT), 0);
+    QCOMPARE(line.readValue(JBP_POSITION), 0);
 
-    // 2534 reads the input bits (physical enable on) and takes the force-enable write.
-    QCOMPARE(line.readValue(2534), 1);
-    QCOMPARE(line.write(1, 2534, 1), JB_OK);
+    // JBP_INPUT_CONTROL_BITS reads the input bits (physical enable on) and takes the force-enable write.
+    QCOMPARE(line.readValue(JBP_INPUT_CONTROL_BITS), 1);
+    QCOMPARE(line.write(1, JBP_INPUT_CONTROL_BITS, 1), JB_OK);
     QCOMPARE(line.write(1, 7532, 1), JB_OK);
     QCOMPARE(line.reg(1, JBP_CUMULATIVE_STATUS).value, 0);
 }

@@ -16,8 +16,8 @@ void WorkerTest::catalogueShape()
         const SingleParam p = catalogue.getParam(i);
         names.insert(p.name);
         addresses.insert(p.addr);
-        // Minimum and maximum live at addr | 0x4000 and addr | 0x8000.
-        QVERIFY2(p.addr > 0 && p.addr < 0x4000, qPrintable(p.name));
+        // Minimum and maximum live at addr | JBP_MIN_OFFSET and addr | JBP_MAX_OFFSET.
+        QVERIFY2(p.addr > 0 && p.addr < JBP_MIN_OFFSET, qPrintable(p.name));
         QCOMPARE(p.value, 0.0);
         QVERIFY(p.hiddenInControlModes.isEmpty());
     }

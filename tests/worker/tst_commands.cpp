@@ -98,13 +98,15 @@ void WorkerTest::driveEnable_data()
     QTest::addColumn<int>("protocol"); // above 26: the drive has the force-enable control bit
     QTest::addColumn<Writes>("writes");
 
-    QTest::newRow("off") << false << false << 25 << Writes{{2533, 0}};
-    QTest::newRow("soft") << true << false << 25 << Writes{{2533, 1}};
-    QTest::newRow("soft, force, no force bit") << true << true << 25 << Writes{{2533, 1}, {2534, 1}};
-    QTest::newRow("force, no force bit") << false << true << 25 << Writes{{2533, 0}, {2534, 1}};
-    QTest::newRow("soft, force bit unused") << true << false << 27 << Writes{{2533, 1}};
-    QTest::newRow("soft, force with force bit") << true << true << 27 << Writes{{2533, 0x21}};
-    QTest::newRow("force with force bit") << false << true << 27 << Writes{{2533, 0x20}};
+    QTest::newRow("off") << false << false << 25 << Writes{{CONTROL_BITS1, 0}};
+    QTest::newRow("soft") << true << false << 25 << Writes{{CONTROL_BITS1, JB_CONTROL_SOFT_ENABLE}};
+    QTest::newRow("soft, force, no force bit")
+        << true << true << 25 << Writes{{CONTROL_BITS1, JB_CONTROL_SOFT_ENABLE}, {JBP_INPUT_CONTROL_BITS, 1}};
+    QTest::newRow("force, no force bit") << false << true << 25 << Writes{{CONTROL_BITS1, 0}, {JBP_INPUT_CONTROL_BITS, 1}};
+    QTest::newRow("soft, force bit unused") << true << false << 27 << Writes{{CONTROL_BITS1, JB_CONTROL_SOFT_ENABLE}};
+    QTest::newRow("soft, force with force bit")
+        << true << true << 27 << Writes{{CONTROL_BITS1, JB_CONTROL_FORCE_ENABLE | JB_CONTROL_SOFT_ENABLE}};
+    QTest::newRow("force with force bit") << false << true << 27 << Writes{{CONTROL_BITS1, JB_CONTROL_FORCE_ENABLE}};
 }
 
 void WorkerTest::driveEnable()
@@ -310,7 +312,7 @@ void WorkerTest::setpoints()
     drive.addNode(node, "pexa");
     drive.withNode(node, [](SimNode &n) {
         n.engine<SimDriveFunctions>()->setSetpointRange(n, -1000, 1000);
-        n.registers().setValue(551, 900);
+        n.registers().setValue(JBP_ABSOLUTE_SETPOINT, 900);
     });
     WorkerProbe probe;
     QVERIFY(probe.connectTo(drive.portName(), node));

@@ -206,7 +206,7 @@ void WorkerTest::connectNormalMode()
     p.protocol = protocol;
     p.protocolCompat = 25;
     link.addNode(7, p);
-    link.setRegister(7, 2533, controlBits);
+    link.setRegister(7, CONTROL_BITS1, controlBits);
     WorkerProbe worker;
     worker.taskPortName = link.portName();
     worker.taskNodeAddress = 7;

@@ -100,7 +100,7 @@ void WorkerTest::errorReportEndsConnection()
     WorkerEvents events(worker);
 
     // The last read of the connect (the control bits) goes unanswered.
-    drive.silence(1, 2533, 1);
+    drive.silence(1, CONTROL_BITS1, 1);
     worker.connectDevice(drive.portName(), 1);
     const QStringList report = events.takeUntilDone(Connection::TaskConnect);
     QVERIFY(report.contains("status 1 Connected"));
@@ -120,7 +120,7 @@ void WorkerTest::destroyWhileDriveSilent()
     WorkerEvents events(*worker);
 
     // A first failure makes the worker check the drive's error register after every task.
-    drive.silence(1, 2533, 1);
+    drive.silence(1, CONTROL_BITS1, 1);
     worker->connectDevice(drive.portName(), 1);
     events.takeUntilDone(Connection::TaskConnect);
     events.takeUntilDone(Connection::TaskDisconnect);

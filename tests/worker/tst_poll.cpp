@@ -97,8 +97,8 @@ void WorkerTest::pollOutcome()
     drive.setRegister(1, 5015, captureState);
     drive.setRegister(1, JBP_STATUS_BITS, 0x3010);
     drive.setRegister(1, JBP_FAULT_BITS, 0x4);
-    drive.setRegister(1, 551, -321);
-    drive.setRegister(1, 2533, 1);
+    drive.setRegister(1, JBP_ABSOLUTE_SETPOINT, -321);
+    drive.setRegister(1, CONTROL_BITS1, JB_CONTROL_SOFT_ENABLE);
     if (failure)
         drive.silence(1, 900, 1);
     probe.captureArmed = true;
@@ -140,8 +140,8 @@ void WorkerTest::pollRestartSuggestion_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<double>("motorType"); // MT in the worker's table
     QTest::addColumn<int>("suggestions");  // over two polls
-    QTest::newRow("permanent stop with a motor") << 0x8000 << 3.0 << 1;
-    QTest::newRow("permanent stop without a motor") << 0x8000 << 0.0 << 0;
+    QTest::newRow("permanent stop with a motor") << JB_STATUS_PERMANENT_STOP << 3.0 << 1;
+    QTest::newRow("permanent stop without a motor") << JB_STATUS_PERMANENT_STOP << 0.0 << 0;
     QTest::newRow("no permanent stop") << 0x3010 << 3.0 << 0;
 }
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-// Stream mode (JBP_STREAM_MODE) is set on drives that announce it in CAPS1.
-constexpr int32_t kCaps1StreamMode = 0x100000;
 constexpr int kFirstCapsProtocol = 28;
 
 constexpr uint32_t kStopStream = 4;        // device command
@@ -81,7 +79,7 @@ JbStatus jbBufferedInit(JbBufferedAxis *axis, JbBusHandle bus, uint8_t address, 
         axis->deviceCaps2 = caps2;
     }
 
-    if (axis->deviceCaps1 & kCaps1StreamMode) {
+    if (axis->deviceCaps1 & JB_CAPS1_STREAM_MODE) {
         setParam(axis, JBP_STREAM_MODE, 1);
     } else if (sampleRate != kMaxRate) {
         setParam(axis, JBP_FLAGS, static_cast<uint32_t>(axis->savedFlags | JB_FLAGS_CIS));

@@ -117,6 +117,19 @@
 /* Bits of JBP_FLAGS. */
 #define JB_FLAGS_CIS 0x800
 
+/* Bits of the capability words JBP_CAPS1 and JBP_CAPS2. */
+#define JB_CAPS1_SERIAL_ENCODER          0x18000  /* either bit */
+#define JB_CAPS1_COMMUTATION_SENSOR      0x80000
+#define JB_CAPS1_STREAM_MODE             0x100000 /* buffered stream through JBP_STREAM_MODE */
+#define JB_CAPS2_SCOPE_TRIGGER_DELAY     0x80     /* and the scope armed through JBP_SCOPE_STATE */
+#define JB_CAPS2_RIPPLE_ABOVE_12X        0x100
+#define JB_CAPS2_STATUS_SOUNDS           0x200
+#define JB_CAPS2_HOME_SWITCH_SOURCE      0x400
+#define JB_CAPS2_HOMING_SECOND_APPROACH  0x800
+#define JB_CAPS2_ABSOLUTE_ENCODER_HOMING 0x1000
+#define JB_CAPS2_BIT13                   0x2000
+#define JB_CAPS2_FORCE_CONTROL           0x4000
+
 /* Value of JBP_MEASURE_RESULT after a successful measurement. */
 #define JB_MEASURE_SUCCEEDED 800
 

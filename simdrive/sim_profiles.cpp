@@ -1,12 +1,8 @@
 #include "sim_profiles.h"
 
-namespace {
+#include "jb_consts.h"
 
-// Capability bits the professional model reports: serial encoder (CAPS1 bits 15 and 16),
-// commutation sensor (CAPS1 bit 19) and scope trigger delay (CAPS2 bit 7).
-constexpr int32_t kCaps1SerialEncoder = 0x18000;
-constexpr int32_t kCaps1CommutationSensor = 0x80000;
-constexpr int32_t kCaps2ScopeTriggerDelay = 0x80;
+namespace {
 
 SimProfile make(const char *name, int32_t hwType, int32_t firmware, int32_t coreFirmware,
                 int32_t caps1, int32_t caps2, int32_t serialBase)
@@ -38,7 +34,7 @@ const std::vector<SimProfile> &simProfiles()
         list.push_back(kalder);
         list.push_back(make("pexa", 11000, 1104, 1104, 0, 0, 110000000));
         list.push_back(make("pexa-pro", 11001, 1104, 1104,
-                            kCaps1SerialEncoder | kCaps1CommutationSensor, kCaps2ScopeTriggerDelay,
+                            JB_CAPS1_SERIAL_ENCODER | JB_CAPS1_COMMUTATION_SENSOR, JB_CAPS2_SCOPE_TRIGGER_DELAY,
                             110010000));
         list.push_back(make("nuvik", 14100, 1104, 1104, 0, 0, 141000000));
         list.push_back(make("oem", 30100, 1104, 1104, 0, 0, 301000000));

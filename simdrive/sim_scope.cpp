@@ -9,11 +9,10 @@
 namespace {
 
 // CAPS2 bit of the drives armed through the capture state register rather than the trigger.
-constexpr int32_t kCaps2ArmParameter = 0x80;
 
 bool armsThroughStateRegister(const SimNode &node)
 {
-    return (node.registers().value(JBP_CAPS2) & kCaps2ArmParameter) != 0;
+    return (node.registers().value(JBP_CAPS2) & JB_CAPS2_SCOPE_TRIGGER_DELAY) != 0;
 }
 
 } // namespace

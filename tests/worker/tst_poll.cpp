@@ -30,7 +30,7 @@ void WorkerTest::pollSequence_data()
         << "kalder" << 0 << 0
         << head + Requests{{168, 169, 8009}, {170, 171, 8008}, {900, 901}, {902, 903}} + debug << -1.0f;
     QTest::newRow("Pexa Pro with scope state, force control and a watched parameter")
-        << "pexa-pro" << (0x80 | 0x4000) << 202
+        << "pexa-pro" << (JB_CAPS2_SCOPE_TRIGGER_DELAY | JB_CAPS2_FORCE_CONTROL) << 202
         << head + Requests{{202}, {168, 169, 8009}, {170, 171, 8008}, {900, 901, 8007}, {902, 903}} + debug
                + Requests{{5015}, {8142, 8141}}
         << 25.0f;
@@ -60,7 +60,7 @@ void WorkerTest::pollSequence()
     const QString text = readings.at(0).at(0).toString();
     QVERIFY2(text.contains("HV bus voltage&nbsp;&nbsp;48.0 VDC<br>"), qPrintable(text));
     QCOMPARE(text.contains("Param 202&nbsp;&nbsp;2000<br>"), watched != 0);
-    QCOMPARE(status.at(0).at(0).toString().contains("Force functions status"), (caps2 & 0x4000) != 0);
+    QCOMPARE(status.at(0).at(0).toString().contains("Force functions status"), (caps2 & JB_CAPS2_FORCE_CONTROL) != 0);
     QCOMPARE(physOverride.count(), 1);
     // The poll asks for an error check next.
     QCOMPARE(probe.tasks, QList<Connection::Task>{Connection::TaskCheckErrors});
@@ -171,7 +171,7 @@ void WorkerTest::idlePolling()
 {
     SimDriveLink drive;
     drive.addNode(1, "pexa-pro");
-    drive.setRegister(1, 6007, 0x80 | 0x4000);
+    drive.setRegister(1, JBP_CAPS2, JB_CAPS2_SCOPE_TRIGGER_DELAY | JB_CAPS2_FORCE_CONTROL);
     Connection worker;
     worker.watchedParamAddress = 202;
     WorkerEvents events(worker);

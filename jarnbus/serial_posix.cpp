@@ -1,5 +1,6 @@
 // Serial port driver for POSIX terminals (/dev/tty*, /dev/cu.*). The handle is the file descriptor.
 #include "portdrivers.h"
+#include "readahead.h"
 
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -10,6 +11,10 @@
 #include <cstring>
 
 namespace {
+
+constexpr int kMaxReadCount = 4096;
+
+ReadAheadTable readAheads;
 
 struct Rate {
     int baud;
@@ -97,6 +102,8 @@ JbPortHandle serialPortOpen(const char *name, int baudRate, uint8_t *ok)
     if (!rate)
         return failOpen(fd, "Serial port error: unsupported baudrate\n");
 
+    if (!readAheads.claim(fd))
+        return failOpen(fd, "Serial port error: port open failed");
     setLowLatency(fd);
     usleep(100 * 1000);
     tcflush(fd, TCIOFLUSH);
@@ -104,10 +111,18 @@ JbPortHandle serialPortOpen(const char *name, int baudRate, uint8_t *ok)
     return fd;
 }
 
+// Served from the read-ahead; an empty one reads whatever has arrived, waiting for the first byte
+// at most the read timeout set at open (VMIN 0, VTIME).
 int serialPortRead(JbPortHandle handle, uint8_t *buffer, int count)
 {
-    const size_t wanted = count < 4096 ? static_cast<size_t>(count < 0 ? 0 : count) : 4096;
-    return static_cast<int>(read(static_cast<int>(handle), buffer, wanted));
+    ReadAhead *ahead = readAheads.find(handle);
+    if (!ahead)
+        return 0;
+    const int fd = static_cast<int>(handle);
+    return readAhead(*ahead, buffer, count < kMaxReadCount ? count : kMaxReadCount,
+                     [fd](uint8_t *bytes, int capacity) {
+                         return static_cast<int>(read(fd, bytes, static_cast<size_t>(capacity)));
+                     });
 }
 
 int serialPortWrite(JbPortHandle handle, const uint8_t *buffer, int count)
@@ -119,5 +134,6 @@ int serialPortWrite(JbPortHandle handle, const uint8_t *buffer, int count)
 
 int serialPortClose(JbPortHandle handle)
 {
+    readAheads.release(handle);
     return close(static_cast<int>(handle));
 }

@@ -2,6 +2,7 @@
 // at the gateway baud rate. The handle is the socket. This driver writes no messages.
 #include "ipaddress.h"
 #include "portdrivers.h"
+#include "readahead.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -18,6 +19,8 @@ namespace {
 constexpr int kGatewayBaudRate = 460800;
 constexpr uint16_t kDefaultPort = 4001;
 constexpr int kConnectTimeoutMs = 5000;
+
+ReadAheadTable readAheads;
 
 bool setBlocking(int fd, bool blocking)
 {
@@ -75,7 +78,7 @@ JbPortHandle tcpipPortOpen(const char *name, int baudRate, uint8_t *ok)
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = inet_addr(address);
     to.sin_port = htons(port);
-    if (!connectWithin(fd, to, kConnectTimeoutMs)) {
+    if (!connectWithin(fd, to, kConnectTimeoutMs) || !readAheads.claim(fd)) {
         close(fd);
         return -1;
     }
@@ -83,12 +86,19 @@ JbPortHandle tcpipPortOpen(const char *name, int baudRate, uint8_t *ok)
     return fd;
 }
 
+// Served from the read-ahead; an empty one waits for the socket at most the read timeout current
+// at this call and then reads whatever has arrived.
 int tcpipPortRead(JbPortHandle handle, uint8_t *buffer, int count)
 {
-    const int fd = static_cast<int>(handle);
-    if (count < 0 || !waitFor(fd, POLLIN, readTimeoutMs))
+    ReadAhead *ahead = readAheads.find(handle);
+    if (count < 0 || !ahead)
         return -1;
-    return static_cast<int>(read(fd, buffer, static_cast<size_t>(count)));
+    const int fd = static_cast<int>(handle);
+    return readAhead(*ahead, buffer, count, [fd](uint8_t *bytes, int capacity) {
+        if (!waitFor(fd, POLLIN, readTimeoutMs))
+            return -1;
+        return static_cast<int>(read(fd, bytes, static_cast<size_t>(capacity)));
+    });
 }
 
 // MSG_NOSIGNAL: a gateway that has gone away gives an error here instead of killing the program.
@@ -101,5 +111,6 @@ int tcpipPortWrite(JbPortHandle handle, const uint8_t *buffer, int count)
 
 int tcpipPortClose(JbPortHandle handle)
 {
+    readAheads.release(handle);
     return close(static_cast<int>(handle));
 }

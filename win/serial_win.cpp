@@ -1,6 +1,7 @@
 // Serial port driver of the Windows build: COM ports through the Win32 communications calls.
 // Same names and contract as the POSIX driver it replaces.
 #include "portdrivers.h"
+#include "readahead.h"
 
 #include <windows.h>
 
@@ -12,7 +13,27 @@ namespace {
 constexpr int kMaxReadCount = 4096;
 constexpr DWORD kPurgeAll = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
 
+ReadAheadTable readAheads;
+
 HANDLE toHandle(JbPortHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// One read of count bytes: it returns when they have all arrived or the read time-out set at open
+// has passed, with what came.
+int readCount(HANDLE handle, uint8_t *bytes, DWORD count)
+{
+    DWORD bytesRead = 0;
+    ReadFile(handle, bytes, count, &bytesRead, nullptr);
+    return int(bytesRead);
+}
+
+// Reads what the driver has queued, without waiting; when nothing is queued, waits for one byte.
+int readArrived(HANDLE handle, uint8_t *bytes, int capacity)
+{
+    COMSTAT status{};
+    DWORD errors = 0;
+    const DWORD queued = ClearCommError(handle, &errors, &status) ? status.cbInQue : 0;
+    return readCount(handle, bytes, queued < 1 ? 1 : queued < DWORD(capacity) ? queued : DWORD(capacity));
+}
 
 JbPortHandle failAndClose(HANDLE handle, const char *message)
 {
@@ -66,17 +87,26 @@ JbPortHandle serialPortOpen(const char *portName, int baudRate, uint8_t *ok)
     if (!SetCommTimeouts(handle, &timeouts))
         return failAndClose(handle, "Serial port error: Failed to set port timeout settings\n");
 
+    if (!readAheads.claim(reinterpret_cast<JbPortHandle>(handle)))
+        return failAndClose(handle, "Serial port error: Unable to create serial port handle");
     PurgeComm(handle, kPurgeAll);
     *ok = 1;
     return reinterpret_cast<JbPortHandle>(handle);
 }
 
+// Served from the read-ahead; 0 after the read time-out.
 int serialPortRead(JbPortHandle handle, unsigned char *buffer, int count)
 {
-    DWORD bytesRead = 0;
-    const DWORD wanted = DWORD(count < kMaxReadCount ? count : kMaxReadCount);
-    ReadFile(toHandle(handle), buffer, wanted, &bytesRead, nullptr);
-    return int(bytesRead);
+    ReadAhead *ahead = readAheads.find(handle);
+    if (!ahead)
+        return 0;
+    HANDLE port = toHandle(handle);
+    const int wanted = count < kMaxReadCount ? count : kMaxReadCount;
+    // A caller with room for more than the read-ahead holds waits for all it asked for, as before.
+    if (ahead->empty() && wanted > kReadAheadBytes)
+        return readCount(port, buffer, DWORD(wanted));
+    return readAhead(*ahead, buffer, wanted,
+                     [port](uint8_t *bytes, int capacity) { return readArrived(port, bytes, capacity); });
 }
 
 int serialPortWrite(JbPortHandle handle, const unsigned char *buffer, int count)
@@ -89,5 +119,6 @@ int serialPortWrite(JbPortHandle handle, const unsigned char *buffer, int count)
 
 int serialPortClose(JbPortHandle handle)
 {
+    readAheads.release(handle);
     return CloseHandle(toHandle(handle));
 }

@@ -3,6 +3,7 @@
 // clean-ups stay balanced however many buses are opened and closed.
 #include "ipaddress.h"
 #include "portdrivers.h"
+#include "readahead.h"
 
 #include <winsock2.h>
 
@@ -13,6 +14,8 @@ namespace {
 constexpr uint16_t kDefaultPort = 4001;
 constexpr long kTcpBaudRate = 460800;
 constexpr long kConnectWaitSeconds = 5;
+
+ReadAheadTable readAheads;
 
 SOCKET toSocket(JbPortHandle handle) { return static_cast<SOCKET>(handle); }
 
@@ -78,7 +81,7 @@ JbPortHandle tcpipPortOpen(const char *portName, int baudRate, uint8_t *ok)
     address.sin_port = htons(port);
 
     setBlocking(s, false);
-    if (!connectCompletes(s, address)) {
+    if (!connectCompletes(s, address) || !readAheads.claim(JbPortHandle(s))) {
         tcpipPortClose(JbPortHandle(s));
         return 0;
     }
@@ -87,17 +90,24 @@ JbPortHandle tcpipPortOpen(const char *portName, int baudRate, uint8_t *ok)
     return JbPortHandle(s);
 }
 
+// Served from the read-ahead; an empty one waits for the socket at most the read timeout current
+// at this call and then receives whatever has arrived.
 int tcpipPortRead(JbPortHandle handle, unsigned char *buffer, int count)
 {
-    const SOCKET s = toSocket(handle);
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(s, &readable);
-    const unsigned timeoutMs = readTimeoutMs;
-    timeval wait{long(timeoutMs / 1000), long(timeoutMs % 1000) * 1000};
-    if (select(0, &readable, nullptr, nullptr, &wait) <= 0 || !FD_ISSET(s, &readable))
+    ReadAhead *ahead = readAheads.find(handle);
+    if (!ahead)
         return -1;
-    return recv(s, reinterpret_cast<char *>(buffer), count, 0);
+    const SOCKET s = toSocket(handle);
+    return readAhead(*ahead, buffer, count, [s](uint8_t *bytes, int capacity) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(s, &readable);
+        const unsigned timeoutMs = readTimeoutMs;
+        timeval wait{long(timeoutMs / 1000), long(timeoutMs % 1000) * 1000};
+        if (select(0, &readable, nullptr, nullptr, &wait) <= 0 || !FD_ISSET(s, &readable))
+            return -1;
+        return recv(s, reinterpret_cast<char *>(bytes), capacity, 0);
+    });
 }
 
 int tcpipPortWrite(JbPortHandle handle, const unsigned char *buffer, int count)
@@ -107,6 +117,7 @@ int tcpipPortWrite(JbPortHandle handle, const unsigned char *buffer, int count)
 
 int tcpipPortClose(JbPortHandle handle)
 {
+    readAheads.release(handle);
     closesocket(toSocket(handle));
     WSACleanup();
     return 0;

@@ -1,6 +1,7 @@
 // The POSIX serial driver against a pseudo-terminal reached under a /dev/tty* link (root only).
 #include "debug_capture.h"
 #include "portdrivers.h"
+#include "readahead_cases.h"
 
 #include <QtTest>
 
@@ -84,6 +85,8 @@ private slots:
     void readTimeoutInWholeTenths_data();
     void readTimeoutInWholeTenths();
     void movesBytesBothWays();
+    void readAhead_data() { readAheadCases::addRows(); }
+    void readAhead();
 };
 
 void TestSerialPort::refusesForeignNamesSilently_data()
@@ -206,6 +209,28 @@ void TestSerialPort::movesBytesBothWays()
     QCOMPARE(serialPortRead(port.fd, got, int(sizeof got)), int(sizeof reply));
     QCOMPARE(got[0], uint8_t(0x25));
     QCOMPARE(got[2], uint8_t(0x02));
+}
+
+// One line for the whole case: at a reopen, bytes left unread in the port's read-ahead and bytes
+// that reached the line while it was closed are both gone (the open purges the line).
+void TestSerialPort::readAhead()
+{
+    QFETCH(QList<QByteArray>, answers);
+    QFETCH(int, splitAt);
+    QFETCH(QList<uint>, statuses);
+    QFETCH(QList<int>, clocks);
+    QFETCH(int, reopenBefore);
+    PtyLink pty;
+    REQUIRE_PTY_LINK(pty);
+    jbSetTimeout(100);
+    std::thread line([&] { readAheadCases::playAnswers(pty.master(), answers, splitAt); });
+    readAheadCases::runExchanges(jbOpenBus(pty.name()), statuses, clocks, reopenBefore, [&pty](JbBusHandle bus) {
+        jbCloseBus(bus);
+        const QByteArray stray = readAheadCases::clockReply(99);
+        write(pty.master(), stray.constData(), size_t(stray.size()));
+        return jbOpenBus(pty.name());
+    });
+    line.join();
 }
 
 QTEST_GUILESS_MAIN(TestSerialPort)

@@ -2,6 +2,7 @@
 #include "debug_capture.h"
 #include "loopbackpeer.h"
 #include "portdrivers.h"
+#include "readahead_cases.h"
 
 #include <QtTest>
 
@@ -44,6 +45,8 @@ private slots:
     void refusesSilently();
     void readTimeoutTakenAtEveryRead();
     void survivesGatewayGoingAway();
+    void readAhead_data() { readAheadCases::addRows(); }
+    void readAhead();
 };
 
 void TestTcpPort::exchangesWithGateway()
@@ -123,6 +126,34 @@ void TestTcpPort::survivesGatewayGoingAway()
         QTest::qWait(10);
     }
     QCOMPARE(result, -1);
+}
+
+// Each connection of the bus gets its own gateway; the second serves the answers after a reopen.
+void TestTcpPort::readAhead()
+{
+    QFETCH(QList<QByteArray>, answers);
+    QFETCH(int, splitAt);
+    QFETCH(QList<uint>, statuses);
+    QFETCH(QList<int>, clocks);
+    QFETCH(int, reopenBefore);
+    jbSetTimeout(100);
+    const QList<QByteArray> first = reopenBefore < 0 ? answers : answers.first(reopenBefore);
+    const QList<QByteArray> second = reopenBefore < 0 ? QList<QByteArray>() : answers.sliced(reopenBefore);
+    auto playUntilClosed = [splitAt](const QList<QByteArray> &script) {
+        return [script, splitAt](int fd) {
+            readAheadCases::playAnswers(fd, script, splitAt);
+            char c;
+            while (read(fd, &c, 1) > 0) {
+            }
+        };
+    };
+    LoopbackPeer gateway(playUntilClosed(first));
+    LoopbackPeer after(playUntilClosed(second));
+    readAheadCases::runExchanges(jbOpenBus(gateway.name().constData()), statuses, clocks, reopenBefore,
+                            [&after](JbBusHandle bus) {
+                                jbCloseBus(bus);
+                                return jbOpenBus(after.name().constData());
+                            });
 }
 
 QTEST_GUILESS_MAIN(TestTcpPort)

@@ -4,10 +4,12 @@
 void testSerialRefusesForeignNames();
 void testSerialOpenFailures();
 void testSerialEchoPort();
+void testSerialReadAhead();
 void testTcpRefusesForeignNames();
 void testTcpConnects();
 void testTcpDefaultPort();
 void testTcpRefused();
+void testTcpReadAhead();
 void testDriveOverTcp();
 void testDriveOverSerial();
 void testSleep();

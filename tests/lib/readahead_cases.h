@@ -1,0 +1,113 @@
+// The read-ahead cases shared by the serial and the TCP driver tests. A line plays the drive: for
+// each buffer clock request it reads, it writes a scripted answer, which may hold a bad packet,
+// stray bytes or a second reply. The bus is driven through the library, so the cases show that its
+// byte-by-byte reader, its drain and a close and reopen see every byte once, in order.
+#ifndef TESTS_LIB_READAHEAD_CASES_H
+#define TESTS_LIB_READAHEAD_CASES_H
+
+#include <QList>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "fake_port.h"
+
+namespace readAheadCases {
+
+constexpr int kRequestSize = 4; // JBCMD_GET_CLOCK: id, address, CRC-16
+constexpr int kSplitPauseMs = 40;
+
+inline QByteArray clockReply(int clock)
+{
+    const char payload[2] = {char(clock & 0xFF), char(clock >> 8)};
+    return jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray(payload, 2));
+}
+
+inline QByteArray withBadCrc(QByteArray packet)
+{
+    packet[packet.size() - 1] = char(packet.back() ^ 0x5A);
+    return packet;
+}
+
+// Columns: the answer to each request; where the first answer is cut in two writes with a pause
+// (0: one write); the status and clock each exchange must give; the exchange before which the bus is
+// closed and opened again (-1: never).
+inline void addRows()
+{
+    QTest::addColumn<QList<QByteArray>>("answers");
+    QTest::addColumn<int>("splitAt");
+    QTest::addColumn<QList<uint>>("statuses");
+    QTest::addColumn<QList<int>>("clocks");
+    QTest::addColumn<int>("reopenBefore");
+
+    QTest::newRow("reply split across reads")
+        << QList<QByteArray>{clockReply(0x1234), clockReply(0x0102)} << 3 << QList<uint>{JB_OK, JB_OK}
+        << QList<int>{0x1234, 0x0102} << -1;
+    QTest::newRow("two replies in one read")
+        << QList<QByteArray>{clockReply(11) + clockReply(12), QByteArray(), clockReply(13)} << 0
+        << QList<uint>{JB_OK, JB_OK, JB_OK} << QList<int>{11, 12, 13} << -1;
+    QTest::newRow("drain with buffered bytes")
+        << QList<QByteArray>{withBadCrc(clockReply(21)) + QByteArray("\x53\x01\x07", 3) + clockReply(22),
+                             clockReply(23)}
+        << 0 << QList<uint>{JB_ERR_COMMUNICATION, JB_OK} << QList<int>{0, 23} << -1;
+    QTest::newRow("close and reopen")
+        << QList<QByteArray>{clockReply(31) + clockReply(32), clockReply(33)} << 0
+        << QList<uint>{JB_OK, JB_OK} << QList<int>{31, 33} << 1;
+}
+
+// Plays the drive on fd: reads one request per answer and writes the answer. A pseudo-terminal's
+// master reads EIO while the port is closed, so a reopen is waited for (at most a few seconds).
+inline void playAnswers(int fd, const QList<QByteArray> &answers, int splitAt)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        char request[kRequestSize];
+        for (int got = 0; got < kRequestSize;) {
+            const ssize_t n = read(fd, request + got, size_t(kRequestSize - got));
+            if (n < 0 && errno == EIO && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            if (n <= 0)
+                return;
+            got += int(n);
+        }
+        const QByteArray &answer = answers[i];
+        const int cut = i == 0 && splitAt > 0 ? splitAt : int(answer.size());
+        write(fd, answer.constData(), size_t(cut));
+        if (cut < answer.size()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSplitPauseMs));
+            write(fd, answer.constData() + cut, size_t(answer.size() - cut));
+        }
+    }
+}
+
+// Runs the exchanges on an open bus; reopen() closes it and gives the bus opened again.
+template <class Reopen>
+void runExchanges(JbBusHandle bus, const QList<uint> &statuses, const QList<int> &clocks, int reopenBefore,
+                  Reopen reopen)
+{
+    struct Closer {
+        JbBusHandle &bus;
+        ~Closer() { jbCloseBus(bus); } // also after a failed check: the line waits for the close
+    } closer{bus};
+    QVERIFY(bus >= 0);
+    for (qsizetype i = 0; i < statuses.size(); ++i) {
+        if (i == reopenBefore) {
+            bus = reopen(bus);
+            QVERIFY(bus >= 0);
+        }
+        uint16_t clock = 0;
+        QCOMPARE(jbGetBufferClock(bus, 1, &clock), statuses[i]);
+        if (statuses[i] == JB_OK)
+            QCOMPARE(int(clock), clocks[i]);
+    }
+}
+
+} // namespace readAheadCases
+
+#endif

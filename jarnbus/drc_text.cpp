@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -21,6 +23,17 @@ const char *skipBlanksAndPlus(const char *text, const char *end)
     return text;
 }
 
+// A number beyond its type's range (1e400, 1e-400, an address of 11 digits) is present but unsafe:
+// it is read as one that no drive takes (NaN, or address -1), so the loader skips the entry.
+template <typename T>
+T unsafeNumber()
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return std::numeric_limits<T>::quiet_NaN();
+    else
+        return -1;
+}
+
 template <typename T>
 bool parseNumber(const char *text, T &out)
 {
@@ -28,6 +41,10 @@ bool parseNumber(const char *text, T &out)
     const char *start = skipBlanksAndPlus(text, end);
     T value{};
     const auto result = std::from_chars(start, end, value);
+    if (result.ec == std::errc::result_out_of_range && result.ptr != start) {
+        out = unsafeNumber<T>();
+        return true;
+    }
     if (result.ec != std::errc() || result.ptr == start)
         return false;
     out = value;

@@ -42,6 +42,8 @@ private slots:
     void writesChangedValuesRounded();
     void skipsAndCountsFailures();
     void endsAtFirstIncompleteEntry();
+    void skipsNumbersOutOfRange_data();
+    void skipsNumbersOutOfRange();
     void finalSteps_data();
     void finalSteps();
     void restoresControlBitsAfterFailure();
@@ -187,6 +189,34 @@ void TestDeployment::endsAtFirstIncompleteEntry()
     QCOMPARE(failed, 0);
     QCOMPARE(line.writesTo(202), QList<int32_t>{});
     QCOMPARE(line.writesTo(JBP_DEVICE_COMMAND), QList<int32_t>{});
+}
+
+void TestDeployment::skipsNumbersOutOfRange_data()
+{
+    QTest::addColumn<QByteArray>("unsafe");
+    QTest::newRow("value overflows") << entry(1, "202", "1e400");
+    QTest::newRow("negative value overflows") << entry(1, "202", "-1e400");
+    QTest::newRow("value underflows") << entry(1, "202", "1e-400");
+    QTest::newRow("address of 11 digits") << entry(1, "99999999999", "5");
+    QTest::newRow("scaling overflows") << entry(1, "202", "5", "1e400");
+    QTest::newRow("offset underflows") << entry(1, "202", "5", "1", "1e-400");
+}
+
+// A number the parse cannot hold is an unsafe entry like any other: skipped and counted, and the
+// entries after it are still applied.
+void TestDeployment::skipsNumbersOutOfRange()
+{
+    QFETCH(QByteArray, unsafe);
+    DeployLine line(node, *simFindProfile("pexa"));
+    const QByteArray text = unsafe + entry(2, "201", "7");
+    int skipped = -1, failed = -1;
+    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, node, text.constData(), uint32_t(text.size()), noFlags,
+                                           &skipped, &failed),
+             JB_DEPLOY_DONE);
+    QCOMPARE(skipped, 1);
+    QCOMPARE(failed, 0);
+    QCOMPARE(line.writesTo(202), QList<int32_t>{});
+    QCOMPARE(line.writesTo(201), QList<int32_t>{7});
 }
 
 void TestDeployment::finalSteps_data()

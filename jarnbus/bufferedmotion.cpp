@@ -121,7 +121,11 @@ JbStatus jbBufferedGetFree(JbBufferedAxis *axis, int *freeBytes)
     int free = 0;
     if (jbRead1Parameter(axis->bus, axis->deviceAddress, JBP_BUFFER_FREE, &free) == JB_OK) {
         axis->bufferFreeBytes = free;
-        axis->bufferFillPercent = axis->bufferLength ? (axis->bufferLength - free) * 100 / axis->bufferLength : 0;
+        // In 64 bits: the drive's figures may be as large as 30 bits.
+        axis->bufferFillPercent =
+            axis->bufferLength
+                ? static_cast<int32_t>((int64_t{axis->bufferLength} - free) * 100 / axis->bufferLength)
+                : 0;
     } else {
         free = 0;
     }
@@ -153,13 +157,14 @@ JbStatus jbBufferedFillAndReceive(JbBufferedAxis *axis, int count, const int32_t
 
     const bool sendSelection = !axis->returnDataConfigured;
     const int bytes = jbBufferedGetBytesConsumed(axis, count);
-    if (sendSelection)
-        queueSelection(axis);
+    JbStatus queued = sendSelection ? queueSelection(axis) : JB_OK;
     for (int i = 0; i < count; ++i)
-        jbAppendJBCommandToQueue(axis->bus, JB_ITEM_VALUE32, static_cast<uint32_t>(setpoints[i]));
+        queued |= jbAppendJBCommandToQueue(axis->bus, JB_ITEM_VALUE32, static_cast<uint32_t>(setpoints[i]));
     // Only a packet that went out and was answered changes what the axis expects back: after a
-    // lost reply the selection is sent again and answered again.
-    if (jbUploadCommandQueueToDeviceBuffer(axis->bus, axis->deviceAddress) != JB_OK)
+    // lost reply the selection is sent again and answered again. A queue that overflowed (it held
+    // items before this fill) is dropped unsent although the upload reports success.
+    const JbStatus uploaded = jbUploadCommandQueueToDeviceBuffer(axis->bus, axis->deviceAddress);
+    if (queued != JB_OK || uploaded != JB_OK)
         return getCumulativeStatus(axis->bus);
 
     if (sendSelection) {

@@ -12,13 +12,6 @@ int32_t signExtend(uint32_t value, int bits)
     return static_cast<int32_t>((value ^ sign) - sign);
 }
 
-void emptyQueue(JbBusState &b)
-{
-    b.queueWritePos = 0;
-    b.returnReadPos = 0;
-    b.queueOverflow = 0;
-}
-
 // Decodes `count` return values into one variable and stores the last; the OR of the decodes.
 JbStatus decodeLastOf(JbBusHandle bus, int count, int *value)
 {
@@ -94,8 +87,9 @@ JbStatus jbTransmitReceiveCommandQueue(JbBusHandle bus, uint8_t address, uint8_t
     if (!b)
         return JB_ERR_NODEVICE;
     if (b->queueOverflow) {
-        // The overflow was reported by the append; the queue is dropped unsent.
-        emptyQueue(*b);
+        // The overflow was reported by the append; the queue is dropped unsent, and with it the
+        // previous reply: the buffer now holds unsent items, not return values.
+        jbResetReceiver(*b, 0);
         return recordStatus(bus, JB_OK);
     }
     const JbStatus sent = jbSendJBCMD(bus, cmdid, address, static_cast<uint8_t>(b->queueWritePos), b->payload);

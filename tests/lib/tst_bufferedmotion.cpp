@@ -30,6 +30,10 @@ private slots:
     void streamReturnsEverySetpointOnce_data();
     void streamReturnsEverySetpointOnce();
     void oversizeFillIsRefused();
+    void overflowingFillChangesNothing_data();
+    void overflowingFillChangesNothing();
+    void fillLevelOfLargeBuffers_data();
+    void fillLevelOfLargeBuffers();
 
 private:
     void startBus(const SimProfile &profile);
@@ -246,6 +250,77 @@ void TestBufferedMotion::oversizeFillIsRefused()
     QCOMPARE(free, 2048 - 26 * 4);
     QCOMPARE(axis.bufferFreeBytes, free);
     QCOMPARE(axis.bufferFillPercent, 5);
+}
+
+void TestBufferedMotion::overflowingFillChangesNothing_data()
+{
+    QTest::addColumn<bool>("afterFirstFill");
+    QTest::addColumn<int>("count"); // a full packet
+    QTest::newRow("first fill, with the selection") << false << 27;
+    QTest::newRow("later fill") << true << 30;
+}
+
+// An item left in the queue makes a full packet overflow: the upload drops it unsent, and the axis
+// must not count its setpoints as on their way or its selection as sent.
+void TestBufferedMotion::overflowingFillChangesNothing()
+{
+    QFETCH(bool, afterFirstFill);
+    QFETCH(int, count);
+    QCOMPARE(jbBufferedInit(&axis, bus, node, 1000, regSetpoint, 0), JB_OK);
+    int32_t setpoints[30] = {};
+    int32_t values[JB_BUFFERED_MAX_RETURN_VALUES];
+    int got = -1, queued = -1;
+    if (afterFirstFill)
+        QCOMPARE(jbBufferedFillAndReceive(&axis, 2, setpoints, &got, values, &queued), JB_OK);
+    const JbBufferedAxis before = axis;
+
+    jbAppendJBCommandToQueue(bus, JB_ITEM_SETADDR, JBP_REPLY_PARAM_LEN);
+    sim->clearLog();
+    resetCumulativeStatus(bus);
+    QCOMPARE(jbBufferedFillAndReceive(&axis, count, setpoints, &got, values, &queued), JB_OK | JB_ERR_DATALENGTH);
+    QVERIFY(sim->log().empty());
+    QCOMPARE(got, 0);
+    QCOMPARE(queued, 0);
+    QCOMPARE(axis.setpointsInFlight, before.setpointsInFlight);
+    QCOMPARE(axis.returnDataConfigured, before.returnDataConfigured);
+    QCOMPARE(axis.returnValuesToSkip, before.returnValuesToSkip);
+
+    // The dropped queue is gone; the same fill goes out whole next time.
+    resetCumulativeStatus(bus);
+    QCOMPARE(jbBufferedFillAndReceive(&axis, count, setpoints, &got, values, &queued), JB_OK);
+    QCOMPARE(queued, 120);
+    QCOMPARE(axis.setpointsInFlight, before.setpointsInFlight + count);
+}
+
+void TestBufferedMotion::fillLevelOfLargeBuffers_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("free");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("2048, 104 used") << 2048 << 1944 << 5;
+    QTest::newRow("30 million, nearly full") << 30000000 << 1000 << 99;
+    QTest::newRow("100 million, half") << 100000000 << 50000000 << 50;
+    QTest::newRow("largest, full") << 536870911 << 0 << 100;
+    QTest::newRow("largest, empty") << 536870911 << 536870911 << 0;
+}
+
+// The free space is a figure from the drive: the fill level must hold for any 30-bit buffer.
+void TestBufferedMotion::fillLevelOfLargeBuffers()
+{
+    QFETCH(int, length);
+    QFETCH(int, free);
+    QFETCH(int, percent);
+    cleanup();
+    SimProfile profile = *simFindProfile("pexa");
+    profile.commandBufferBytes = length;
+    startBus(profile);
+    QCOMPARE(jbBufferedInit(&axis, bus, node, 1000, regSetpoint, 0), JB_OK);
+    QCOMPARE(axis.bufferLength, length);
+    sim->withNode(node, [free](SimNode &n) { n.registers().setValue(regFree, free); });
+    int reported = -1;
+    QCOMPARE(jbBufferedGetFree(&axis, &reported), JB_OK);
+    QCOMPARE(reported, free);
+    QCOMPARE(axis.bufferFillPercent, percent);
 }
 
 QTEST_GUILESS_MAIN(TestBufferedMotion)

@@ -45,6 +45,8 @@ private slots:
     void returnDecoding();
     void convertRet16();
     void queueOverflow();
+    void droppedQueueLeavesNoReply_data();
+    void droppedQueueLeavesNoReply();
     void bytesReceivedAndDecodingPastTheEnd();
     void readsTravelInOnePacket();
     void bufferClock();

@@ -124,6 +124,42 @@ void TestJarnbus::queueOverflow()
     QCOMPARE(lastPayload(port), QByteArray::fromHex("8003"));
 }
 
+void TestJarnbus::droppedQueueLeavesNoReply_data()
+{
+    QTest::addColumn<QByteArray>("previousReply"); // payload of the exchange before the overflow
+    QTest::addColumn<int>("itemType");             // the item that no longer fits 117 queued bytes
+    QTest::newRow("32-bit item after a 10-byte reply") << QByteArray::fromHex("3fffffff 8001 8002 8003")
+                                                      << int(JB_ITEM_VALUE32);
+    QTest::newRow("32-bit item after an empty reply") << QByteArray() << int(JB_ITEM_VALUE32);
+    QTest::newRow("address items past the end after a 2-byte reply") << QByteArray::fromHex("8005")
+                                                                      << int(JB_ITEM_SETADDR);
+}
+
+// After a queue is dropped for overflow the buffer holds unsent items: no reply may be read from it.
+void TestJarnbus::droppedQueueLeavesNoReply()
+{
+    QFETCH(QByteArray, previousReply);
+    QFETCH(int, itemType);
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBus();
+    QCOMPARE(executeWithReply(port, bus, previousReply), JB_OK);
+    for (int i = 0; i < 39; ++i) // 117 bytes of items whose bytes read as RET24B values
+        jbAppendJBCommandToQueue(bus, JB_ITEM_VALUE24, 5);
+    for (int i = 0; i < 2; ++i)
+        jbAppendJBCommandToQueue(bus, itemType, 1);
+    resetCumulativeStatus(bus);
+    QCOMPARE(jbExecuteCommandQueue(bus, node), JB_OK);
+    QCOMPARE(port.transmits.size(), 1);
+
+    int bytes = 0;
+    QCOMPARE(jbBytesReceived(bus, &bytes), JB_OK);
+    QCOMPARE(bytes, -1);
+    int32_t value = 42;
+    QCOMPARE(jbGetQueuedJBCommandReturnValue(bus, &value), JB_ERR_DATALENGTH);
+    QCOMPARE(value, 0);
+    QCOMPARE(getCumulativeStatus(bus), JB_OK | JB_ERR_DATALENGTH);
+}
+
 void TestJarnbus::bytesReceivedAndDecodingPastTheEnd()
 {
     FakePort &port = freshPort();

@@ -266,7 +266,7 @@ void TestBufferedMotion::overflowingFillChangesNothing()
 {
     QFETCH(bool, afterFirstFill);
     QFETCH(int, count);
-    QCOMPARE(jbBufferedInit(&axis, bus, node, 1000, regSetpoint, 0), JB_OK);
+    QCOMPARE(jbBufferedInit(&axis, bus, node, 1000, JBP_ABSOLUTE_SETPOINT, 0), JB_OK);
     int32_t setpoints[30] = {};
     int32_t values[JB_BUFFERED_MAX_RETURN_VALUES];
     int got = -1, queued = -1;
@@ -314,9 +314,9 @@ void TestBufferedMotion::fillLevelOfLargeBuffers()
     SimProfile profile = *simFindProfile("pexa");
     profile.commandBufferBytes = length;
     startBus(profile);
-    QCOMPARE(jbBufferedInit(&axis, bus, node, 1000, regSetpoint, 0), JB_OK);
+    QCOMPARE(jbBufferedInit(&axis, bus, node, 1000, JBP_ABSOLUTE_SETPOINT, 0), JB_OK);
     QCOMPARE(axis.bufferLength, length);
-    sim->withNode(node, [free](SimNode &n) { n.registers().setValue(regFree, free); });
+    sim->withNode(node, [free](SimNode &n) { n.registers().setValue(JBP_BUFFER_FREE, free); });
     int reported = -1;
     QCOMPARE(jbBufferedGetFree(&axis, &reported), JB_OK);
     QCOMPARE(reported, free);

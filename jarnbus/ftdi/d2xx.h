@@ -1,6 +1,6 @@
 // The USB bus adapter access used by the FTDI port driver: a small D2XX-style C interface.
-// The program links the implementation over libftdi1 (d2xx_libftdi.cpp); tests link the fake
-// (d2xx_fake.cpp) in its place. Only what the port driver and the adapter listing call is here.
+// The program links the implementation over libftdi1 (d2xx_libftdi.cpp), on Windows the binding of
+// the FTD2XX library (d2xx_ftd2xx.cpp); tests link the fake (d2xx_fake.cpp) in its place. Only what the port driver and the adapter listing call is here.
 #ifndef JARNBUS_FTDI_D2XX_H
 #define JARNBUS_FTDI_D2XX_H
 

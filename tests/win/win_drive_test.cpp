@@ -5,45 +5,27 @@
 
 #include "wintest_support.h"
 
-#include "jarnbus.h"
 #include "wincheck.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-constexpr uint8_t kNode = 1;
-constexpr int16_t kHardwareType = 6020;
-constexpr int kPexaProHardwareType = 11001;
-
-void readHardwareType(const char *environmentName)
+void readHardwareTypeAt(const char *environmentName)
 {
     const char *portName = std::getenv(environmentName);
-    if (!WCHECK(portName != nullptr))
-        return;
-    WCOMPARE(jbSetTimeout(1000), JB_OK);
-    const JbBusHandle bus = jbOpenBus(portName);
-    if (!WCHECK(bus >= 0)) {
-        std::printf("  could not open %s\n", portName);
-        return;
-    }
-    int value = 0;
-    WCOMPARE(jbRead1Parameter(bus, kNode, kHardwareType, &value), JB_OK);
-    WCOMPARE(value, kPexaProHardwareType);
-    WCOMPARE(jbCloseBus(bus), JB_OK);
-    WCHECK(!winsockStarted());
-    jbSetTimeout(500);
+    if (WCHECK(portName != nullptr))
+        readDriveHardwareType(portName);
 }
 
 } // namespace
 
 void testDriveOverTcp()
 {
-    readHardwareType("TUNELO_SIM_TCP");
+    readHardwareTypeAt("TUNELO_SIM_TCP");
 }
 
 void testDriveOverSerial()
 {
-    readHardwareType("TUNELO_SIM_COM");
+    readHardwareTypeAt("TUNELO_SIM_COM");
 }

@@ -14,3 +14,7 @@ void testDriveOverTcp();
 void testDriveOverSerial();
 void testSleep();
 void testWindowManagerEntryPoints();
+void testFtd2xxBinding();
+// Run only when named, each in a process that testFtd2xxBinding sets up for it.
+void testFtd2xxPresent();
+void testFtd2xxAbsent();

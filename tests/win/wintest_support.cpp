@@ -1,6 +1,7 @@
 #include "wintest_support.h"
 
 #include "jarnbus.h"
+#include "wincheck.h"
 
 #include <windows.h>
 
@@ -113,4 +114,23 @@ WinsockUse::WinsockUse()
 WinsockUse::~WinsockUse()
 {
     WSACleanup();
+}
+
+void readDriveHardwareType(const char *portName)
+{
+    constexpr uint8_t node = 1;
+    constexpr int16_t hardwareType = 6020;
+    constexpr int pexaProHardwareType = 11001;
+    WCOMPARE(jbSetTimeout(1000), JB_OK);
+    const JbBusHandle bus = jbOpenBus(portName);
+    if (WCHECK(bus >= 0)) {
+        int value = 0;
+        WCOMPARE(jbRead1Parameter(bus, node, hardwareType, &value), JB_OK);
+        WCOMPARE(value, pexaProHardwareType);
+        WCOMPARE(jbCloseBus(bus), JB_OK);
+        WCHECK(!winsockStarted());
+    } else {
+        std::printf("  could not open %s\n", portName);
+    }
+    jbSetTimeout(500);
 }

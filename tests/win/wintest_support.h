@@ -1,5 +1,5 @@
 // Fixtures of the Windows tests: the library's debug stream caught in a file, a Winsock listener on
-// 127.0.0.1 playing a bus gateway, and a millisecond clock.
+// 127.0.0.1 playing a bus gateway, a millisecond clock, and a read from the simulated drive.
 #pragma once
 
 #include <winsock2.h>
@@ -60,3 +60,8 @@ public:
     WinsockUse(const WinsockUse &) = delete;
     WinsockUse &operator=(const WinsockUse &) = delete;
 };
+
+// Opens the bus by name through the library's driver choice, reads the hardware type of the
+// simulated drive's node 1 (the professional Pexa model) and closes the bus, which must give back
+// any use of Winsock made for it.
+void readDriveHardwareType(const char *portName);

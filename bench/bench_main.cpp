@@ -1,8 +1,10 @@
 // tunelo-bench: the wire efficiency of the program's bus traffic. It serves a simulated drive over
 // TCP on 127.0.0.1 and runs each benchmark three times with wire-time emulation at the gateway's
-// baud rate and three times without. For the median runs it prints exchanges, bytes each way, the
-// measured time, the time the bytes need on the wire (plus the drive's turnaround per exchange)
-// and their ratio; without emulation, the time and the master thread's CPU time per exchange.
+// baud rate and three times without. Each emulated run is followed by its floor: a minimal master
+// replaying the same requests on a gateway of its own (bench_floor.h). For the median runs it prints
+// exchanges, bytes each way, the measured time, the floor, the time the bytes need on the wire (plus
+// the drive's turnaround per exchange) and the ratios; without emulation, the time and the master
+// thread's CPU time per exchange.
 //
 // The connection worker's tasks run through its task bodies on this thread. Its trace and the
 // library's debug stream (at the worker's level) go to an unbuffered /dev/null in place of standard
@@ -11,18 +13,23 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "bench_firmware.h"
+#include "bench_floor.h"
 #include "bench_measure.h"
 #include "bench_worker.h"
 #include "jarnbus.h"
 #include "sim_bus.h"
 #include "sim_scope.h"
 #include "sim_tcp.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,25 +47,49 @@ struct Benchmark {
     std::function<bool()> prepare = [] { return true; }; // before each run, not measured
 };
 
-// Each run starts on a freshly started drive (an upload leaves it at another address).
-std::vector<BenchResult> runAll(SimBus &bus, const std::vector<Benchmark> &benchmarks)
+struct Run {
+    BenchResult program;
+    double floorSeconds = 0; // the minimal master on the same requests; 0 when not measured
+};
+
+// Each run starts on a freshly started drive (an upload leaves it at another address), and so does
+// its floor. With a floor gateway the median run is reported with the floor of the same run, and the
+// floor's requests are counted in `floorRequests`.
+std::vector<Run> runAll(SimBus &bus, const std::vector<Benchmark> &benchmarks, const SimTcpGateway *floor,
+                        long &floorRequests)
 {
-    std::vector<BenchResult> results;
+    std::vector<Run> results;
     for (const Benchmark &b : benchmarks) {
-        std::vector<BenchResult> runs;
+        std::vector<Run> runs;
+        bool allOk = true;
         for (int i = 0; i < kRuns; ++i) {
             bus.addNode(kNode, *simFindProfile(kProfile));
             const bool prepared = b.prepare();
-            runs.push_back(benchMeasure(b.name, bus, b.run));
-            runs.back().ok = runs.back().ok && prepared;
+            Run run{benchMeasure(b.name, bus, b.run)};
+            allOk = allOk && prepared && run.program.ok;
+            if (floor) {
+                const std::vector<BenchExchange> exchanges = benchExchanges(bus);
+                bus.addNode(kNode, *simFindProfile(kProfile));
+                allOk = allOk && b.prepare();
+                run.floorSeconds = benchReplaySeconds(floor->port(), exchanges);
+                floorRequests += long(exchanges.size());
+                allOk = allOk && run.floorSeconds > 0;
+            }
+            runs.push_back(run);
         }
         std::sort(runs.begin(), runs.end(),
-                  [](const BenchResult &x, const BenchResult &y) { return x.seconds < y.seconds; });
-        const bool allOk = std::all_of(runs.begin(), runs.end(), [](const BenchResult &r) { return r.ok; });
+                  [](const Run &x, const Run &y) { return x.program.seconds < y.program.seconds; });
         results.push_back(runs[kRuns / 2]);
-        results.back().ok = allOk;
+        results.back().program.ok = allOk;
     }
     return results;
+}
+
+void printLoad(const char *when)
+{
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("Load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
 }
 
 bool startGateway(SimTcpGateway &gateway)
@@ -89,8 +120,13 @@ int main(int argc, char **argv)
     bus.addNode(kNode, *simFindProfile(kProfile));
     SimTcpGateway workerGateway(bus);
     SimTcpGateway uploaderGateway(bus);
-    if (!startGateway(workerGateway) || !startGateway(uploaderGateway))
+    SimTcpGateway floorGateway(bus);
+    if (!startGateway(workerGateway) || !startGateway(uploaderGateway) || !startGateway(floorGateway))
         return 1;
+    // Every request the drive logs, the floor's included; the master's are the rest.
+    std::atomic<long> requestsLogged = 0;
+    bus.setTrafficSink([&](const SimTransaction &) { ++requestsLogged; });
+    printLoad("at the start");
 
     debugSink = std::fopen("/dev/null", "w");
     if (debugSink)
@@ -122,26 +158,35 @@ int main(int argc, char **argv)
     };
 
     bus.setWireTime(kBaud, kTurnaroundUs);
-    const std::vector<BenchResult> emulated = runAll(bus, benchmarks);
+    long floorRequests = 0;
+    const std::vector<Run> emulated = runAll(bus, benchmarks, &floorGateway, floorRequests);
     bus.setWireTime(0);
-    const std::vector<BenchResult> bare = runAll(bus, benchmarks);
+    const std::vector<Run> bare = runAll(bus, benchmarks, nullptr, floorRequests);
     jbCloseBus(uploaderBus);
 
     std::printf("Wire-time emulation at %ld baud, %lld us turnaround per exchange\n\n", kBaud,
                 static_cast<long long>(kTurnaroundUs));
-    std::printf("%-28s %9s %9s %9s %11s %11s %6s | %12s %12s\n", "benchmark", "exchanges", "bytes out",
-                "bytes in", "measured ms", "wire ms", "ratio", "bare us/exch", "CPU us/exch");
+    std::printf("%-28s %9s %9s %9s %11s %9s %9s %7s %7s %7s | %12s %12s\n", "benchmark", "exchanges",
+                "bytes out", "bytes in", "measured ms", "floor ms", "wire ms", "x wire", "x floor", "floor/w",
+                "bare us/exch", "CPU us/exch");
     bool allOk = true;
     for (size_t i = 0; i < emulated.size(); ++i) {
-        const BenchResult &e = emulated[i];
-        const BenchResult &b = bare[i];
+        const BenchResult &e = emulated[i].program;
+        const double floor = emulated[i].floorSeconds;
+        const BenchResult &b = bare[i].program;
         const double wire = wireBoundSeconds(e, kBaud, kTurnaroundUs);
         const double perExchange = b.exchanges ? 1e6 / double(b.exchanges) : 0;
-        std::printf("%-28s %9ld %9ld %9ld %11.1f %11.1f %6.3f | %12.1f %12.1f%s\n", e.name.c_str(),
-                    e.exchanges, e.bytesOut, e.bytesIn, e.seconds * 1e3, wire * 1e3,
-                    wire > 0 ? e.seconds / wire : 0, b.seconds * perExchange, b.cpuSeconds * perExchange,
+        std::printf("%-28s %9ld %9ld %9ld %11.1f %9.1f %9.1f %7.3f %7.3f %7.3f | %12.1f %12.1f%s\n",
+                    e.name.c_str(), e.exchanges, e.bytesOut, e.bytesIn, e.seconds * 1e3, floor * 1e3, wire * 1e3,
+                    wire > 0 ? e.seconds / wire : 0, floor > 0 ? e.seconds / floor : 0,
+                    wire > 0 ? floor / wire : 0, b.seconds * perExchange, b.cpuSeconds * perExchange,
                     e.ok && b.ok ? "" : "  FAILED");
         allOk = allOk && e.ok && b.ok;
     }
+    printLoad("at the end");
+    std::printf("\nThe master (process %d, main thread) made %ld requests in all, connect and set-ups "
+                "included;\nits system calls per request: strace -ff -o DIR/t, then the lines of DIR/t.%d "
+                "over that count.\n",
+                int(getpid()), requestsLogged.load() - floorRequests, int(getpid()));
     return allOk ? 0 : 1;
 }

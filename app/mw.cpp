@@ -73,6 +73,7 @@ MW::MW(QWidget* parent, bool developerMode)
     firmwareUpgradeUi->setupUi(firmwareUpgradeDialog);
     connect(firmwareUpgradeUi->openFile, &QPushButton::clicked, this, &MW::FWUpgrade_openFile_clicked);
     connect(firmwareUpgradeUi->close, &QPushButton::clicked, this, &MW::FWUpgrade_close_clicked);
+    indexWidgets();
 
     qRegisterMetaType<Parameters>("Parameters");
     qRegisterMetaType<QList<CaptureData>>("QList <CaptureData>");

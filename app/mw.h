@@ -7,11 +7,13 @@
 #include "machineunits.h"
 #include "messagecheckrequest.h"
 #include "nodetype.h"
+#include "parambinding.h"
 #include "parameters.h"
 #include "visibilityrules.h"
 #include "updatechecker.h"
 
 #include <QFileDialog>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
@@ -28,9 +30,11 @@ class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QDialog;
+class QDoubleSpinBox;
 class QErrorMessage;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTimer;
 class Ui_MW;
 class Ui_overrideParams;
@@ -221,6 +225,10 @@ private:
     void openEventLog();
     QString eventLogPageText() const;
 
+    // The widgets by object name, found once after the forms are set up (mw_widgetindex.cpp).
+    void indexWidgets();
+    QWidget* namedWidget(const QString& name) const;
+
     // Machine units (mw_units.cpp).
     UnitScaling unitScaling() const;
     void connectDynamicSpinboxLabels();
@@ -234,10 +242,10 @@ private:
     // Parameter binding (mw_binding.cpp).
     void setParams();
     bool areParamsChanged();
-    std::optional<double> widgetValueOf(const SingleParam& p, bool absoluteHomingPossible, bool& counts);
+    const ParamBinding* bindingOf(const SingleParam& p) const;
     void showParamInWidgets(const SingleParam& p);
-    void showScopeSetting(const SingleParam& p);
-    void showInWidgetOfItsName(const SingleParam& p);
+    void addComposedBindings(); // mw_bindingtable.cpp
+    bool absoluteHomingPossible() const;
     double getCurrentTSRInHerz() const;
     Parameters paramsUsedByDevice() const;
 
@@ -289,6 +297,17 @@ private:
     QLabel* viewLogLabel = nullptr;
     QErrorMessage* errorDialog = nullptr;
     Parameters guiParams;
+    QHash<QString, QWidget*> namedWidgets;     // the first widget of each object name
+    QHash<QString, ParamBinding> paramBindings; // by parameter name
+    // A unit label and the spin box whose value it shows (none found: both null).
+    struct UnitLabel
+    {
+        QLabel* label;
+        QString base;
+        QSpinBox* spin;
+        QDoubleSpinBox* doubleSpin;
+    };
+    QList<UnitLabel> unitLabels;
     CapturePlotter plotter;
     QList<CaptureData> lastCapture;
     QString axisUnitName;

@@ -38,17 +38,13 @@ QString MW::convertHWrefToUnitsLabel(double ref)
 void MW::updateUnitLabels()
 {
     const UnitScaling scaling = unitScaling();
-    for (QLabel* label : findChildren<QLabel*>()) {
-        const QString name = label->objectName();
-        if (!isUnitLabelName(name))
-            continue;
-        const QString base = unitLabelBaseName(name);
-        if (auto* spin = findChild<QSpinBox*>(base))
-            label->setText(unitLabelText(scaling, spin->value(), name));
-        else if (auto* doubleSpin = findChild<QDoubleSpinBox*>(base))
-            label->setText(unitLabelText(scaling, doubleSpin->value(), name));
+    for (const UnitLabel& unit : unitLabels) {
+        if (unit.spin)
+            unit.label->setText(unitLabelText(scaling, unit.spin->value(), unit.label->objectName()));
+        else if (unit.doubleSpin)
+            unit.label->setText(unitLabelText(scaling, unit.doubleSpin->value(), unit.label->objectName()));
         else
-            qDebug() << "spinbox named " << base << " not found!";
+            qDebug() << "spinbox named " << unit.base << " not found!";
     }
 
     // The stimulus levels of the Testing page are shown in the same units.
@@ -60,14 +56,11 @@ void MW::updateUnitLabels()
 
 void MW::connectDynamicSpinboxLabels()
 {
-    for (QLabel* label : findChildren<QLabel*>()) {
-        if (!isUnitLabelName(label->objectName()))
-            continue;
-        const QString base = unitLabelBaseName(label->objectName());
-        if (auto* spin = findChild<QSpinBox*>(base))
-            connect(spin, &QSpinBox::valueChanged, this, &MW::updateUnitLabels);
-        else if (auto* doubleSpin = findChild<QDoubleSpinBox*>(base))
-            connect(doubleSpin, &QDoubleSpinBox::valueChanged, this, &MW::updateUnitLabels);
+    for (const UnitLabel& unit : unitLabels) {
+        if (unit.spin)
+            connect(unit.spin, &QSpinBox::valueChanged, this, &MW::updateUnitLabels);
+        else if (unit.doubleSpin)
+            connect(unit.doubleSpin, &QDoubleSpinBox::valueChanged, this, &MW::updateUnitLabels);
     }
 }
 

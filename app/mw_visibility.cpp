@@ -13,7 +13,7 @@
 void MW::applyWidgetStates(const WidgetStates& states)
 {
     for (const WidgetState& state : states) {
-        QWidget* widget = findChild<QWidget*>(state.widget);
+        QWidget* widget = namedWidget(state.widget);
         if (!widget)
             continue;
         switch (state.rule) {
@@ -56,7 +56,7 @@ void MW::updateControlVisibility()
 
     for (const GroupVisibility& group :
          parameterGroupVisibility(guiParams, ui->MT->currentIndex(), ui->CM->currentIndex(), in.capabilities)) {
-        if (QWidget* widget = findChild<QWidget*>(group.group))
+        if (QWidget* widget = namedWidget(group.group))
             widget->setVisible(group.visible);
     }
 

@@ -238,6 +238,7 @@ private:
     bool isAbsoluteFBDSelected() const;
     void applyWidgetStates(const WidgetStates& states);
     void limitRippleHarmonic(QComboBox* function, int index);
+    void refreshSafetyHints();
 
     // Parameter binding (mw_binding.cpp).
     void setParams();

@@ -99,6 +99,7 @@ void MW::paramsRetreived(Parameters params, bool loadedFromFile)
         updateControlVisibility();
         showParamInWidgets(params.getParam(i));
     }
+    refreshSafetyHints();
 
     // From here on the window's set is what the widgets show.
     setParams();

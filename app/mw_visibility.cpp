@@ -191,6 +191,15 @@ void MW::on_FUV_valueChanged(double value)
     }
 }
 
+// Another drive, or a settings file, may bring another model or other limits while FUV, CVL and CAL
+// keep their values, so no value change would work the hints out again.
+void MW::refreshSafetyHints()
+{
+    ui->FUVwarning->hide(); // a model without an under-voltage limit shows none
+    on_FUV_valueChanged(ui->FUV->value());
+    on_CVL_valueChanged(ui->CVL->value());
+}
+
 void MW::on_TRF1_activated(int index)
 {
     limitRippleHarmonic(ui->TRF1, index);

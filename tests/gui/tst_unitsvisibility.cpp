@@ -259,6 +259,39 @@ private slots:
         QTEST(!w->ui->FUVwarning->isHidden(), "shown");
     }
 
+    // The under-voltage warning and the range tip are worked out for each drive read, also where the
+    // new drive's FUV, CVL and CAL equal the last one's: 50 V is fine for a Pexa, not for a Kalder,
+    // and the same CVL lies near the Kalder's lower maximum.
+    void safetyHintsFollowEachDriveRead()
+    {
+        SimDrive sim(*simFindProfile("pexa"));
+        sim.bus.addNode(2, *simFindProfile("kalder"));
+        for (const uint8_t node : {1, 2}) {
+            sim.bus.withNode(node, [node](SimNode& n) {
+                n.registers().setValue(570, 5000); // FUV 50 V
+                n.registers().define(802, {20000, 0, node == 2 ? 21000 : 1000000, false}); // CVL
+            });
+        }
+        MW w(nullptr, true);
+        const QString kalderWarning = ::underVoltageWarning(QStringLiteral("KALDER"), 0)->text;
+
+        for (const int node : {1, 2, 1}) {
+            w.paramsChanged = true;
+            w.connection.connectDevice(sim.portName(), node);
+            w.connection.getParams();
+            QTRY_VERIFY_WITH_TIMEOUT(w.connection.isConnected() && !w.paramsChanged, 15000);
+            QCOMPARE(w.ui->FUV->value(), 50.0);
+            QCOMPARE(w.ui->CVL->value(), 20000);
+            const bool kalder = node == 2;
+            QVERIFY2(w.ui->HWMODEL->text().contains(kalder ? "KALDER" : "PEXA", Qt::CaseInsensitive),
+                     qPrintable(w.ui->HWMODEL->text()));
+            QCOMPARE(!w.ui->FUVwarning->isHidden(), kalder);
+            if (kalder)
+                QCOMPARE(w.ui->FUVwarning->text(), kalderWarning);
+            QCOMPARE(!w.ui->CALCVLrangeTip->isHidden(), kalder);
+        }
+    }
+
     void dependentWidgets()
     {
         auto w = window();

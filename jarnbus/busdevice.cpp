@@ -89,6 +89,12 @@ int jbBDTransmit(int16_t slot)
     return written == count;
 }
 
+void jbBDDiscardTransmit(int16_t slot)
+{
+    if (BusDeviceSlot *s = openSlot(slot))
+        s->txCount = 0;
+}
+
 int jbBDRead(int16_t slot, uint8_t *byte)
 {
     BusDeviceSlot *s = openSlot(slot);

@@ -37,6 +37,7 @@ int jbIsBDHandleOpen(int16_t slot);
 int jbBDClose(int16_t slot);
 int jbBDWrite(int16_t slot, uint8_t byte);  /* 1 buffered, 0 refused (buffer full) */
 int jbBDTransmit(int16_t slot);             /* 1 iff every buffered byte was written */
+void jbBDDiscardTransmit(int16_t slot);     /* empties the transmit buffer of an abandoned packet */
 int jbBDRead(int16_t slot, uint8_t *byte);  /* 1 iff one byte came within the read timeout */
 
 /* Adapter listing; touches no slot. */

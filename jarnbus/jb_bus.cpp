@@ -55,8 +55,12 @@ JbBusHandle jbBindBusRecord(JbBusHandle bus, int16_t slot, const char *portName)
         return -1;
     std::strncpy(b.name, portName, sizeof b.name);
     b.name[sizeof b.name - 1] = '\0';
-    // A reused record must not hand a former bus's queued items or reply to the new one.
+    // A reused record must not hand a former bus's queued items or reply to the new one, nor take
+    // a reply for the answer to the former bus's last request.
     jbResetReceiver(b, 0);
+    b.requestCmdId = 0;
+    b.requestAddress = 0;
+    b.lineUnsettled = 0;
     b.isOpen = 1;
     return bus;
 }

@@ -26,9 +26,12 @@ struct JbBusState {
     int16_t queueWritePos;
     int16_t returnReadPos;
     uint32_t cumulativeStatus;
-    // The request that the next reply must answer.
+    // The request that the next reply must answer (id 0: none since the bus was opened).
     uint8_t requestCmdId;
     uint8_t requestAddress;
+    // The line may still deliver bytes of an earlier exchange: a reply that did not arrive in time,
+    // or the rest of one whose drain was cut short.
+    uint8_t lineUnsettled;
 };
 
 extern JbBusState jbBus[JB_MAX_BUSES];

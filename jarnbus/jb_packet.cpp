@@ -1,7 +1,41 @@
 #include "busdevice.h"
 #include "jb_bus_state.h"
 
+#include <chrono>
+
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A line that keeps sending must not hold the bus for good. A drain ends when the line has been
+// silent for one read timeout, or at the latest after these many bytes or this long; a reply must
+// be whole within a few read timeouts plus the wire time of the longest reply.
+constexpr int kDrainMaxBytes = 2 * JB_PAYLOAD_BUFFER_SIZE;
+constexpr int kDrainMaxTimeouts = 1;
+constexpr int kReplyMaxTimeouts = 2;
+constexpr long kLongestReplyBits = (1 + 1 + 1 + JB_PAYLOAD_LIMIT + 2) * 10;
+
+Clock::time_point after(long milliseconds)
+{
+    return Clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+Clock::time_point replyDeadline()
+{
+    const long wireMs = JBBusBaudrate > 0 ? kLongestReplyBits * 1000 / JBBusBaudrate + 1 : 0;
+    return after(kReplyMaxTimeouts * long{readTimeoutMs} + wireMs);
+}
+
+// Reads and discards what the line delivers; true when it ended in silence, false when cut short.
+bool drainLine(const JbBusState &b)
+{
+    const Clock::time_point deadline = after(kDrainMaxTimeouts * long{readTimeoutMs});
+    uint8_t discarded = 0;
+    for (int n = 0; n < kDrainMaxBytes && Clock::now() < deadline; ++n)
+        if (!jbBDRead(b.deviceHandle, &discarded))
+            return true;
+    return false;
+}
 
 enum RxState : int32_t {
     WaitId = 0,
@@ -29,6 +63,14 @@ int replyIdFor(uint8_t requestCmdId)
 bool replyAnswersRequest(const JbBusState &b)
 {
     return b.rxCmdId == replyIdFor(b.requestCmdId) && b.rxAddress == b.requestAddress;
+}
+
+// Abandons a packet that could not be sent whole: its bytes must not stay in the port's transmit
+// buffer, where they would refuse every later packet.
+JbStatus abandonPacket(JbBusHandle bus, const JbBusState &b)
+{
+    jbBDDiscardTransmit(b.deviceHandle);
+    return recordStatus(bus, JB_ERR_BUSERROR);
 }
 
 } // namespace
@@ -64,6 +106,11 @@ JbStatus jbSendJBCMD(JbBusHandle bus, uint8_t cmdid, uint8_t address, uint8_t pa
     JbBusState *b = jbOpenRecord(bus);
     if (!b)
         return JB_ERR_NODEVICE;
+    // A reply to an earlier request of this node that came too late would be taken for the answer
+    // to this one: the line is drained before the request goes out. A reply from another node is
+    // told apart by its address.
+    if (b->lineUnsettled && address == b->requestAddress)
+        b->lineUnsettled = !drainLine(*b);
     uint16_t crc = 0;
     jbDebug(bus, 2, "> %s (id=%d, addr=%d, payload=%d)\n", cmdidToStr(cmdid), cmdid, address, payloadSize);
     auto put = [bus](const char *label, uint8_t byte, uint16_t *reg) {
@@ -71,21 +118,22 @@ JbStatus jbSendJBCMD(JbBusHandle bus, uint8_t cmdid, uint8_t address, uint8_t pa
         return jbWriteByte(bus, byte, reg) == 1;
     };
     if (!put("ID ", cmdid, &crc))
-        return recordStatus(bus, JB_ERR_BUSERROR);
+        return abandonPacket(bus, *b);
     if ((cmdid & 4) && !put("Nparams ", payloadSize, &crc))
-        return recordStatus(bus, JB_ERR_BUSERROR);
+        return abandonPacket(bus, *b);
     if (!put("ADDR ", address, &crc))
-        return recordStatus(bus, JB_ERR_BUSERROR);
+        return abandonPacket(bus, *b);
     for (int i = 0; i < payloadSize; ++i)
         if (!put("DATA ", payload[i], &crc))
-            return recordStatus(bus, JB_ERR_BUSERROR);
+            return abandonPacket(bus, *b);
     if (!put("CRC ", static_cast<uint8_t>(crc >> 8), nullptr)
         || !put("CRC ", static_cast<uint8_t>(crc & 0xFF), nullptr))
-        return recordStatus(bus, JB_ERR_BUSERROR);
+        return abandonPacket(bus, *b);
     if (jbTransmitBuffer(bus) != 1)
         return recordStatus(bus, JB_ERR_BUSERROR);
     b->requestCmdId = cmdid;
     b->requestAddress = address;
+    b->lineUnsettled = 1; // until its reply is in
     return recordStatus(bus, JB_OK);
 }
 
@@ -95,9 +143,12 @@ JbStatus jbReceiveReturnPacket(JbBusHandle bus)
     if (!b)
         return JB_ERR_NODEVICE;
     jbDebug(bus, 3, "  Reading reply packet\n");
+    const Clock::time_point deadline = replyDeadline();
     do {
         uint8_t byte = 0;
-        if (!jbBDRead(b->deviceHandle, &byte)) {
+        // A reply that has not come whole by its deadline counts as not received in time; what is
+        // left of it is drained before the next request to this node.
+        if (Clock::now() >= deadline || !jbBDRead(b->deviceHandle, &byte)) {
             jbReceiveErrorHandler(bus, false);
             jbDebug(bus, 3, "  jbRawCommand RX read byte failed\n");
             return recordStatus(bus, JB_ERR_COMMUNICATION);
@@ -109,6 +160,7 @@ JbStatus jbReceiveReturnPacket(JbBusHandle bus)
     } while (!b->rxPacketComplete);
     jbDebug(bus, 2, "< %s (id=%d, addr=%d, payload=%d)\n", cmdidToStr(b->rxCmdId), b->rxCmdId,
             b->rxAddress, b->rxPayloadSize);
+    b->lineUnsettled = 0;
     if (!replyAnswersRequest(*b))
         return jbReceiveErrorHandler(bus, true);
     return recordStatus(bus, JB_OK);
@@ -179,9 +231,8 @@ JbStatus jbReceiveErrorHandler(JbBusHandle bus, bool drain)
     JbBusState *b = jbOpenRecord(bus);
     if (!b)
         return JB_ERR_NODEVICE;
-    uint8_t discarded = 0;
-    while (drain && jbBDRead(b->deviceHandle, &discarded)) {
-    }
+    if (drain)
+        b->lineUnsettled = !drainLine(*b);
     jbResetReceiver(*b, 1);
     return recordStatus(bus, JB_ERR_COMMUNICATION);
 }
@@ -206,7 +257,7 @@ JbStatus jbFastUpdateCycle(JbBusHandle bus, uint8_t address, uint16_t w1, uint16
     request[6] = calcCRC8Buf(request, 6, 0x52);
     for (uint8_t byte : request)
         if (jbWriteByte(bus, byte, nullptr) != 1)
-            return recordStatus(bus, JB_ERR_BUSERROR);
+            return abandonPacket(bus, *b);
     jbTransmitBuffer(bus);
     jbDebug(bus, 3, "  Reading reply packet\n");
     uint8_t reply[6];

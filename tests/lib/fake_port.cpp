@@ -38,6 +38,8 @@ int fakeWrite(JbPortHandle port, const uint8_t *buffer, int count)
     FakePort *p = fake(port);
     p->written.append(reinterpret_cast<const char *>(buffer), count);
     p->transmits.append(count);
+    if (!p->answers.isEmpty())
+        p->script.append(p->answers.takeFirst());
     return count - p->writeShortBy;
 }
 

@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <random>
 #include <thread>
 
 class LoopbackPeer {
@@ -57,6 +59,26 @@ private:
     std::atomic<bool> accepted_ {false};
     std::thread thread_;
 };
+
+// A gateway that keeps sending random bytes, `burst` at a time every `intervalMs`, until the client
+// goes away, `stop` is set, or `limit` has passed (so that a reader without bounds fails its test
+// instead of hanging).
+inline std::function<void(int)> chatteringGateway(int burst, int intervalMs, std::chrono::seconds limit,
+                                                  const std::atomic<bool> *stop = nullptr)
+{
+    return [=](int fd) {
+        std::minstd_rand random(static_cast<unsigned>(burst));
+        QByteArray bytes(burst, 0);
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!(stop && *stop) && std::chrono::steady_clock::now() < end) {
+            for (char &b : bytes)
+                b = char(random());
+            if (send(fd, bytes.constData(), size_t(burst), MSG_NOSIGNAL) < 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+        }
+    };
+}
 
 // A 127.0.0.1 port name on which nothing listens.
 inline QByteArray refusingLoopbackName()

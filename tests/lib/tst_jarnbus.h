@@ -32,6 +32,12 @@ private slots:
     void sendGoldenBytes();
     void sendTrace();
     void sendRefusedByPort();
+    void abandonedPacketLeavesBusUsable_data();
+    void abandonedPacketLeavesBusUsable();
+    void reopenedRecordForgetsLastRequest_data();
+    void reopenedRecordForgetsLastRequest();
+    void lateAndEndlessReplies_data();
+    void lateAndEndlessReplies();
     void receive_data();
     void receive();
     void fastUpdate_data();

@@ -104,6 +104,114 @@ void TestJarnbus::sendRefusedByPort()
     QCOMPARE(port.transmits.size(), 1);
 }
 
+void TestJarnbus::abandonedPacketLeavesBusUsable_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("size");
+    QTest::newRow("124 bytes with a size byte") << int(JBCMD_INSTANT_CMD) << 124;
+    QTest::newRow("125 bytes with a size byte") << int(JBCMD_INSTANT_CMD) << 125;
+    QTest::newRow("200 bytes with a size byte") << int(JBCMD_INSTANT_CMD) << 200;
+    QTest::newRow("126 bytes without a size byte") << int(JBCMD_GET_CLOCK) << 126;
+}
+
+// A packet too large for the transmit buffer is abandoned, and takes its bytes with it: the next
+// packet and a fast update go out as if it had never been tried.
+void TestJarnbus::abandonedPacketLeavesBusUsable()
+{
+    QFETCH(int, id);
+    QFETCH(int, size);
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBus();
+    const QByteArray big(size, 'x');
+    QCOMPARE(jbSendJBCMD(bus, uint8_t(id), 1, uint8_t(size), bytes(big)), JB_ERR_BUSERROR);
+    QVERIFY(port.transmits.isEmpty());
+
+    QCOMPARE(jbSendJBCMD(bus, JBCMD_INSTANT_CMD, 1, 0, nullptr), JB_OK);
+    QCOMPARE(port.written, QByteArray::fromHex("24000181cb"));
+    port.script = QByteArray::fromHex("11 3412 7856") + char(calcCRC8Buf(bytes(QByteArray::fromHex("1134127856")), 5, 0x52));
+    uint16_t r1 = 0, r2 = 0;
+    QCOMPARE(jbFastUpdateCycle(bus, 1, 1, 2, &r1, &r2), JB_OK);
+    QCOMPARE(port.transmits, QList<int>({5, 7}));
+    QCOMPARE(r2, uint16_t(0x5678));
+}
+
+void TestJarnbus::reopenedRecordForgetsLastRequest_data()
+{
+    QTest::addColumn<int>("requestId");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("buffer clock") << int(JBCMD_GET_CLOCK) << jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray::fromHex("3412"));
+    QTest::newRow("command queue") << int(JBCMD_INSTANT_CMD) << jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c1"));
+}
+
+// A bus opened on a record used before has sent nothing: a reply is no answer to the former bus's
+// last request.
+void TestJarnbus::reopenedRecordForgetsLastRequest()
+{
+    QFETCH(int, requestId);
+    QFETCH(QByteArray, reply);
+    FakePort &first = freshPort(0);
+    JbBusHandle bus = first.openBus();
+    first.answers = {reply};
+    QCOMPARE(jbSendJBCMD(bus, uint8_t(requestId), 1, 0, nullptr), JB_OK);
+    QCOMPARE(jbReceiveReturnPacket(bus), JB_OK);
+    jbCloseBus(bus);
+
+    FakePort &second = freshPort(1);
+    QCOMPARE(second.openBus(), bus);
+    second.script = reply;
+    QCOMPARE(jbReceiveReturnPacket(bus), JB_ERR_COMMUNICATION);
+}
+
+void TestJarnbus::lateAndEndlessReplies_data()
+{
+    QTest::addColumn<int>("secondNode");      // node of the second read; the first goes to node 1
+    QTest::addColumn<QByteArray>("late");     // arrives after the first read timed out
+    QTest::addColumn<QByteArray>("answer");   // the reply to the second read
+    QTest::addColumn<bool>("failed");         // the second read ends in a communication error
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("maxReads");        // driver reads of the second exchange
+
+    const QByteArray lateReply = jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c0c0c0 8005"));
+    const QByteArray reply = jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c0c0c0 8007"));
+    QByteArray badCrc = reply;
+    badCrc[badCrc.size() - 1] = char(badCrc.back() ^ 1);
+    QByteArray strangers;
+    for (int i = 0; i < 5000; ++i)
+        strangers += jbPacket(JBCMD_INSTANT_CMD_RET, 9, QByteArray::fromHex("c1"));
+
+    QTest::newRow("late reply, then a read of the same node") << 1 << lateReply << reply << false << 7 << 40;
+    QTest::newRow("late reply, then a read of another node")
+        << 2 << lateReply << jbPacket(JBCMD_INSTANT_CMD_RET, 2, QByteArray::fromHex("c0c0c0 8007"))
+        << true << 0 << 40;
+    QTest::newRow("a bad reply, then bytes without end")
+        << 1 << QByteArray() << badCrc + QByteArray(100000, '\xaa') << true << 0 << 300;
+    QTest::newRow("replies of another node without end")
+        << 1 << QByteArray() << strangers << true << 0 << 300;
+}
+
+// A reply that comes after its request timed out is never taken for the answer to a later one, and
+// a line that never stops sending ends the exchange all the same.
+void TestJarnbus::lateAndEndlessReplies()
+{
+    QFETCH(int, secondNode);
+    QFETCH(QByteArray, late);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, maxReads);
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBus();
+    int value = -1;
+    QVERIFY(jbRead1Parameter(bus, 1, 7, &value) & JB_ERR_COMMUNICATION);
+
+    port.script.append(late);
+    port.answers = {answer};
+    port.reads = 0;
+    resetCumulativeStatus(bus);
+    const JbStatus status = jbRead1Parameter(bus, uint8_t(secondNode), 7, &value);
+    QTEST(bool(status & JB_ERR_COMMUNICATION), "failed");
+    QTEST(value, "value");
+    QVERIFY2(port.reads <= maxReads, qPrintable(QString::number(port.reads)));
+}
+
 void TestJarnbus::receive_data()
 {
     QTest::addColumn<int>("requestId");

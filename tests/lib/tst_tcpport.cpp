@@ -47,6 +47,8 @@ private slots:
     void survivesGatewayGoingAway();
     void readAhead_data() { readAheadCases::addRows(); }
     void readAhead();
+    void endlessSendingGateway_data();
+    void endlessSendingGateway();
 };
 
 void TestTcpPort::exchangesWithGateway()
@@ -154,6 +156,34 @@ void TestTcpPort::readAhead()
                                 jbCloseBus(bus);
                                 return jbOpenBus(after.name().constData());
                             });
+}
+
+void TestTcpPort::endlessSendingGateway_data()
+{
+    QTest::addColumn<int>("burst");      // random bytes sent at a time
+    QTest::addColumn<int>("intervalMs"); // between bursts
+    QTest::newRow("random bytes at full speed") << 4096 << 0;
+    QTest::newRow("random bytes at 10 kB/s") << 10 << 1;
+    QTest::newRow("a byte just under each read timeout") << 1 << 70;
+}
+
+// A gateway that sends without end: the exchange must still end soon, with a communication error.
+void TestTcpPort::endlessSendingGateway()
+{
+    QFETCH(int, burst);
+    QFETCH(int, intervalMs);
+    constexpr int timeoutMs = 100;
+    jbSetTimeout(timeoutMs);
+    LoopbackPeer gateway(chatteringGateway(burst, intervalMs, std::chrono::seconds(4)));
+    const JbBusHandle bus = jbOpenBus(gateway.name().constData());
+    QVERIFY(bus >= 0);
+    int value = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const JbStatus status = jbRead1Parameter(bus, 1, 7, &value);
+    const int took = msSince(start);
+    jbCloseBus(bus);
+    QVERIFY(status & JB_ERR_COMMUNICATION);
+    QVERIFY2(took < 10 * timeoutMs, qPrintable(QString::number(took)));
 }
 
 QTEST_GUILESS_MAIN(TestTcpPort)

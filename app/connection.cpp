@@ -240,8 +240,9 @@ void Connection::run()
             }
         }
 
-        // After a disconnect there is no drive left to ask for its error bits.
-        if (errorsReported && !dfuRestartIssued && task != TaskDisconnect)
+        // After a disconnect there is no drive left to ask for its error bits; once quitting, nobody
+        // is left to be told.
+        if (errorsReported && !dfuRestartIssued && task != TaskDisconnect && !quitting())
             checkJBErrors();
         const QString report = stringifyJBBusErrors();
         if (!report.isEmpty())

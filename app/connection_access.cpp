@@ -10,6 +10,10 @@
 
 JbStatus Connection::readTransaction(int node, std::initializer_list<QueuedRead> reads)
 {
+    // A quit during a connect or a scan ends them at their next read: on a line that keeps
+    // sending, every exchange takes its full bound of a few read timeouts.
+    if (quitting() && !connected)
+        return JB_ERR_COMMUNICATION;
     JbStatus status = 0;
     for (const QueuedRead &r : reads)
         status |= jbAppendGetParamCommandToQueue(busHandle, r.addr);

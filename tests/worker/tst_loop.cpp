@@ -1,11 +1,14 @@
 // The worker loop against a simulated drive reached over TCP on 127.0.0.1.
 
+#include "../lib/loopbackpeer.h"
 #include "simdrivelink.h"
 #include "workerevents.h"
 #include "workertest.h"
 
 #include <QElapsedTimer>
 #include <QTest>
+
+#include <chrono>
 
 namespace {
 
@@ -135,3 +138,36 @@ void WorkerTest::destroyWhileDriveSilent()
     QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!anyBusOpen());
 }
+
+void WorkerTest::destroyWhileLineChatters_data()
+{
+    QTest::addColumn<int>("burst");      // random bytes the gateway sends at a time
+    QTest::addColumn<int>("intervalMs"); // between bursts
+    QTest::newRow("random bytes at full speed") << 4096 << 0;
+    QTest::newRow("random bytes at 10 kB/s") << 10 << 1;
+    QTest::newRow("a byte just under each read timeout") << 1 << 800;
+}
+
+// A gateway that sends bytes without end while the worker connects: destroying the worker ends the
+// connect and the thread within a few seconds, with the bus closed.
+void WorkerTest::destroyWhileLineChatters()
+{
+    QFETCH(int, burst);
+    QFETCH(int, intervalMs);
+    std::atomic<bool> stop = false;
+    LoopbackPeer gateway(chatteringGateway(burst, intervalMs, std::chrono::seconds(15), &stop));
+    auto worker = std::make_unique<Connection>();
+    WorkerEvents events(*worker);
+    worker->connectDevice(QString::fromLatin1(gateway.name()), 1);
+    QTRY_VERIFY(gateway.accepted());
+    QTest::qWait(1500); // the connect is now reading what the gateway sends
+
+    QElapsedTimer timer;
+    timer.start();
+    worker.reset();
+    const qint64 took = timer.elapsed();
+    stop = true;
+    QVERIFY2(took < 5000, qPrintable(QString::number(took)));
+    QVERIFY(!anyBusOpen());
+}
+

@@ -38,6 +38,8 @@ private slots:
     void loopInBootloaderMode();
     void errorReportEndsConnection();
     void destroyWhileDriveSilent();
+    void destroyWhileLineChatters_data();
+    void destroyWhileLineChatters();
 
     // connect, disconnect, scan and single-parameter access, against the simulated drive
     void connectProfiles_data();

@@ -2,7 +2,8 @@
 
 #include "connection.h"
 
-#include <QDebug>
+#include "tracecategories.h"
+
 #include <QMutexLocker>
 #include <QStringList>
 
@@ -44,9 +45,9 @@ Connection::Connection(QObject *parent, bool startWorker)
 {
     fillParamTable();
     initCaptureList();
-    qDebug() << "Conn task class created";
+    qCDebug(lcWorker) << "Conn task class created";
 #if defined(Q_OS_LINUX) && Q_PROCESSOR_WORDSIZE == 8
-    jbSetDebugOutput(2, stderr);
+    routeBusTraces();
 #endif
     if (startWorker)
         start(QThread::LowPriority);
@@ -56,7 +57,7 @@ Connection::Connection(QObject *parent, bool startWorker)
 // lose it; the thread is always waited for, never terminated.
 Connection::~Connection()
 {
-    qDebug() << "destroy conn";
+    qCDebug(lcWorker) << "destroy conn";
     {
         QMutexLocker locker(&taskMutex);
         tasks.append(TaskDisconnect);
@@ -119,8 +120,8 @@ void Connection::command(Connection::Task task, bool lock)
             QStringList values;
             for (Task t : std::as_const(tasks))
                 values << QString::number(t);
-            qDebug().noquote() << "task list cleared, tasks" << tasks.size() << "items"
-                               << "(" + values.join(QStringLiteral(", ")) + ")";
+            qCDebug(lcWorker).noquote() << "task list cleared, tasks" << tasks.size() << "items"
+                                        << "(" + values.join(QStringLiteral(", ")) + ")";
             // A write of the settings or a store the user asked for (the prompts before a
             // disconnect or close queue them just before it) still runs: dropping it would lose
             // the user's changes without a word.
@@ -205,7 +206,7 @@ void Connection::log(QString msg, QString cssclass, bool switchToLogView)
 void Connection::debug()
 {
     if (busStatus != int(JB_OK))
-        qDebug() << "stat" << busStatus;
+        qCDebug(lcWorker) << "stat" << busStatus;
 }
 
 void Connection::run()
@@ -228,12 +229,12 @@ void Connection::run()
 
         if (task != TaskNone) {
             if (needsConnection(task) && !connected) {
-                qDebug() << "Last command failed because not connected. Task:" << int(task);
+                qCDebug(lcWorker) << "Last command failed because not connected. Task:" << int(task);
                 emit statusChanged(false, QStringLiteral("Last command failed because not connected"));
             } else {
-                qDebug() << "Task" << int(task);
+                qCDebug(lcWorker) << "Task" << int(task);
                 if (task == TaskQuit) {
-                    qDebug() << "quit comm" << busHandle;
+                    qCDebug(lcWorker) << "quit comm" << busHandle;
                     return;
                 }
                 runTask(task);
@@ -324,7 +325,7 @@ void Connection::connectionUpdate()
     }
     // Once quitting, nothing more is queued, so the loop reaches the quit.
     if (connected && idle && !quitting()) {
-        qDebug() << "----------------------------tick------------------------";
+        qCDebug(lcWorker) << "----------------------------tick------------------------";
         if (stimulus)
             command(TaskStimulusStep, true);
         command(TaskUpdateStatus, true);

@@ -5,8 +5,7 @@
 
 #include "buserrorreport.h"
 #include "makersite.h"
-
-#include <QDebug>
+#include "tracecategories.h"
 
 JbStatus Connection::readTransaction(int node, std::initializer_list<QueuedRead> reads)
 {
@@ -93,12 +92,12 @@ int Connection::attemntReadingParameter(int addr, int defaultValue, bool &ok)
     setParameter(JBP_CUMULATIVE_STATUS, 0, false);
 
     if (errorBits == 0) {
-        qDebug() << "Reading parameter read successful" << addr << "=" << value;
+        qCDebug(lcWorker) << "Reading parameter read successful" << addr << "=" << value;
         ok = true;
         return value;
     }
 
-    qDebug() << "Parameter not available" << addr;
+    qCDebug(lcWorker) << "Parameter not available" << addr;
     int faultsAfter = 0;
     readParameters(JBP_FAULT_BITS, faultsAfter);
     // Only a fault that this read raised on a drive without faults is cleared.

@@ -7,8 +7,8 @@
 #include "drivefunctionresults.h"
 #include "makersite.h"
 #include "stimulus.h"
+#include "tracecategories.h"
 
-#include <QDebug>
 #include <QMutexLocker>
 
 #include <cmath>
@@ -135,7 +135,7 @@ void Connection::stimulusStepTask()
     busStatus |= jbGetQueuedGetParamReturnValue(busHandle, &free);
     if (settingUp)
         deviceBufferSize = free;
-    qDebug() << "buffree " << free;
+    qCDebug(lcWorker) << "buffree " << free;
 
     const int threshold = stimulusRefillThreshold(deviceBufferSize, stimulusLeadTime, stimulusRate);
     while (free >= threshold) {
@@ -306,5 +306,5 @@ void Connection::fastUpdateTestTask()
     cw += 500;
     for (int i = 0; i < fastUpdateCycles; ++i)
         busStatus |= jbFastUpdateCycle(busHandle, uint8_t(taskNodeAddress), value, cw, &actpos, &sw);
-    qDebug() << "fast" << actpos << sw;
+    qCDebug(lcWorker) << "fast" << actpos << sw;
 }

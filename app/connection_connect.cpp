@@ -4,8 +4,8 @@
 #include "connection.h"
 
 #include "devicecapabilities.h"
+#include "tracecategories.h"
 
-#include <QDebug>
 #include <QCoreApplication>
 #include <QMutexLocker>
 
@@ -128,7 +128,7 @@ void Connection::connectTask()
         QMutexLocker locker(&taskMutex);
         forceEnableRequested = false;
     }
-    qDebug() << "connecting" << taskPortName;
+    qCDebug(lcWorker) << "connecting" << taskPortName;
     // A connect while a bus is open replaces it.
     if (busHandle != -1) {
         jbCloseBus(busHandle);
@@ -140,13 +140,13 @@ void Connection::connectTask()
     busHandle = jbOpenBus(taskPortName.toLatin1().constData());
     restartSuggested = false;
     if (busHandle == -1) {
-        qDebug() << "connect failed";
+        qCDebug(lcWorker) << "connect failed";
         emit statusChanged(false, tr("Connect failed"));
         emit error(unableToConnectText());
         return;
     }
     stimulusStarted = false;
-    qDebug() << "connected" << busHandle;
+    qCDebug(lcWorker) << "connected" << busHandle;
     captureArmed = false;
 
     if (taskNodeAddress == bootloaderNode) {
@@ -159,12 +159,12 @@ void Connection::connectTask()
 
     if (!checkFWversion()) {
         jbCloseBus(busHandle);
-        qDebug() << "checkFWversion false";
+        qCDebug(lcWorker) << "checkFWversion false";
         busHandle = -1;
         bootloaderMode = false;
         return;
     }
-    qDebug() << "FW version check passed";
+    qCDebug(lcWorker) << "FW version check passed";
 
     if (bootloaderMode) {
         caps1 = 0;
@@ -175,7 +175,7 @@ void Connection::connectTask()
         caps2 = attemntReadingParameter(JBP_CAPS2, 0, found);
     }
     readParameters(JBP_JB_VERSION, protocolVersion);
-    qDebug() << "JBP_JB_VERSION" << protocolVersion;
+    qCDebug(lcWorker) << "JBP_JB_VERSION" << protocolVersion;
     {
         QMutexLocker locker(&paramMutex);
         params.setParamValue(QStringLiteral("CAPS1"), caps1);
@@ -231,7 +231,7 @@ void Connection::disconnectTask()
 {
     if (!bootloaderMode && !dfuRestartIssued && connected)
         setParameter(JBP_CONNECT_CLEAR, 0, true);
-    qDebug() << "disconnecting" << busHandle << "currently connected" << (connected ? "true" : "false");
+    qCDebug(lcWorker) << "disconnecting" << busHandle << "currently connected" << (connected ? "true" : "false");
     if (busHandle != -1)
         jbCloseBus(busHandle);
     connected = false;
@@ -260,7 +260,7 @@ void Connection::scanBusTask()
     QList<NodeType> nodes;
     jbSetTimeout(scanTimeoutMs);
     emit statusChanged(false, QStringLiteral("Opening bus"));
-    qDebug() << "connecting" << taskPortName;
+    qCDebug(lcWorker) << "connecting" << taskPortName;
     busHandle = jbOpenBus(taskPortName.toLatin1().constData());
     if (busHandle == -1) {
         emit statusChanged(false, QStringLiteral("Connect failed"));
@@ -279,12 +279,12 @@ void Connection::scanBusTask()
         int hardwareType = 0;
         int normalMode = 0;
         busStatus |= readTransaction(address, {{JBP_DEVICE_TYPE, &hardwareType}, {JBP_NORMAL_MODE, &normalMode}});
-        qDebug() << "searching" << address;
+        qCDebug(lcWorker) << "searching" << address;
         if (busStatus == int(JB_OK)) {
             const bool inBootloader = address > 250 || normalMode == 0;
-            qDebug() << "bl mode" << (inBootloader ? "true" : "false") << address;
+            qCDebug(lcWorker) << "bl mode" << (inBootloader ? "true" : "false") << address;
             nodes.append({address, inBootloader, hardwareType});
-            qDebug() << "appended";
+            qCDebug(lcWorker) << "appended";
         }
         if (address == 255) {
             if (!loopBusScan)

@@ -4,8 +4,8 @@
 #include "connection.h"
 
 #include "firmwarefile.h"
+#include "tracecategories.h"
 
-#include <QDebug>
 #include <QMutexLocker>
 
 namespace {
@@ -233,7 +233,7 @@ void Connection::restartToDFUMode()
     dfuRestartIssued = true;
     restartSuggested = false;
     queuedWrite(JBP_DEVICE_COMMAND, JB_DEVCMD_ENTER_BOOTLOADER);
-    qDebug() << "waiting reset";
+    qCDebug(lcWorker) << "waiting reset";
     pause(restartWaitMs);
 }
 

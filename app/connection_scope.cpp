@@ -6,8 +6,8 @@
 #include "int32conversion.h"
 #include "scopechannels.h"
 #include "scopeconversions.h"
+#include "tracecategories.h"
 
-#include <QDebug>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -123,7 +123,7 @@ void Connection::initScope(bool noArm)
                 mask |= c.channelMask;
     }
     const int divider = scopeDividerForRate(scopeBaseRate, scopeSampleRate);
-    qDebug() << "Samplerate value" << divider;
+    qCDebug(lcWorker) << "Samplerate value" << divider;
 
     std::vector<QueuedWrite> writes;
     if (deviceHasCapability(CapScopeArmParameter))
@@ -225,7 +225,7 @@ bool Connection::downloadScope(QList<CaptureData> &channels, int sampleCount)
         return false;
 
     // Every following value item goes to the sample index and is answered with that sample.
-    qDebug() << "SCOPE INIT SCOPE INIT SCOPE INIT SCOPE INIT SCOPE INIT ";
+    qCDebug(lcWorker) << "SCOPE INIT SCOPE INIT SCOPE INIT SCOPE INIT SCOPE INIT ";
     busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_REPLY_PARAM_LEN);
     busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, 0);
     busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_REPLY_PARAM_ADDR);
@@ -235,7 +235,7 @@ bool Connection::downloadScope(QList<CaptureData> &channels, int sampleCount)
     for (int i = 0; i < 5; ++i)
         busStatus |= jbGetQueuedJBCommandReturnValue(busHandle, nullptr);
 
-    qDebug() << "SCOPE READ SCOPE READ SCOPE READ SCOPE READ SCOPE READ SCOPE READ ";
+    qCDebug(lcWorker) << "SCOPE READ SCOPE READ SCOPE READ SCOPE READ SCOPE READ SCOPE READ ";
     for (int first = 0; first < sampleCount; first += downloadBlock) {
         const int count = std::min(downloadBlock, sampleCount - first);
         for (int i = 0; i < count; ++i)
@@ -247,6 +247,6 @@ bool Connection::downloadScope(QList<CaptureData> &channels, int sampleCount)
             storeCaptureSample(channels, period, first + i, raw);
         }
     }
-    qDebug() << "SCOPE DONE SCOPE DONE SCOPE DONE SCOPE DONE";
+    qCDebug(lcWorker) << "SCOPE DONE SCOPE DONE SCOPE DONE SCOPE DONE";
     return true;
 }

@@ -4,8 +4,8 @@
 #include "connection.h"
 
 #include "int32conversion.h"
+#include "tracecategories.h"
 
-#include <QDebug>
 #include <QMutexLocker>
 
 namespace {
@@ -66,7 +66,7 @@ float Connection::getAutozeroedCAOValueInPercents()
     const double average = sum * 0.125;
     const double newValue = (flags & flagsCED) && average < 0 ? cao + average / caoCountsPerPercent
                                                               : cao - average / caoCountsPerPercent;
-    qDebug() << "Setpoint average" << average << "new CAO" << newValue;
+    qCDebug(lcWorker) << "Setpoint average" << average << "new CAO" << newValue;
     return float(newValue);
 }
 
@@ -94,7 +94,7 @@ bool Connection::autoSetDIVvalue()
     if (div.name == missing || mms.name == missing || fbr.name == missing)
         return false;
     const int divider = generateDividerValue(truncateToInt32(fbr.value), truncateToInt32(mms.value));
-    qDebug() << "DIV autoset to " << divider;
+    qCDebug(lcWorker) << "DIV autoset to " << divider;
     div.value = divider;
     return params.replaceParam(div);
 }
@@ -106,7 +106,7 @@ void Connection::requestParamStruct(int index)
     busStatus |= jbAppendGetParamCommandToQueue(busHandle, short(addr | JBP_MIN_OFFSET));
     busStatus |= jbAppendGetParamCommandToQueue(busHandle, short(addr | JBP_MAX_OFFSET));
     if (busStatus != int(JB_OK))
-        qDebug() << "err1 " << busStatus;
+        qCDebug(lcWorker) << "err1 " << busStatus;
 }
 
 void Connection::fillParamStruct(int index)
@@ -123,7 +123,7 @@ void Connection::fillParamStruct(int index)
     p.max = p.convertToGUIScale(max == -1 && p.name == QLatin1String("FBR") ? feedbackMaxUnlimited : max);
     params.replaceParam(p, index);
     if (busStatus != int(JB_OK))
-        qDebug() << "err2 " << busStatus;
+        qCDebug(lcWorker) << "err2 " << busStatus;
 }
 
 void Connection::setOverriddenParam(unsigned n)
@@ -139,7 +139,7 @@ void Connection::setOverriddenParam(unsigned n)
     }
     if (addr.value == 0)
         return;
-    qDebug() << "overriding " << addr.value << " to " << value.value;
+    qCDebug(lcWorker) << "overriding " << addr.value << " to " << value.value;
     setParameter(short(truncateToInt32(addr.value)), truncateToInt32(value.value), false);
 }
 
@@ -148,7 +148,7 @@ void Connection::setOverriddenParam(unsigned n)
 // window waits for the parameter lock.
 void Connection::setParamsTask()
 {
-    qDebug() << "   SET PARAMS";
+    qCDebug(lcWorker) << "   SET PARAMS";
     // "Capture on Apply": the capture is armed before anything is written.
     if (captureOnApply)
         startWaitingScopeTrigger();
@@ -162,7 +162,7 @@ void Connection::setParamsTask()
         if (!isParamAvailableInCurrentDevice(i))
             continue;
         SingleParam p = params.getParam(i);
-        qDebug() << "       SET PARAM " << i << p.name << p.value;
+        qCDebug(lcWorker) << "       SET PARAM " << i << p.name << p.value;
         if (p.readonly)
             continue;
         if (isCM(p)) {
@@ -222,7 +222,7 @@ void Connection::getParamsTask()
 
 void Connection::clearFaultsTask()
 {
-    qDebug() << "clearfaults";
+    qCDebug(lcWorker) << "clearfaults";
     busStatus |= jbAppendSetParamCommandToQueue(busHandle, JBP_FAULT_BITS, 0);
     busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
     busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);

@@ -1,6 +1,6 @@
 #include "interfacelist.h"
 
-#include <QDebug>
+#include "tracecategories.h"
 
 namespace {
 
@@ -28,13 +28,13 @@ QString hex(quint16 id)
 
 void traceSerialPort(const SerialPortRecord& port)
 {
-    qDebug() << "port name:" << port.portName;
-    qDebug() << "friendly name:" << port.description;
-    qDebug() << "physical name:" << port.physicalName;
-    qDebug() << "manufacturer:" << port.manufacturer;
-    qDebug() << "vendor ID:" << hex(port.vendorId);
-    qDebug() << "product ID:" << hex(port.productId);
-    qDebug() << "===================================";
+    qCDebug(lcWindow) << "port name:" << port.portName;
+    qCDebug(lcWindow) << "friendly name:" << port.description;
+    qCDebug(lcWindow) << "physical name:" << port.physicalName;
+    qCDebug(lcWindow) << "manufacturer:" << port.manufacturer;
+    qCDebug(lcWindow) << "vendor ID:" << hex(port.vendorId);
+    qCDebug(lcWindow) << "product ID:" << hex(port.productId);
+    qCDebug(lcWindow) << "===================================";
 }
 
 } // namespace
@@ -60,7 +60,7 @@ InterfaceList buildInterfaceList(const DetectedInterfaces& detected)
             prefer(adapterPriority, true); // the last recognised adapter wins
     }
 
-    qDebug() << "List of COM ports:";
+    qCDebug(lcWindow) << "List of COM ports:";
     for (const SerialPortRecord& port : detected.serialPorts) {
         // Windows and macOS name the port after its device; Linux gives the file name, opened by path.
         const bool ownName = port.portName.contains(QLatin1String("COM"))
@@ -81,7 +81,7 @@ InterfaceList buildInterfaceList(const DetectedInterfaces& detected)
     append(QStringLiteral("TCP/IP"), CommDevice::CommDeviceTcpIp, QStringLiteral("TCP/IP"));
 
     for (const CommDevice& device : list.devices)
-        qDebug() << "ports" << device.name;
+        qCDebug(lcWindow) << "ports" << device.name;
     return list;
 }
 

@@ -10,3 +10,9 @@ QString makerWebPage(const QString &path)
             .toString();
     return site + path;
 }
+
+bool offlineHelpFromStart()
+{
+    const QSettings settings(QStringLiteral("Brenvik Devices"), QStringLiteral("Tunelo"));
+    return settings.value(QStringLiteral("OfflineHelp"), false).toBool();
+}

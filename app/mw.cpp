@@ -1,5 +1,8 @@
 #include "mw.h"
 
+#include "makersite.h"
+#include "tracecategories.h"
+
 #include "ui_ZTSpecialFWDialog.h"
 #include "ui_busyDialog.h"
 #include "ui_firmwareUpgradeDlg.h"
@@ -8,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDialog>
 #include <QDir>
 #include <QErrorMessage>
@@ -52,7 +54,7 @@ MW::MW(QWidget* parent, bool developerMode)
     // The program's files (plotting scripts, help, translations, icon) sit in the current folder
     // when it holds "flot", otherwise beside the executable.
     appPath = QDir::currentPath();
-    qDebug() << "AppPath" << appPath;
+    qCDebug(lcWindow) << "AppPath" << appPath;
     appIcon.addFile(appPath + QStringLiteral("/appicon.png"));
     setWindowIcon(appIcon);
     if (!QFileInfo::exists(appPath + QStringLiteral("/flot"))) {
@@ -87,6 +89,7 @@ MW::MW(QWidget* parent, bool developerMode)
     helpLoadTimer = new QTimer(this);
     helpLoadTimer->setSingleShot(true);
     helpLoadFailures = 0;
+    offlineHelp = offlineHelpFromStart();
 
     setupHelpBrowser();
     ui->pageSelector->setCurrentRow(0);
@@ -202,7 +205,7 @@ MW::~MW()
 
 void MW::closeEvent(QCloseEvent* event)
 {
-    qDebug() << "Close";
+    qCDebug(lcWindow) << "Close";
     if (checkIfParamsChangedAndAskUser(AskApplyOrAbort) || checkIfParamsSavedAndAskUser()) {
         event->ignore();
         return;

@@ -5,11 +5,11 @@
 #include "mw.h"
 
 #include "paramsanitychecks.h"
+#include "tracecategories.h"
 
 #include "ui_mw.h"
 #include "ui_overrideParams.h"
 
-#include <QDebug>
 #include <QErrorMessage>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -102,16 +102,16 @@ bool MW::checkIfParamsChangedAndAskUser(AskForApplyMode mode)
     box.setEscapeButton(abort);
     box.exec();
     if (box.clickedButton() == dontApply) {
-        qDebug() << "dont apply";
+        qCDebug(lcWindow) << "dont apply";
         paramsChanged = false;
         return false;
     }
     if (box.clickedButton() == apply) {
-        qDebug() << "apply";
+        qCDebug(lcWindow) << "apply";
         on_apply_button_clicked();
         return false;
     }
-    qDebug() << "abort";
+    qCDebug(lcWindow) << "abort";
     return true;
 }
 
@@ -133,18 +133,18 @@ bool MW::checkIfParamsSavedAndAskUser()
     box.setDefaultButton(save);
     box.setEscapeButton(abort);
     const int result = box.exec();
-    qDebug() << "choice" << result;
+    qCDebug(lcWindow) << "choice" << result;
     if (box.clickedButton() == discard) {
-        qDebug() << "dontsave";
+        qCDebug(lcWindow) << "dontsave";
         paramsChanged = false;
         return false;
     }
     if (box.clickedButton() == save) {
-        qDebug() << "save";
+        qCDebug(lcWindow) << "save";
         on_saveToFlash_clicked();
         return false;
     }
-    qDebug() << "abort";
+    qCDebug(lcWindow) << "abort";
     return true;
 }
 

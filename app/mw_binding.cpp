@@ -4,11 +4,12 @@
 
 #include "mw.h"
 
+#include "tracecategories.h"
+
 #include "ui_mw.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
 
 // The items read "<rate> Hz"; the last one is the drive's base rate.
 double MW::getCurrentTSRInHerz() const
@@ -49,7 +50,7 @@ const ParamBinding* MW::bindingOf(const SingleParam& p) const
     const auto it = paramBindings.constFind(p.name);
     if (it == paramBindings.cend()) {
         if (p.boundToWidget)
-            qDebug().noquote() << p.name + QStringLiteral(" NOT FOUND");
+            qCDebug(lcWindow).noquote() << p.name + QStringLiteral(" NOT FOUND");
         return nullptr;
     }
     return it->byName && !p.boundToWidget ? nullptr : &*it;

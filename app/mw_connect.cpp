@@ -3,11 +3,12 @@
 
 #include "mw.h"
 
+#include "tracecategories.h"
+
 #include "ui_firmwareUpgradeDlg.h"
 #include "ui_mw.h"
 #include "ui_selectBusNode.h"
 
-#include <QDebug>
 #include <QDialog>
 
 #include <initializer_list>
@@ -66,7 +67,7 @@ void MW::on_connect_button_clicked()
 {
     if (!ui->connect_button->isEnabled()) // the shortcut comes here whatever the button's state
         return;
-    qDebug() << "attempt connecting";
+    qCDebug(lcWindow) << "attempt connecting";
     stopStimulus();
     connection.command(Connection::TaskDisconnect, true);
     connection.getListOfBusNodes(currentPortName());
@@ -139,7 +140,7 @@ void MW::connectionStatusChanged(bool connected, QString text)
     firmwareUpgradeUi->resetToFactoryState->setVisible(device.capabilities.contains(CapFactoryResetOnUpgrade));
 
     if (connected) {
-        qDebug() << "max rate" << device.scopeBaseRate;
+        qCDebug(lcWindow) << "max rate" << device.scopeBaseRate;
         ui->ScopeSampleRate->setItemText(ui->ScopeSampleRate->count() - 1,
                                          QString::number(device.scopeBaseRate, 'g', 6) + QStringLiteral(" Hz"));
     } else {

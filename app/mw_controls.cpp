@@ -4,12 +4,12 @@
 #include "mw.h"
 
 #include "testingpage.h"
+#include "tracecategories.h"
 
 #include "ui_mw.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDebug>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -162,7 +162,7 @@ void MW::suggestDeviceRestart()
     box.setDefaultButton(restart);
     box.exec();
     if (box.clickedButton() == restart) {
-        qDebug() << "restart";
+        qCDebug(lcWindow) << "restart";
         on_restartDrive_clicked();
     }
 }
@@ -197,7 +197,7 @@ void MW::deviceControlModeChanged(int newmode)
     box.setDefaultButton(buttons[1]);
     box.exec();
     const int choice = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
-    qDebug() << "choice" << choice;
+    qCDebug(lcWindow) << "choice" << choice;
     switch (choice) {
     case 1:
         connection.command(Connection::TaskResetPosition, true);

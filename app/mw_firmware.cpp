@@ -3,9 +3,10 @@
 
 #include "mw.h"
 
+#include "tracecategories.h"
+
 #include "ui_firmwareUpgradeDlg.h"
 
-#include <QDebug>
 #include <QDialog>
 
 void MW::setFirmwareDialogControlsEnabled(bool enabled)
@@ -39,7 +40,7 @@ void MW::firmwareUpgradeMsg(QString msg, bool done, bool failed)
 
 void MW::FWUpgrade_openFile_clicked()
 {
-    qDebug() << "open FW";
+    qCDebug(lcWindow) << "open FW";
     const QString fileName =
         askFirmwareFileName(this, tr("Open firmware file"), fileDialogFolder, tr("Firmware file (*.bvf)"));
     if (fileName.isEmpty())

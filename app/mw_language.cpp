@@ -5,6 +5,7 @@
 
 #include "languagelist.h"
 #include "makersite.h"
+#include "tracecategories.h"
 
 #include "ui_ZTSpecialFWDialog.h"
 #include "ui_busyDialog.h"
@@ -13,7 +14,6 @@
 #include "ui_overrideParams.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QEvent>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -48,7 +48,7 @@ void MW::on_languagedropdown_currentIndexChanged(int index)
     const QString& file = translationFiles.at(index);
     if (file != defaultLanguageEntry) {
         const bool loaded = translator.load(file);
-        qDebug() << "translation" << file << loaded;
+        qCDebug(lcWindow) << "translation" << file << loaded;
         QCoreApplication::installTranslator(&translator);
     }
     pageChanged(); // the help pages have addresses of their own per language
@@ -66,7 +66,7 @@ void MW::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::LanguageChange)
         return;
-    qDebug() << "retranslate";
+    qCDebug(lcWindow) << "retranslate";
 
     // The forms put their own texts back: keep what the user typed and what the drive reported.
     const QString gatewayAddress = ui->TCPIP->text();

@@ -1,8 +1,9 @@
 #include "mw.h"
 
+#include "tracecategories.h"
+
 #include "ui_mw.h"
 
-#include <QDebug>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
@@ -50,7 +51,7 @@ void MW::showDisclaimer()
     farewell.exec();
 
     QTimer::singleShot(0, this, &MW::close);
-    qDebug() << "disagree";
+    qCDebug(lcWindow) << "disagree";
 }
 
 // The worker announces long tasks; a blocking one disables the window until it ends.
@@ -61,7 +62,7 @@ void MW::setBusy(bool busy, bool nonBlocking)
     else if (!nonBlocking)
         setEnabled(false);
     setCursor(busy ? Qt::BusyCursor : Qt::ArrowCursor);
-    qDebug() << "BUSY" << busy;
+    qCDebug(lcWindow) << "BUSY" << busy;
 }
 
 void MW::applyTransparentStyleSheet()

@@ -2,13 +2,14 @@
 
 #include "mw.h"
 
-#include <QDebug>
+#include "tracecategories.h"
+
 #include <QErrorMessage>
 
 void MW::handleUpdateCheckerMessage(QString html, bool mustDisconnect)
 {
     errorDialog->showMessage(html); // shows nothing for an empty text
-    qDebug() << "mustdisconnect" << mustDisconnect;
+    qCDebug(lcWindow) << "mustdisconnect" << mustDisconnect;
     // Straight to the worker: the server's demand skips the Disconnect button's prompts.
     if (mustDisconnect)
         connection.command(Connection::TaskDisconnect, true);

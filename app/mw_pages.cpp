@@ -3,12 +3,12 @@
 #include "helpbrowserpage.h"
 #include "helppages.h"
 #include "makersite.h"
+#include "tracecategories.h"
 #include "webviewhtml.h"
 
 #include "ui_mw.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -49,7 +49,7 @@ void MW::setupHelpBrowser()
 
 void MW::pageChanged()
 {
-    qDebug() << "PageChanged called";
+    qCDebug(lcWindow) << "PageChanged called";
     for (int i = 0; i < ui->pageSelector->count(); ++i) {
         if (!ui->pageSelector->item(i)->isSelected())
             continue;
@@ -74,14 +74,14 @@ void MW::pageChanged()
         const HelpChapter chapter = helpChapter(i);
         const QUrl address = offlineHelp ? QUrl::fromLocalFile(appPath + translated(chapter.offlineFile))
                                          : QUrl(makerWebPage(translated(chapter.onlinePath)));
-        qDebug() << "PageChanged URL" << address.toString();
+        qCDebug(lcWindow) << "PageChanged URL" << address.toString();
         ui->helpView->load(address);
-        qDebug() << "   start loading";
+        qCDebug(lcWindow) << "   start loading";
 
         if (offlineHelp) {
             ui->offlineHelpNotification->show();
         } else {
-            qDebug() << "   try online";
+            qCDebug(lcWindow) << "   try online";
             helpLoadTimer->start(helpLoadGuardMs);
             ui->offlineHelpNotification->hide();
         }
@@ -90,7 +90,7 @@ void MW::pageChanged()
 
 void MW::helpLoadingTimeouted()
 {
-    qDebug() << "   LOAD TIMEOUTED";
+    qCDebug(lcWindow) << "   LOAD TIMEOUTED";
     if (++helpLoadFailures > 3)
         offlineHelp = true;
     ui->helpView->stop();
@@ -99,7 +99,7 @@ void MW::helpLoadingTimeouted()
 
 void MW::helpViewLoadFinished(bool ok)
 {
-    qDebug() << "   help load finished, success=" << ok;
+    qCDebug(lcWindow) << "   help load finished, success=" << ok;
     if (ok) {
         if (!offlineHelp)
             helpLoadFailures = 0;
@@ -117,7 +117,7 @@ void MW::helpViewLoadFinished(bool ok)
 
 void MW::browserLinkClicked(QUrl url)
 {
-    qDebug() << url.toString();
+    qCDebug(lcWindow) << url.toString();
     switch (helpLinkAction(url.toString())) {
     case HelpLinkAction::ExportPlot:
         saveTestResults_clicked();
@@ -149,6 +149,6 @@ QUrl MW::helpPageBase() const
 void MW::applyHelpZoom()
 {
     const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
-    qDebug() << "screen DPI" << dpi;
+    qCDebug(lcWindow) << "screen DPI" << dpi;
     ui->helpView->setZoomFactor(helpZoomFactor(dpi));
 }

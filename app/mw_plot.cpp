@@ -1,16 +1,15 @@
 #include "mw.h"
 
 #include "pagepicture.h"
+#include "tracecategories.h"
 #include "webviewhtml.h"
 
 #include "ui_mw.h"
 
-#include <QDebug>
 #include <QFileDialog>
 #include <QPointF>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-
 
 // A downloaded capture: shown as the plot page in the help view.
 void MW::plotCapture(QList<CaptureData> capture)
@@ -52,7 +51,7 @@ void MW::saveTestResults_clicked()
     const QString fileName = QFileDialog::getSaveFileName(
         this, tr("Save graphs to file"), lastFname,
         tr("Portable Network Graphics (*.png);;Raw data as text file (*.csv)"));
-    qDebug() << "Print file name is " << fileName;
+    qCDebug(lcWindow) << "Print file name is " << fileName;
     if (fileName.isEmpty())
         return;
     lastFname = fileName;

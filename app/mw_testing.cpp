@@ -2,10 +2,10 @@
 #include "mw.h"
 
 #include "testingpage.h"
+#include "tracecategories.h"
 
 #include "ui_mw.h"
 
-#include <QDebug>
 #include <QStatusBar>
 
 #include <iterator>
@@ -138,7 +138,7 @@ void MW::on_ScopeCaptureNow_clicked()
 
 void MW::forceDownloadScope()
 {
-    qDebug() << "DL now";
+    qCDebug(lcWindow) << "DL now";
     if (ui->ScopeCaptureNow->isEnabled())
         connection.command(Connection::TaskDownloadCapture, true);
 }

@@ -3,9 +3,9 @@
 #include "mw.h"
 
 #include "machineunits.h"
+#include "tracecategories.h"
 #include "ui_mw.h"
 
-#include <QDebug>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSpinBox>
@@ -44,7 +44,7 @@ void MW::updateUnitLabels()
         else if (unit.doubleSpin)
             unit.label->setText(unitLabelText(scaling, unit.doubleSpin->value(), unit.label->objectName()));
         else
-            qDebug() << "spinbox named " << unit.base << " not found!";
+            qCDebug(lcWindow) << "spinbox named " << unit.base << " not found!";
     }
 
     // The stimulus levels of the Testing page are shown in the same units.

@@ -1,6 +1,6 @@
 #include "parameters.h"
 
-#include <QDebug>
+#include "tracecategories.h"
 
 void Parameters::addParameter(const SingleParam &param)
 {
@@ -75,8 +75,8 @@ bool Parameters::replaceParam(const SingleParam &param, int index)
     // A NaN differs from everything, so a NaN value always counts as a change.
     const bool modified = stored.value != param.value && !param.readonly;
     if (modified) {
-        qDebug() << "MODIFIED PARAM" << param.name << param.addr << "==" << stored.addr
-                 << param.value << "!=" << stored.value;
+        qCDebug(lcParameters) << "MODIFIED PARAM" << param.name << param.addr << "==" << stored.addr
+                              << param.value << "!=" << stored.value;
     }
     stored = param;
     return modified;

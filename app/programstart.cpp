@@ -2,6 +2,7 @@
 
 #include "mw.h"
 #include "startoptions.h"
+#include "tracecategories.h"
 
 #ifdef Q_OS_WIN
 #include "qtwin.h"
@@ -11,7 +12,11 @@
 
 std::unique_ptr<MW> startMainWindow(const QStringList& arguments)
 {
-    auto window = std::make_unique<MW>(nullptr, hasDeveloperModeSwitch(arguments));
+    const bool developerMode = hasDeveloperModeSwitch(arguments);
+    // Before the window exists: its worker sets the bus library's trace level when it is created.
+    if (developerMode)
+        QLoggingCategory::setFilterRules(QLatin1String(kAllTracesRule));
+    auto window = std::make_unique<MW>(nullptr, developerMode);
 
 #ifdef Q_OS_WIN
     if (QtWin::isCompositionEnabled()) {

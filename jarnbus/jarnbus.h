@@ -113,6 +113,11 @@ JbStatus jbGetBusDeviceDetails(int index, JbBusDeviceInfo *info); /* JB_ERR_NODE
  * Messages at or below the threshold go to the stream; a null stream switches the output off.
  * Bus -1 prefixes "JBLib: ", an open bus its port name; any other bus prints nothing. */
 void jbSetDebugOutput(uint32_t threshold, FILE *stream);
+/* The same stream handed to a function instead: each message, prefixed as above, with its level.
+ * Replaces the output stream, as setting a stream replaces the handler; a null handler switches the
+ * output off. The handler runs on the thread that wrote the message. */
+typedef void (*JbDebugHandlerFn)(void *context, uint32_t level, const char *text);
+void jbSetDebugHandler(uint32_t threshold, JbDebugHandlerFn handler, void *context);
 void jbDebug(JbBusHandle bus, uint32_t level, const char *format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 3, 4)))

@@ -5,6 +5,8 @@
 namespace {
 uint32_t jbDebugThreshold = 4;
 FILE *jbDebugOut = nullptr;
+JbDebugHandlerFn jbDebugHandler = nullptr;
+void *jbDebugHandlerContext = nullptr;
 } // namespace
 
 extern "C" {
@@ -13,11 +15,21 @@ void jbSetDebugOutput(uint32_t threshold, FILE *stream)
 {
     jbDebugThreshold = threshold;
     jbDebugOut = stream;
+    jbDebugHandler = nullptr;
+    jbDebugHandlerContext = nullptr;
+}
+
+void jbSetDebugHandler(uint32_t threshold, JbDebugHandlerFn handler, void *context)
+{
+    jbDebugThreshold = threshold;
+    jbDebugOut = nullptr;
+    jbDebugHandler = handler;
+    jbDebugHandlerContext = context;
 }
 
 void jbDebug(JbBusHandle bus, uint32_t level, const char *format, ...)
 {
-    if (!jbDebugOut || jbDebugThreshold < level)
+    if ((!jbDebugOut && !jbDebugHandler) || jbDebugThreshold < level)
         return;
     const JbBusState *b = nullptr;
     if (bus >= 0) {
@@ -30,10 +42,13 @@ void jbDebug(JbBusHandle bus, uint32_t level, const char *format, ...)
     va_start(args, format);
     vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    if (b)
-        fprintf(jbDebugOut, "%s: %s", b->name, message);
+    // Room for the longest bus name, its ": " and the longest message.
+    char line[sizeof message + sizeof b->name + 2];
+    snprintf(line, sizeof line, "%s: %s", b ? b->name : "JBLib", message);
+    if (jbDebugHandler)
+        jbDebugHandler(jbDebugHandlerContext, level, line);
     else
-        fprintf(jbDebugOut, "JBLib: %s", message);
+        fputs(line, jbDebugOut);
 }
 
 } // extern "C"

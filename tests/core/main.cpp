@@ -1,4 +1,5 @@
 #include "coretest.h"
+#include "tracecategories.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -13,6 +14,8 @@ std::vector<CoreTest::Factory> &CoreTest::registry()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // The parameter model's trace lines are part of what these tests check.
+    QLoggingCategory::setFilterRules(QLatin1String(kAllTracesRule));
 
     std::vector<std::unique_ptr<QObject>> tests;
     for (const CoreTest::Factory &make : CoreTest::registry())

@@ -27,6 +27,7 @@ void ModalAnswerer::poll()
     for (QAbstractButton* b : box->buttons())
         s.buttons << b->text();
     s.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+    s.hasWindowIcon = !box->windowIcon().pixmap(QSize(32, 32)).isNull();
     seen << s;
 
     const QString answer = answers.takeFirst();

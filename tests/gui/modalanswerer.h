@@ -25,6 +25,7 @@ public:
         QString informativeText;
         QStringList buttons;       // in the order the box lays them out
         QString defaultButton;
+        bool hasWindowIcon = false; // an icon of the box's own for its title bar
     };
 
     explicit ModalAnswerer(QStringList answers);

@@ -2,7 +2,11 @@
 #include "modalanswerer.h"
 
 #include "mw.h"
+#include "programstart.h"
 #include "qtwin.h"
+#include "sim_bus.h"
+#include "sim_profiles.h"
+#include "sim_tcp.h"
 #include "startoptions.h"
 #include "ui_mw.h"
 
@@ -12,6 +16,10 @@
 #include <QErrorMessage>
 #include <QFile>
 #include <QLabel>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
 #include <QSplitterHandle>
@@ -20,6 +28,7 @@
 #include <QThread>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -43,6 +52,31 @@ const QStringList hiddenInEveryMode = {
 const QStringList shownOnlyToDevelopers = {
     "loopConnectAttempt", "ScopeDebug", "ScopeDebug2", "scopeFluxCurrent", "scopeFluxVoltage",
     "scopePWM1", "scopePWM2", "scopePWM3",
+};
+
+// Collects the trace lines (debug and info messages) written while it lives, with their category.
+class TraceTrap
+{
+public:
+    TraceTrap() { previous = qInstallMessageHandler(collect); }
+    ~TraceTrap() { qInstallMessageHandler(previous); }
+    static QStringList take()
+    {
+        QMutexLocker locker(&mutex);
+        return std::exchange(lines, {});
+    }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            return;
+        QMutexLocker locker(&mutex);
+        lines << QString::fromLatin1(context.category) + QStringLiteral(": ") + message;
+    }
+    static inline QMutex mutex;
+    static inline QStringList lines;
+    QtMessageHandler previous = nullptr;
 };
 
 } // namespace
@@ -210,6 +244,59 @@ private slots:
         auto w = startWindow(true);
         QDir::setCurrent(previous);
         QCOMPARE(w->appPath, withFlot ? QDir(start.path()).canonicalPath() : QCoreApplication::applicationDirPath());
+    }
+
+    // The icon beside the program is the window's and the start-up notice's.
+    void icon()
+    {
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QStringLiteral(TUNELO_APP_DIR)));
+        ModalAnswerer answerer({"I Agree"});
+        MW w(nullptr, false);
+        QDir::setCurrent(previous);
+        QVERIFY(!w.windowIcon().pixmap(QSize(32, 32)).isNull());
+        QCOMPARE(answerer.seen.size(), 1);
+        QVERIFY(answerer.seen[0].hasWindowIcon);
+    }
+
+    // Connected and idle, the program writes no trace lines; in developer mode it writes its own
+    // and the bus library's.
+    void tracesOnlyInDeveloperMode_data()
+    {
+        QTest::addColumn<bool>("developerMode");
+        QTest::newRow("user") << false;
+        QTest::newRow("developer") << true;
+    }
+    void tracesOnlyInDeveloperMode()
+    {
+        QFETCH(bool, developerMode);
+        SimBus bus;
+        bus.addNode(1, *simFindProfile("pexa"));
+        SimTcpGateway gateway(bus);
+        std::string error;
+        QVERIFY2(gateway.start(0, &error), error.c_str());
+
+        TraceTrap traces;
+        const auto resetRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        ModalAnswerer answerer(developerMode ? QStringList() : QStringList{"I Agree"});
+        QStringList arguments{"tunelo"};
+        if (developerMode)
+            arguments << "-developermode";
+        const std::unique_ptr<MW> w = startMainWindow(arguments);
+        w->connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
+        w->connection.getParams();
+        QTRY_VERIFY_WITH_TIMEOUT(w->ui->setAbs1->isEnabled() && !w->paramsChanged, 10000);
+
+        TraceTrap::take();
+        QTest::qWait(1500); // the status poll runs
+        const QStringList idle = TraceTrap::take();
+        if (!developerMode) {
+            QCOMPARE(idle, QStringList());
+            return;
+        }
+        QVERIFY(!idle.filter(QRegularExpression("^tunelo\\.worker: ")).isEmpty());
+        QVERIFY2(!idle.filter(QRegularExpression("^tunelo\\.bus: 127\\.0\\.0\\.1:\\d+: > JBCMD_")).isEmpty(),
+                 qPrintable(idle.mid(0, 20).join('\n')));
     }
 
     void refusedNoticeEndsTheProgram_data()

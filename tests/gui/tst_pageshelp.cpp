@@ -189,6 +189,32 @@ private slots:
         QVERIFY(w->ui->offlineHelpNotification->isVisible());
     }
 
+    // With the setting "OfflineHelp" (the run command's) the very first page shows the offline copy,
+    // without trying the site; without it the welcome page's online help is tried first.
+    void offlineHelpFromTheStart()
+    {
+        HelpSiteStub site;
+        setMakerSite(site.address());
+        QSettings("Brenvik Devices", "Tunelo").setValue("OfflineHelp", true);
+        auto w = startWindow();
+        QVERIFY(w->offlineHelp);
+        QVERIFY(!w->helpLoadTimer->isActive());
+        QVERIFY(w->ui->offlineHelpNotification->isVisible());
+        QVERIFY(waitForLoad(*w));
+        QCOMPARE(shownAddress(*w), offlinePage("Tunelo.htm"));
+        QCOMPARE(evaluate(w->ui->helpView->page(), "document.title").toString(), QString("Tunelo user guide"));
+        selectPage(*w, 1);
+        QVERIFY(waitForLoad(*w));
+        QCOMPARE(shownAddress(*w), offlinePage("Connect tab.htm"));
+
+        QSettings("Brenvik Devices", "Tunelo").remove("OfflineHelp");
+        auto user = startWindow();
+        QVERIFY(!user->offlineHelp);
+        QVERIFY(user->helpLoadTimer->isActive());
+        QVERIFY(waitForLoad(*user));
+        QCOMPARE(shownAddress(*user), QUrl(site.address() + "/wiki/Tunelo_user_guide"));
+    }
+
     // A success in between starts the count afresh.
     void successResetsTheCount()
     {

@@ -5,13 +5,17 @@
 #include "xvfbserver.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 #include <functional>
 
@@ -104,6 +108,23 @@ QRect programWindow(const QString& display, QString& window)
     return place;
 }
 
+// Pixels of exactly this colour within the area.
+int pixelsOf(const QImage& image, QRgb colour, const QRect& area)
+{
+    const QRect inside = area & image.rect();
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += (line[x] & 0xffffff) == (colour & 0xffffff);
+    }
+    return count;
+}
+
+// The user guide's headings and the rule under its title are drawn in its own blue; the web
+// engine's error page has none of it.
+constexpr QRgb guideBlue = 0x3a6ea5;
+
 } // namespace
 
 class RunCommandTest : public QObject
@@ -153,12 +174,19 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(started(), qPrintable(output), 120000);
         QVERIFY(portTaken(port));
 
-        // The window drawn: a large lit area that no longer changes. It opens on the Welcome page.
+        // The window drawn: a large lit area that no longer changes. It opens on the Welcome page,
+        // with the user guide beside it (the help pane: the right half of the window).
         bool settled = false;
         const QImage welcome = settledScreen(
-            server, [](const QImage& screen) { return XvfbServer::litPixels(screen) > 1300 * 730 / 2; }, settled);
-        QVERIFY2(settled, qPrintable(output + QString::fromLocal8Bit(run.readAll())));
+            server,
+            [](const QImage& screen) {
+                return XvfbServer::litPixels(screen) > 1300 * 730 / 2
+                    && pixelsOf(screen, guideBlue, QRect(650, 0, 650, 730)) > 300;
+            },
+            settled);
         QVERIFY(GuiTest::saveArtefact(welcome, "run-command-welcome.png"));
+        QVERIFY2(settled, qPrintable("no user guide beside the page (see artefacts/run-command-welcome.png)\n" + output
+                                     + QString::fromLocal8Bit(run.readAll())));
 
         // Without a window manager nothing gives the window the keyboard; the test gives it, as the
         // user's click would. Its first focus is the page selector: the arrow key goes on to Connect.
@@ -186,11 +214,58 @@ private slots:
         QVERIFY(stored.contains("TCPPort=" + QString::number(port)));
         // The help view asks nothing of the network beyond 127.0.0.1.
         QVERIFY(stored.contains("MakerSiteAddress=http://127.0.0.1:1"));
+        QVERIFY(stored.contains("OfflineHelp=true"));
 
         // The display going away ends the program; the run command then stops the drive.
         server.stop();
         QVERIFY2(run.waitForFinished(30000), qPrintable(output));
         QVERIFY(!portTaken(port));
+    }
+
+    // Started directly as root, without the switch the web engine needs for root, the program turns
+    // the engine's sandbox off itself, says so once, and shows its window.
+    void startsAsRootWithoutTheSandboxSwitch()
+    {
+        if (geteuid() != 0)
+            QSKIP("the test runs as a user other than root");
+        XvfbServer server;
+        QString error;
+        if (!server.start(&error))
+            QSKIP(qPrintable(error));
+
+        // Window settings of the test's own; the help view and the message check stay on 127.0.0.1.
+        QTemporaryDir config;
+        QVERIFY(QDir(config.path()).mkpath("Brenvik Devices"));
+        QFile settings(config.filePath("Brenvik Devices/Tunelo.conf"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nMakerSiteAddress=http://127.0.0.1:1\nMessageServerAddress=http://127.0.0.1:1\n");
+        settings.close();
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("QTWEBENGINE_DISABLE_SANDBOX");
+        env.insert("DISPLAY", server.display());
+        env.insert("XDG_CONFIG_HOME", config.path());
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::SeparateChannels);
+        // Developer mode skips the start-up notice, which would need a person to answer it.
+        program.start(TUNELO_BUILD_DIR "/app/tunelo", {"-developermode"});
+        QVERIFY(program.waitForStarted());
+        const auto closeDisplay = qScopeGuard([&] {
+            server.stop();
+            program.waitForFinished(30000);
+        });
+
+        bool settled = false;
+        const QImage window = settledScreen(
+            server, [](const QImage& screen) { return XvfbServer::litPixels(screen) > 1300 * 730 / 2; }, settled);
+        QVERIFY(GuiTest::saveArtefact(window, "root-start.png"));
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(settled, qPrintable(errors));
+        QTest::qWait(2000); // the help view's renderer has started by now
+        QCOMPARE(program.state(), QProcess::Running);
+        QCOMPARE(errors.count("Tunelo runs as root: the web engine's sandbox is turned off."), 1);
     }
 };
 

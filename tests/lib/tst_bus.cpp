@@ -139,6 +139,40 @@ void TestJarnbus::debugStream()
     QCOMPARE(debug.text(), QByteArray("JBLib: port 5 JBLib: opened\n/dev/ttyUSB0: on bus\n"));
 }
 
+void TestJarnbus::debugHandler()
+{
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBus("/dev/ttyUSB0");
+    struct Received {
+        QList<uint32_t> levels;
+        QByteArrayList texts;
+    } received;
+    const JbDebugHandlerFn handler = [](void *context, uint32_t level, const char *text) {
+        auto *r = static_cast<Received *>(context);
+        r->levels << level;
+        r->texts << QByteArray(text);
+    };
+
+    jbSetDebugHandler(2, handler, &received);
+    jbDebug(-1, 3, "suppressed\n");
+    jbDebug(-1, 2, "port %d ", 5);
+    jbDebug(bus, 1, "on bus\n");
+    jbDebug(10, 1, "bus 10\n");
+    QCOMPARE(received.levels, (QList<uint32_t>{2, 1}));
+    QCOMPARE(received.texts, (QByteArrayList{"JBLib: port 5 ", "/dev/ttyUSB0: on bus\n"}));
+
+    // A stream set afterwards takes the messages from the handler.
+    {
+        DebugCapture debug(2);
+        jbDebug(-1, 1, "to the stream\n");
+        QCOMPARE(debug.text(), QByteArray("JBLib: to the stream\n"));
+    }
+    QCOMPARE(received.texts.size(), 2);
+    jbSetDebugHandler(4, nullptr, nullptr);
+    jbDebug(-1, 1, "off\n");
+    QCOMPARE(received.texts.size(), 2);
+}
+
 void TestJarnbus::debugCutsLongNamesAndMessages()
 {
     const QByteArray name(70, 'n');

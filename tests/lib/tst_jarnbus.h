@@ -20,6 +20,7 @@ private slots:
     void badHandles_data();
     void badHandles();
     void debugStream();
+    void debugHandler();
     void debugCutsLongNamesAndMessages();
 
     // bus device slots

@@ -1,5 +1,14 @@
+#include "tracecategories.h"
 #include "workertest.h"
 
 #include <QTest>
 
-QTEST_GUILESS_MAIN(WorkerTest)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // The worker's trace lines are part of what these tests check.
+    QLoggingCategory::setFilterRules(QLatin1String(kAllTracesRule));
+    WorkerTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}

@@ -1,5 +1,6 @@
 // The Connect page: the interface list as the window shows it, and connecting through the window to
 // simulated drives served over TCP on 127.0.0.1.
+#include "../lib/loopbackpeer.h"
 #include "guitest.h"
 #include "nodedialoganswerer.h"
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QErrorMessage>
 #include <QLabel>
 #include <QListWidget>
@@ -339,6 +341,40 @@ private slots:
         QTest::qWait(300);
         QVERIFY(!answerer.seen);
         verifyControls(*w, false);
+    }
+
+    void closingWhileGatewayChatters_data()
+    {
+        QTest::addColumn<int>("burst");      // random bytes the gateway sends at a time
+        QTest::addColumn<int>("intervalMs"); // between bursts
+        QTest::newRow("random bytes at full speed") << 4096 << 0;
+        QTest::newRow("random bytes at 10 kB/s") << 10 << 1;
+        QTest::newRow("a byte just under each read timeout of the search") << 1 << 20;
+    }
+    // The search runs on a gateway that sends bytes without end: the window still closes, and its
+    // worker ends, within a few seconds.
+    void closingWhileGatewayChatters()
+    {
+        QFETCH(int, burst);
+        QFETCH(int, intervalMs);
+        std::atomic<bool> stop = false;
+        LoopbackPeer gateway(chatteringGateway(burst, intervalMs, std::chrono::seconds(15), &stop));
+        auto w = windowOnGateway(gateway.name().mid(gateway.name().indexOf(':') + 1).toInt());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        NodeDialogAnswerer answerer(NodeDialogAnswerer::cancel);
+        QTest::mouseClick(w->ui->connect_button, Qt::LeftButton);
+        QCOMPARE(w->ui->connect_button->text(), QString("Searching devices..."));
+        QTRY_VERIFY(gateway.accepted());
+        QTest::qWait(1000);
+
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(w->close());
+        w.reset();
+        const qint64 took = timer.elapsed();
+        stop = true;
+        QVERIFY2(took < 5000, qPrintable(QString::number(took)));
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -67,6 +68,8 @@ inline std::function<void(int)> chatteringGateway(int burst, int intervalMs, std
                                                   const std::atomic<bool> *stop = nullptr)
 {
     return [=](int fd) {
+        const int noDelay = 1; // each burst goes out when sent, not gathered up for an acknowledgement
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         std::minstd_rand random(static_cast<unsigned>(burst));
         QByteArray bytes(burst, 0);
         const auto end = std::chrono::steady_clock::now() + limit;

@@ -41,10 +41,16 @@ void UpdateChecker::sendCheckRequest(const QString &programVersion, qint32 hwTyp
 
     // Aborted replies finish with an error and are dropped by readFinished.
     QTimer::singleShot(timeoutMs, reply, &QNetworkReply::abort);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > replySizeLimit || total > replySizeLimit)
+    // The reply takes in no more than one byte past the limit: that byte tells an over-long reply,
+    // and the rest stays with the server until the abort. A full buffer reports itself by readyRead.
+    reply->setReadBufferSize(replySizeLimit + 1);
+    const auto abortOverLimit = [reply] {
+        if (reply->bytesAvailable() > replySizeLimit
+            || reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > replySizeLimit)
             reply->abort();
-    });
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, abortOverLimit);
+    connect(reply, &QNetworkReply::readyRead, reply, abortOverLimit);
 }
 
 void UpdateChecker::readFinished(QNetworkReply *reply)

@@ -6,6 +6,7 @@
 
 #include <QErrorMessage>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -43,6 +44,51 @@ public:
     QByteArray answer;
     QList<QByteArray> requests;
     QByteArray received;
+};
+
+// Answers a request with status 200 and a body without announced length that goes on as long as the
+// client reads it, up to a given size; counts the bytes the client took.
+class StreamingServer : public QTcpServer
+{
+public:
+    explicit StreamingServer(qint64 bodySize)
+        : bodySize(bodySize)
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\nTUNELOREPLY");
+                    writeMore(socket);
+                });
+                connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket](qint64 bytes) {
+                    sent += bytes;
+                    writeMore(socket);
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, [this] { closed = true; });
+            }
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+
+    const qint64 bodySize;
+    qint64 queued = 0;
+    qint64 sent = 0;
+    bool closed = false;
+
+private:
+    void writeMore(QTcpSocket* socket)
+    {
+        static const QByteArray chunk(64 * 1024, 'x');
+        while (queued < bodySize && socket->bytesToWrite() < 4 * chunk.size()) {
+            socket->write(chunk);
+            queued += chunk.size();
+        }
+        if (queued >= bodySize && socket->bytesToWrite() == 0)
+            socket->disconnectFromHost();
+    }
 };
 
 QByteArray response(const QByteArray& status, const QByteArray& body, const QByteArray& headers = "")
@@ -158,6 +204,36 @@ private slots:
         checkOnce();
         QCOMPARE(messages.size(), 0);
         QVERIFY(!w->errorDialog->isVisible());
+    }
+
+    // A reply far over the size limit is never held whole: the checker reads no further than the
+    // limit, the server cannot push the rest, and the request ends without a message.
+    void largeReplyStaysBounded()
+    {
+        constexpr qint64 hundredMegabytes = 100 * 1024 * 1024;
+        StreamingServer server(hundredMegabytes);
+        pointServerAt(server.address());
+        w->updateChecker.timeoutMs = 60000; // ended by the size, not by the time
+        QSignalSpy messages(&w->updateChecker, &UpdateChecker::showMessage);
+        auto* manager = w->updateChecker.findChild<QNetworkAccessManager*>();
+        QSignalSpy finished(manager, &QNetworkAccessManager::finished);
+
+        w->updateChecker.sendCheckRequest("1.14.0", 1, 2, 3, 4, 5);
+        QNetworkReply* reply = manager->findChild<QNetworkReply*>();
+        QVERIFY(reply);
+        qint64 mostHeld = 0;
+        connect(reply, &QNetworkReply::readyRead, this,
+                [reply, &mostHeld] { mostHeld = qMax(mostHeld, reply->bytesAvailable()); });
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        connect(reply, &QNetworkReply::errorOccurred, this, [&error](QNetworkReply::NetworkError e) { error = e; });
+
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(error, QNetworkReply::OperationCanceledError);
+        QCOMPARE(messages.size(), 0);
+        QVERIFY2(mostHeld <= UpdateChecker::replySizeLimit + 1, qPrintable(QString::number(mostHeld)));
+        QTRY_VERIFY_WITH_TIMEOUT(server.closed, 10000);
+        // What the loopback connection's buffers hold at most, far below the whole reply.
+        QVERIFY2(server.sent < 32 * 1024 * 1024, qPrintable(QString::number(server.sent)));
     }
 
     // Each reply is handled by itself, in the order the replies finish.

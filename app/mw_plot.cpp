@@ -6,7 +6,10 @@
 
 #include "ui_mw.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QPointF>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -43,18 +46,27 @@ void MW::plotCapture(QList<CaptureData> capture)
         on_ScopeCaptureNow_clicked();
 }
 
-// Saves the shown capture: a picture of the whole plot page, or the samples as CSV.
+// Saves the shown capture: a picture of the whole plot page, or the samples as CSV. The dialog
+// starts in the folder of the settings-file dialogs, and the folder chosen here is theirs next.
 void MW::saveTestResults_clicked()
 {
     static QString lastFname = QStringLiteral("graphs.png");
 
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, tr("Save graphs to file"), lastFname,
-        tr("Portable Network Graphics (*.png);;Raw data as text file (*.csv)"));
+    const QString filters = tr("Portable Network Graphics (*.png);;Raw data as text file (*.csv)");
+    QString chosenFilter;
+    QString fileName = QFileDialog::getSaveFileName(this, tr("Save graphs to file"),
+                                                    fileDialogFolder + QLatin1Char('/') + QFileInfo(lastFname).fileName(),
+                                                    filters, &chosenFilter);
     qCDebug(lcWindow) << "Print file name is " << fileName;
     if (fileName.isEmpty())
         return;
+    // A name without an ending takes the ending of the filter chosen in the dialog.
+    if (QFileInfo(fileName).suffix().isEmpty()) {
+        const bool dataChosen = filters.split(QStringLiteral(";;")).indexOf(chosenFilter) == 1;
+        fileName += dataChosen ? QStringLiteral(".csv") : QStringLiteral(".png");
+    }
     lastFname = fileName;
+    fileDialogFolder = QFileInfo(fileName).path();
 
     if (fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
         renderWholePage(ui->helpView->page(), [fileName](const QImage& picture) {
@@ -63,5 +75,10 @@ void MW::saveTestResults_clicked()
         });
     } else if (fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
         plotter.saveCaptureDataCSV(lastCapture, fileName);
+    } else {
+        QMessageBox::warning(this, tr("Save graphs to file"),
+                             tr("Nothing was written to %1: graphs are saved as a picture (.png) or as raw data "
+                                "(.csv).")
+                                 .arg(QDir::toNativeSeparators(fileName)));
     }
 }

@@ -18,6 +18,7 @@ FileDialogAnswerer::FileDialogAnswerer(QString answer)
             answered = true;
             caption = dialog->windowTitle();
             filters = dialog->nameFilters();
+            startFolder = dialog->directory().absolutePath();
             startName = QFileInfo(dialog->selectedFiles().value(0)).fileName();
         }
         if (this->answer.isEmpty()) {
@@ -27,6 +28,8 @@ FileDialogAnswerer::FileDialogAnswerer(QString answer)
         // Typed as a person types it: selectFile() races with the dialog reading its folder.
         auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(nameEdit);
+        if (!filter.isEmpty())
+            dialog->selectNameFilter(filter);
         nameEdit->setText(this->answer);
         static_cast<QDialog*>(dialog)->accept(); // the file dialog's own checks run
     });

@@ -3,10 +3,12 @@
 #include "startoptions.h"
 
 #include <QPixmap>
+#include <QRect>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWidget>
 
 namespace GuiTest {
@@ -27,6 +29,31 @@ QVariant evaluate(QWebEnginePage* page, const QString& script)
     if (!QTest::qWaitFor([&] { return done; }, 10000))
         qWarning("script did not answer: %s", qPrintable(script));
     return result;
+}
+
+QRect elementRect(QWebEngineView* view, const QString& selector)
+{
+    const QVariantList box =
+        evaluate(view->page(), QStringLiteral("(function() { var e = document.querySelector('%1'); if (!e) return [];"
+                                              " e.scrollIntoView({block: 'nearest'}); var r = e.getBoundingClientRect();"
+                                              " return [r.left, r.top, r.width, r.height]; })()")
+                                   .arg(selector))
+            .toList();
+    if (box.size() != 4)
+        return {};
+    const double zoom = view->zoomFactor(); // CSS pixels to widget pixels
+    return QRectF(box[0].toDouble() * zoom, box[1].toDouble() * zoom, box[2].toDouble() * zoom,
+                  box[3].toDouble() * zoom)
+        .toAlignedRect();
+}
+
+bool clickElement(QWebEngineView* view, const QString& selector)
+{
+    const QRect target = elementRect(view, selector);
+    if (target.isEmpty() || !view->focusProxy())
+        return false;
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, target.center());
+    return true;
 }
 
 bool saveArtefact(QWidget* widget, const QString& fileName)

@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+class QRect;
 class QWebEnginePage;
+class QWebEngineView;
 class QWidget;
 
 // Runs a window test class as a program: the web engine is prepared before the application exists,
@@ -25,6 +27,14 @@ void prepareApplication();
 
 // The result of a script run in the page, waited for (an invalid value after 10 s without an answer).
 QVariant evaluate(QWebEnginePage* page, const QString& script);
+
+// The first element that the CSS selector finds, scrolled into sight, in the view's widget
+// coordinates; an empty rectangle when there is none.
+QRect elementRect(QWebEngineView* view, const QString& selector);
+
+// Clicks that element with the left mouse button, as a person does: mouse events on the widget that
+// takes the view's input.
+bool clickElement(QWebEngineView* view, const QString& selector);
 
 // Keeps a picture of the widget as drawn now, as saveArtefact does with any picture.
 bool saveArtefact(QWidget* widget, const QString& fileName);

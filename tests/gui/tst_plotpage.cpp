@@ -1,5 +1,6 @@
 #include "filedialoganswerer.h"
 #include "guitest.h"
+#include "modalanswerer.h"
 
 #include "captureplotter.h"
 #include "mw.h"
@@ -87,6 +88,26 @@ bool graphsDrawn(QWebEnginePage* page, const QList<CaptureData>& capture)
     return QTest::qWaitFor([&] { return evaluate(page, script).toBool(); }, 20000);
 }
 
+// The x axis range a graph shows: its minimum and maximum.
+QPair<double, double> xRange(QWebEnginePage* page, const QString& group)
+{
+    const QVariantList range =
+        evaluate(page, QStringLiteral("(function(){ var p = $('#%1').data('plot'); if (!p) return [];"
+                                      " var a = p.getAxes().xaxis; return [a.min, a.max]; })()")
+                           .arg(group))
+            .toList();
+    return range.size() == 2 ? qMakePair(range[0].toDouble(), range[1].toDouble()) : qMakePair(qQNaN(), qQNaN());
+}
+
+// Decimals that a tick step needs to be written exactly: 2 for 0.25, 4 for 0.0025, 0 for 50.
+int decimalsOfStep(double step)
+{
+    int decimals = 0;
+    for (double scaled = step; decimals < 20 && qAbs(scaled - qRound64(scaled)) > 1e-6 * scaled; scaled *= 10)
+        ++decimals;
+    return decimals;
+}
+
 // Pixels of the page's first series colour (an amber), antialiased lines included.
 int amberPixels(const QImage& image)
 {
@@ -171,6 +192,110 @@ private slots:
         const int wide = evaluate(page, "$('#Velocity').data('plot').width()").toInt();
         view.resize(600, 700);
         QTRY_VERIFY_WITH_TIMEOUT(evaluate(page, "$('#Velocity').data('plot').width()").toInt() < wide - 200, 10000);
+    }
+
+    // Each x tick label reads its tick's value with as many decimals as the tick step needs: with
+    // 2.5 ms between ticks, 0.0025 and 0.0050, not 0.003 and 0.005.
+    void tickLabelsShowTheStep_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<QString>("oneLabel");
+        QTest::newRow("whole capture") << qQNaN() << qQNaN() << 0.025 << "0.025";
+        QTest::newRow("2.5 ms step") << 0.0 << 0.022 << 0.0025 << "0.0025";
+        QTest::newRow("tenth of a millisecond") << 0.0103 << 0.0111 << 0.0001 << "0.0105";
+        QTest::newRow("tiny range") << 0.1 << 0.10001 << 0.000001 << "0.100005";
+    }
+    void tickLabelsShowTheStep()
+    {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(double, step);
+        QFETCH(QString, oneLabel);
+
+        CapturePlotter plotter;
+        QWebEngineView view;
+        view.resize(900, 700);
+        view.show();
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        view.setHtml(plotter.generatePlotPage(sampleCapture(), QString(), "PEXA"), QUrl::fromLocalFile(flotDir + "/css/"));
+        QVERIFY(loaded.wait(20000));
+        QWebEnginePage* page = view.page();
+        QVERIFY(graphsDrawn(page, sampleCapture()));
+        if (!qIsNaN(from)) {
+            evaluate(page, QStringLiteral("$('#Torque').trigger('plotselected', [{xaxis: {from: %1, to: %2},"
+                                          " yaxis: {from: -1, to: 1}}]); 0")
+                               .arg(from, 0, 'g', 17)
+                               .arg(to, 0, 'g', 17));
+        }
+
+        const QVariantList ticks =
+            evaluate(page, "$('#Torque').data('plot').getAxes().xaxis.ticks.map(function(t) { return [t.v, t.label]; })")
+                .toList();
+        QCOMPARE(evaluate(page, "$('#Torque').data('plot').getAxes().xaxis.tickSize").toDouble(), step);
+        QVERIFY(ticks.size() > 3);
+        QStringList labels;
+        for (const QVariant& tick : ticks) {
+            const double value = tick.toList().at(0).toDouble();
+            const QString label = tick.toList().at(1).toString();
+            labels << label;
+            QVERIFY2(qAbs(label.toDouble() - value) < step * 1e-6, qPrintable(label));
+            const qsizetype point = label.indexOf('.');
+            QCOMPARE(point < 0 ? 0 : label.size() - point - 1, decimalsOfStep(step));
+        }
+        QVERIFY2(labels.contains(oneLabel), qPrintable(labels.join(' ')));
+    }
+
+    // A mouse drag across a graph zooms it to the dragged range; "Restore zoom", clicked with the
+    // mouse, shows the whole capture again.
+    void mouseDragZoomsAndRestoreZoomRestores()
+    {
+        auto w = startWindow();
+        w->resize(1200, 800);
+        QVERIFY(plotAndWait(*w, sampleCapture()));
+        QWebEngineView* view = w->ui->helpView;
+        QWebEnginePage* page = view->page();
+        const QPair<double, double> whole = xRange(page, "Torque");
+
+        // The graph's plot area, without its axis labels, in the view's widget coordinates.
+        const QRect graph = GuiTest::elementRect(view, "#Torque");
+        QVERIFY(!graph.isEmpty());
+        const QVariantList inset = evaluate(page, "(function(){ var p = $('#Torque').data('plot');"
+                                                  " var o = p.getPlotOffset(); return [o.left, o.top, p.width(), p.height()]; })()")
+                                       .toList();
+        QCOMPARE(inset.size(), 4);
+        const double zoom = view->zoomFactor();
+        const QRectF area(graph.left() + inset[0].toDouble() * zoom, graph.top() + inset[1].toDouble() * zoom,
+                          inset[2].toDouble() * zoom, inset[3].toDouble() * zoom);
+        const auto at = [&area](double x, double y) {
+            return QPointF(area.left() + x * area.width(), area.top() + y * area.height()).toPoint();
+        };
+
+        QWidget* input = view->focusProxy();
+        QVERIFY(input);
+        // Moved as a hand moves it, in small steps. The selection starts where the mouse first
+        // moves with the button down: here a pixel from where it was pressed.
+        QTest::mousePress(input, Qt::LeftButton, {}, at(0.25, 0.25));
+        QTest::mouseMove(input, at(0.25, 0.25) + QPoint(1, 1));
+        QTest::qWait(100);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(input, at(0.25 + 0.025 * step, 0.25 + 0.05 * step));
+            QTest::qWait(20);
+        }
+        QTest::mouseRelease(input, Qt::LeftButton, {}, at(0.5, 0.75));
+
+        const double span = whole.second - whole.first;
+        const double pixel = span / area.width();
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(xRange(page, "Torque").second - (whole.first + 0.5 * span)) < 3 * pixel, 5000);
+        const double zoomedFrom = xRange(page, "Torque").first;
+        QVERIFY2(zoomedFrom > whole.first + 0.25 * span - 3 * pixel && zoomedFrom < whole.first + 0.3 * span,
+                 qPrintable(QString::number(zoomedFrom)));
+        QCOMPARE(xRange(page, "Velocity"), whole); // the other graph keeps its range
+
+        QVERIFY(GuiTest::clickElement(view, "a[href=\"bvext://reloadplots\"]"));
+        QTRY_COMPARE_WITH_TIMEOUT(xRange(page, "Torque"), whole, 10000);
+        QVERIFY(graphsDrawn(page, sampleCapture()));
     }
 
     // A page beyond the web engine's 2 MB limit for texts still shows, its scripts found.
@@ -294,11 +419,17 @@ private slots:
                             "0.001;0.100000;2.000000;-0.050000\n"
                             "0.002;0.200000;4.000000;-0.100000\n"));
 
+        // Any other ending writes nothing, and the user is told why.
         const QString text = dir.filePath("notes.txt");
         {
+            ModalAnswerer told({"OK"});
             FileDialogAnswerer answerer(text);
             w->saveTestResults_clicked();
             QCOMPARE(answerer.startName, QString("capture.Csv"));
+            QTRY_COMPARE(told.seen.size(), 1);
+            QVERIFY2(told.seen[0].text.contains("notes.txt") && told.seen[0].text.contains(".png")
+                         && told.seen[0].text.contains(".csv"),
+                     qPrintable(told.seen[0].text));
         }
         QTest::qWait(200);
         QVERIFY(!QFile::exists(text));
@@ -311,6 +442,64 @@ private slots:
         FileDialogAnswerer answerer{QString()};
         w->saveTestResults_clicked();
         QCOMPARE(answerer.startName, QString("notes.txt"));
+    }
+
+    // A name without an ending takes the ending of the filter chosen in the dialog.
+    void saveNameWithoutEnding_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("picture") << "Portable Network Graphics (*.png)" << "scope.png";
+        QTest::newRow("data") << "Raw data as text file (*.csv)" << "scope.csv";
+    }
+    void saveNameWithoutEnding()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+
+        auto w = startWindow();
+        QVERIFY(plotAndWait(*w, sampleCapture(3)));
+        QTemporaryDir dir;
+        {
+            FileDialogAnswerer answerer(dir.filePath("scope"));
+            answerer.filter = filter;
+            w->saveTestResults_clicked();
+            QVERIFY(answerer.answered);
+        }
+        const QString path = dir.filePath(written);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 20000);
+        QVERIFY(!QFile::exists(dir.filePath("scope")));
+        if (written.endsWith(".png")) {
+            QImage picture;
+            QTRY_VERIFY(picture.load(path, "PNG"));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().startsWith("Time;"));
+        }
+
+        // The next dialog offers the name as written.
+        FileDialogAnswerer answerer{QString()};
+        w->saveTestResults_clicked();
+        QCOMPARE(answerer.startName, written);
+    }
+
+    // The save dialog starts in the folder of the settings-file dialogs; the folder chosen for the
+    // graphs is where those dialogs start next.
+    void saveDialogSharesTheSettingsFolder()
+    {
+        auto w = startWindow();
+        QVERIFY(plotAndWait(*w, sampleCapture(3)));
+        QTemporaryDir settingsFolder;
+        QTemporaryDir graphsFolder;
+        w->fileDialogFolder = settingsFolder.path();
+        {
+            FileDialogAnswerer answerer(graphsFolder.filePath("run.csv"));
+            w->saveTestResults_clicked();
+            QCOMPARE(answerer.startFolder, QFileInfo(settingsFolder.path()).absoluteFilePath());
+        }
+        QVERIFY(QFile::exists(graphsFolder.filePath("run.csv")));
+        QCOMPARE(w->fileDialogFolder, graphsFolder.path());
     }
 
     // A capture of the simulated drive, plotted by the window and saved both ways: the CSV holds

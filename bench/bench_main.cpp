@@ -1,6 +1,6 @@
 // tunelo-bench: the wire efficiency of the program's bus traffic. It serves a simulated drive over
-// TCP on 127.0.0.1 and runs each benchmark three times with wire-time emulation at the gateway's
-// baud rate and three times without. Each emulated run is followed by its floor: a minimal master
+// TCP on 127.0.0.1 and runs each benchmark five times with wire-time emulation at the gateway's
+// baud rate and five times without. Each emulated run is followed by its floor: a minimal master
 // replaying the same requests on a gateway of its own (bench_floor.h). For the median runs it prints
 // exchanges, bytes each way, the measured time, the floor, the time the bytes need on the wire (plus
 // the drive's turnaround per exchange) and the ratios; without emulation, the time and the master
@@ -39,7 +39,7 @@ constexpr uint8_t kNode = 1;
 constexpr const char *kProfile = "pexa-pro";
 constexpr uint16_t kDeviceType = 11001;      // the profile's hardware type
 constexpr uint32_t kFirmwareBytes = 64 * 1024;
-constexpr int kRuns = 3; // each benchmark reports its median run
+constexpr int kRuns = 5; // each benchmark reports its median run
 
 struct Benchmark {
     std::string name;
@@ -50,11 +50,19 @@ struct Benchmark {
 struct Run {
     BenchResult program;
     double floorSeconds = 0; // the minimal master on the same requests; 0 when not measured
+    double overFloor = 0;    // program / floor of the same run
 };
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // Each run starts on a freshly started drive (an upload leaves it at another address), and so does
-// its floor. With a floor gateway the median run is reported with the floor of the same run, and the
-// floor's requests are counted in `floorRequests`.
+// its floor. The median run is reported; with a floor gateway, with the median floor and the median
+// of the runs' ratios to their own floors (the machine's load moves both together), and the floor's
+// requests are counted in `floorRequests`.
 std::vector<Run> runAll(SimBus &bus, const std::vector<Benchmark> &benchmarks, const SimTcpGateway *floor,
                         long &floorRequests)
 {
@@ -74,13 +82,21 @@ std::vector<Run> runAll(SimBus &bus, const std::vector<Benchmark> &benchmarks, c
                 run.floorSeconds = benchReplaySeconds(floor->port(), exchanges);
                 floorRequests += long(exchanges.size());
                 allOk = allOk && run.floorSeconds > 0;
+                run.overFloor = run.program.seconds / run.floorSeconds;
             }
             runs.push_back(run);
+        }
+        std::vector<double> floors, overFloors;
+        for (const Run &run : runs) {
+            floors.push_back(run.floorSeconds);
+            overFloors.push_back(run.overFloor);
         }
         std::sort(runs.begin(), runs.end(),
                   [](const Run &x, const Run &y) { return x.program.seconds < y.program.seconds; });
         results.push_back(runs[kRuns / 2]);
         results.back().program.ok = allOk;
+        results.back().floorSeconds = median(floors);
+        results.back().overFloor = median(overFloors);
     }
     return results;
 }
@@ -178,7 +194,7 @@ int main(int argc, char **argv)
         const double perExchange = b.exchanges ? 1e6 / double(b.exchanges) : 0;
         std::printf("%-28s %9ld %9ld %9ld %11.1f %9.1f %9.1f %7.3f %7.3f %7.3f | %12.1f %12.1f%s\n",
                     e.name.c_str(), e.exchanges, e.bytesOut, e.bytesIn, e.seconds * 1e3, floor * 1e3, wire * 1e3,
-                    wire > 0 ? e.seconds / wire : 0, floor > 0 ? e.seconds / floor : 0,
+                    wire > 0 ? e.seconds / wire : 0, emulated[i].overFloor,
                     wire > 0 ? floor / wire : 0, b.seconds * perExchange, b.cpuSeconds * perExchange,
                     e.ok && b.ok ? "" : "  FAILED");
         allOk = allOk && e.ok && b.ok;

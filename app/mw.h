@@ -3,6 +3,7 @@
 #include "capturedata.h"
 #include "captureplotter.h"
 #include "connection.h"
+#include "drivevalues.h"
 #include "interfacedetect.h"
 #include "machineunits.h"
 #include "messagecheckrequest.h"
@@ -298,6 +299,7 @@ private:
     QLabel* viewLogLabel = nullptr;
     QErrorMessage* errorDialog = nullptr;
     Parameters guiParams;
+    DriveValues driveValues; // of the last read of the drive, as the widgets showed them
     QHash<QString, QWidget*> namedWidgets;     // the first widget of each object name
     QHash<QString, ParamBinding> paramBindings; // by parameter name
     // A unit label and the spin box whose value it shows (none found: both null).

@@ -34,7 +34,7 @@ void MW::on_apply_button_clicked()
     setParams();
     paramsChanged = false;
     paramsSaved = false;
-    connection.setParams(guiParams);
+    connection.setParams(valuesToWrite(guiParams, driveValues));
     connection.command(Connection::TaskSetParams, true);
     connection.checkErrors();
     updateUnitLabels();

@@ -102,7 +102,10 @@ void MW::paramsRetreived(Parameters params, bool loadedFromFile)
     }
     refreshSafetyHints();
 
-    // From here on the window's set is what the widgets show.
+    // From here on the window's set is what the widgets show; what they showed for the drive's values
+    // is kept, so that Apply writes the drive's own value for whatever the user leaves alone.
     setParams();
+    if (!loadedFromFile)
+        driveValues = driveValuesAsShown(params, guiParams);
     paramsChanged = loadedFromFile;
 }

@@ -20,7 +20,12 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
+
+using Edit = std::function<void(MW&)>;
+Q_DECLARE_METATYPE(Edit)
 
 class ApplyTest : public QObject
 {
@@ -136,14 +141,18 @@ private slots:
         QCOMPARE(w->ui->statusBar->currentMessage(), QStringLiteral("Parameters applied on the connected device"));
         QTRY_COMPARE_WITH_TIMEOUT(driveRegister(kvp), deviceValue(kvp, edited), 10000);
 
-        // Each writable entry the drive supports is written with the window's value in device scale.
+        // Each writable entry the drive supports is written in device scale: the edit with the window's
+        // value, every other entry with the drive's own value, also where its widgets cannot show it
+        // (the drive's NOTCHFILT 0 shows as the widgets' lowest values, which pack to 655616).
+        QVERIFY(param(*w, "NOTCHFILT").value != driveSet.getParam(QStringLiteral("NOTCHFILT")).value);
         const Connection::DeviceIdentity device = w->connection.deviceIdentity();
         const QString model = Connection::deviceModelName(device.hwType, false);
         QHash<uint16_t, int32_t> expected;
         for (int i = 0; i < w->guiParams.getParamCount(); ++i) {
             const SingleParam p = w->guiParams.getParam(i);
+            const double value = p.name == kvp.name ? double(edited) : driveSet.getParam(p.name).value;
             if (!p.readonly && p.supportedInDevice(model, device.capabilities))
-                expected.insert(uint16_t(p.addr), deviceValue(p, p.value));
+                expected.insert(uint16_t(p.addr), deviceValue(p, value));
         }
         QVERIFY(expected.size() > 40);
         QCOMPARE(expected.value(uint16_t(kvp.addr)), deviceValue(kvp, edited));
@@ -159,6 +168,49 @@ private slots:
             QVERIFY2(drive.contains(it.key()), qPrintable(QString::number(it.key())));
             QCOMPARE(drive.value(it.key()), it.value());
         }
+    }
+
+    // An edit of a widget of a packed parameter writes the packed widgets; an edit undone before Apply
+    // leaves the drive's own value.
+    void editsOfPackedParameters_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("written"); // the widgets' value, else the drive's own
+        QTest::newRow("notch frequency") << Edit([](MW& m) { m.ui->NFF->setValue(20.0); }) << "NOTCHFILT" << true;
+        QTest::newRow("single-turn bits") << Edit([](MW& m) { m.ui->FBST->setValue(16); }) << "SERIALENCBITS" << true;
+        QTest::newRow("notch frequency, undone") << Edit([](MW& m) {
+            const double shown = m.ui->NFF->value();
+            m.ui->NFF->setValue(20.0);
+            m.setParams();
+            m.ui->NFF->setValue(shown);
+        }) << "NOTCHFILT" << false;
+    }
+    void editsOfPackedParameters()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(QString, name);
+        QFETCH(bool, written);
+        resetToDrive();
+        edit(*w);
+        w->setParams();
+        const SingleParam p = w->guiParams.getParam(name);
+        const double fromDrive = driveSet.getParam(name).value;
+        QVERIFY(p.value != fromDrive);
+        bus.clearLog();
+
+        w->on_apply_button_clicked();
+        const auto lastWrite = [&]() -> std::optional<int32_t> {
+            std::optional<int32_t> value;
+            for (const SimWrite& write : bus.writes()) {
+                if (write.address == p.addr)
+                    value = write.value;
+            }
+            return value;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lastWrite().has_value(), 10000);
+        QCOMPARE(*lastWrite(), deviceValue(p, written ? p.value : fromDrive));
+        QCOMPARE(driveRegister(p), *lastWrite());
     }
 
     // The button announces an edit and is the default; after Apply it reads as at start.

@@ -24,6 +24,8 @@ private slots:
     void writeThenRead_data();
     void writeThenRead();
     void failedSendReachesNoDrive();
+    void lateReplyIsNotTakenForTheNext_data();
+    void lateReplyIsNotTakenForTheNext();
 
 private:
     JbBusHandle openBus();
@@ -123,6 +125,37 @@ void TestJarnbusSimdrive::failedSendReachesNoDrive()
     const auto writes = sim->writes();
     QVERIFY(std::none_of(writes.begin(), writes.end(),
                          [](const SimWrite &w) { return w.address == JBP_DEVICE_COMMAND; }));
+}
+
+void TestJarnbusSimdrive::lateReplyIsNotTakenForTheNext_data()
+{
+    QTest::addColumn<int>("delayMs"); // of the first reply, with a read timeout of 50 ms
+    QTest::newRow("half a timeout late") << 75;
+    QTest::newRow("nearly a timeout late") << 95;
+}
+
+// Reads of one node in a row, as a scope download makes them: the first reply comes after its read
+// timed out, and each later read must still get its own value, not the one before.
+void TestJarnbusSimdrive::lateReplyIsNotTakenForTheNext()
+{
+    QFETCH(int, delayMs);
+    QCOMPARE(jbSetTimeout(50), JB_OK);
+    SimFault late;
+    late.kind = SimFaultKind::Late;
+    late.node = node;
+    late.delayMs = delayMs;
+    sim->addFault(late);
+    int value = 0;
+    QVERIFY(jbRead1Parameter(bus, node, speed, &value) & JB_ERR_COMMUNICATION);
+
+    const int16_t registers[] = {int16_t(speed | JBP_MIN_OFFSET), int16_t(speed | JBP_MAX_OFFSET), speed};
+    const int expected[] = {-5, 500, 123};
+    for (int i = 0; i < 3; ++i) {
+        resetCumulativeStatus(bus);
+        QCOMPARE(jbRead1Parameter(bus, node, registers[i], &value), JB_OK);
+        QCOMPARE(value, expected[i]);
+    }
+    jbSetTimeout(500);
 }
 
 QTEST_GUILESS_MAIN(TestJarnbusSimdrive)

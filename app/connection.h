@@ -177,6 +177,8 @@ public slots:
 
 signals:
     void statusChanged(bool connecter, QString newstatus);
+    // The bus scan could not open the bus: no node list follows. Sent before its status text.
+    void busScanFailed();
     void parametersRetreived(Parameters params, bool loadedFromFile);
     void error(QString msg);
     void plotReady(QList<CaptureData> capture);

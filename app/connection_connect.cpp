@@ -263,6 +263,7 @@ void Connection::scanBusTask()
     qCDebug(lcWorker) << "connecting" << taskPortName;
     busHandle = jbOpenBus(taskPortName.toLatin1().constData());
     if (busHandle == -1) {
+        emit busScanFailed();
         emit statusChanged(false, QStringLiteral("Connect failed"));
         emit error(unableToConnectText());
         return;

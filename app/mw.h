@@ -107,6 +107,7 @@ private slots:
     void on_disconnect_button_clicked();
     void availableBusNodesListReceived(QList<NodeType> list);
     void connectionStatusChanged(bool connected, QString text);
+    void busScanFailed();
     QString giveDeviceVersion(int hwtypeid);
 
     // Machine units and input rules (mw_units.cpp).

@@ -115,14 +115,17 @@ void MW::availableBusNodesListReceived(QList<NodeType> list)
     updateUnitLabels();
 }
 
+// A scan that cannot open the bus ends here, without a node list to answer it.
+void MW::busScanFailed()
+{
+    ui->connect_button->setText(tr("Connect to drive", "connect button"));
+}
+
 void MW::connectionStatusChanged(bool connected, QString text)
 {
     connectionStatusLabel->setText(text);
     if (!connected)
         restartNoticeLabel->hide();
-    // A scan that cannot open the bus ends here, without a node list to answer it.
-    if (text == QLatin1String("Connect failed"))
-        ui->connect_button->setText(tr("Connect to drive", "connect button"));
 
     const std::initializer_list<QWidget*> needDrive = {
         ui->driveControlsGroup, ui->disconnect_button, ui->applyGroup, ui->start_homing,

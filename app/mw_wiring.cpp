@@ -26,6 +26,7 @@ void MW::connectWorkerSignals()
     connect(&connection, &Connection::readings1Updated, ui->readings1, &QLabel::setText);
     connect(&connection, &Connection::readings2Updated, ui->readings2, &QLabel::setText);
     connect(&connection, &Connection::availableBusNodes, this, &MW::availableBusNodesListReceived);
+    connect(&connection, &Connection::busScanFailed, this, &MW::busScanFailed);
     connect(&connection, &Connection::firmwareUpgradeMsg, this, &MW::firmwareUpgradeMsg);
     connect(&connection, &Connection::busy, this, &MW::setBusy);
     connect(&connection, &Connection::updateCaptureButtonText, this, &MW::changeScopeButtonText);

@@ -285,6 +285,20 @@ void WorkerTest::scanBusLoopsUntilCleared()
     QVERIFY(report.contains("status 0 Search complete"));
 }
 
+void WorkerTest::scanWithNothingListening()
+{
+    SimDriveLink link;
+    Connection worker;
+    WorkerEvents events(worker);
+
+    worker.getListOfBusNodes(link.unusedPortName());
+    QCOMPARE(events.takeUntilDone(Connection::TaskScanBus),
+             (QStringList{"status 0 Opening bus", "scan failed", "status 0 Connect failed",
+                          "error Unable to connect. Possibly incompatible COM adapter selected or device is "
+                          "already used by another application",
+                          "done 23"}));
+}
+
 void WorkerTest::scanRefusedWhileConnected()
 {
     SimDriveLink link;

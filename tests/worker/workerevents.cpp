@@ -8,6 +8,7 @@ WorkerEvents::WorkerEvents(Connection &worker)
     connect(&worker, &Connection::statusChanged, this, [this](bool connected, QString text) {
         events << QStringLiteral("status %1 %2").arg(int(connected)).arg(text);
     });
+    connect(&worker, &Connection::busScanFailed, this, [this] { events << "scan failed"; });
     connect(&worker, &Connection::error, this, [this](QString text) { events << "error " + text; });
     connect(&worker, &Connection::firmwareUpgradeMsg, this,
             [this](QString text, bool, bool) { events << "upgrade " + text; });

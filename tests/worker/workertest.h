@@ -54,6 +54,7 @@ private slots:
     void scanBus();
     void scanBusLoopsUntilCleared();
     void scanRefusedWhileConnected();
+    void scanWithNothingListening();
     void disconnect_data();
     void disconnect();
     void setParameter_data();

@@ -7,18 +7,19 @@
 
 namespace {
 
+// A row names only the fields that differ from these defaults.
 struct CatalogueEntry
 {
-    int addr;
-    const char *name;
-    double scaling;
-    double offset;
-    bool readonly;
-    bool boundToWidget;
-    const char *supportedDevices; // null: every drive model
-    Capability requiredCapability;
-    const char *uiGroupName; // null: no frame of its own
-    bool hiddenForStepper;
+    int addr = 0;
+    const char *name = nullptr;
+    double scaling = 1;
+    double offset = 0;
+    bool readonly = false;
+    bool boundToWidget = true;
+    const char *supportedDevices = nullptr; // null: every drive model
+    Capability requiredCapability = CapBase;
+    const char *uiGroupName = nullptr; // null: no frame of its own
+    bool hiddenForStepper = false;
 };
 
 const char *const kalder = "Kalder";
@@ -30,115 +31,110 @@ const char *const noDevice = "NO_DEVICE"; // read by the connect task itself, ne
 
 const CatalogueEntry catalogue[] = {
     // identification, model-specific and capability-dependent entries
-    {6014, "BKFWVER", 1, 0, true, true, nullptr, CapBase, nullptr, false},
-    {6010, "FWVER", 1, 0, true, true, kalder, CapBase, "IOFWVERGROUP", false},
-    {6020, "HWTYPE", 1, 0, true, true, nullptr, CapBase, nullptr, false},
-    {6002, "HWSERIAL", 1, 0, true, true, nullptr, CapBase, nullptr, false},
-    {6016, "BUILDREVISION", 1, 0, true, true, pexaNuvikOem, CapBase, "BUILDREVGROUP", false},
-    {573, "CEI", 1, 0, false, true, pexaAll, CapBase, "ELMODE", false},
-    {6003, "UID", 1, 0, true, true, pexaNuvikOem, CapBase, nullptr, false},
-    {14, "JBO", 1, 0, false, true, pexaNuvikOem, CapBase, nullptr, false},
-    {424, "TRF1", 1, 0, false, true, pexaProOem, CapBase, nullptr, false},
-    {426, "TRF2", 1, 0, false, true, pexaProOem, CapBase, nullptr, false},
-    {425, "TRA1", 1000, 0, false, true, pexaProOem, CapBase, nullptr, false},
-    {427, "TRA2", 10.24, 0, false, true, pexaProOem, CapBase, nullptr, false},
-    {571, "MPP", 1, 0, false, true, pexaPro, CapBase, "MPPframe", true},
-    {240, "NOTCHFILT", 1, 0, false, true, pexaPro, CapBase, nullptr, false},
-    {241, "TED", 100, 0, false, true, pexaPro, CapBase, nullptr, false},
-    {242, "TEF", 100, 0, false, true, pexaPro, CapBase, nullptr, false},
-    {243, "TEI", 100, 0, false, true, pexaPro, CapBase, nullptr, false},
-    {574, "SERIALENCBITS", 1, 0, false, true, nullptr, CapSerialEncoder, nullptr, false},
-    {482, "COMMUTATIONCFG", 1, 0, false, true, nullptr, CapCommutationSensor, nullptr, false},
-    {575, "HAO", 1, 0, false, true, nullptr, CapAbsoluteEncoderHoming, "HomingStep5UseAbsoluteEnc", false},
+    {.addr = 6014, .name = "BKFWVER", .readonly = true},
+    {.addr = 6010, .name = "FWVER", .readonly = true, .supportedDevices = kalder, .uiGroupName = "IOFWVERGROUP"},
+    {.addr = 6020, .name = "HWTYPE", .readonly = true},
+    {.addr = 6002, .name = "HWSERIAL", .readonly = true},
+    {.addr = 6016, .name = "BUILDREVISION", .readonly = true, .supportedDevices = pexaNuvikOem,
+     .uiGroupName = "BUILDREVGROUP"},
+    {.addr = 573, .name = "CEI", .supportedDevices = pexaAll, .uiGroupName = "ELMODE"},
+    {.addr = 6003, .name = "UID", .readonly = true, .supportedDevices = pexaNuvikOem},
+    {.addr = 14, .name = "JBO", .supportedDevices = pexaNuvikOem},
+    {.addr = 424, .name = "TRF1", .supportedDevices = pexaProOem},
+    {.addr = 426, .name = "TRF2", .supportedDevices = pexaProOem},
+    {.addr = 425, .name = "TRA1", .scaling = 1000, .supportedDevices = pexaProOem},
+    {.addr = 427, .name = "TRA2", .scaling = 10.24, .supportedDevices = pexaProOem},
+    {.addr = 571, .name = "MPP", .supportedDevices = pexaPro, .uiGroupName = "MPPframe", .hiddenForStepper = true},
+    {.addr = 240, .name = "NOTCHFILT", .supportedDevices = pexaPro},
+    {.addr = 241, .name = "TED", .scaling = 100, .supportedDevices = pexaPro},
+    {.addr = 242, .name = "TEF", .scaling = 100, .supportedDevices = pexaPro},
+    {.addr = 243, .name = "TEI", .scaling = 100, .supportedDevices = pexaPro},
+    {.addr = 574, .name = "SERIALENCBITS", .requiredCapability = CapSerialEncoder},
+    {.addr = 482, .name = "COMMUTATIONCFG", .requiredCapability = CapCommutationSensor},
+    {.addr = 575, .name = "HAO", .requiredCapability = CapAbsoluteEncoderHoming,
+     .uiGroupName = "HomingStep5UseAbsoluteEnc"},
     // tuning, limits, scope, setpoint, motor, homing, override, brake and capability words
-    {565, "FBR", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {493, "FBD", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {494, "FB2D", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {490, "TBW", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {202, "KVP", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {200, "KVI", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {201, "KPP", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {220, "VFF", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {221, "AFF", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {222, "PFF", 10.24, 0, false, true, nullptr, CapBase, nullptr, false},
-    {559, "CM", 1, -1, false, true, nullptr, CapBase, nullptr, false}, // drive modes 1..3 shown as 0..2
-    {558, "MT", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {230, "AD", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {567, "FLAGS", 1, 0, false, false, nullptr, CapBase, nullptr, false},
-    {411, "MMC", 1000, 0, false, true, nullptr, CapBase, nullptr, false},
-    {410, "MCC", 1000, 0, false, true, nullptr, CapBase, nullptr, false},
-    {421, "FOC", 50.0 / 3.0, 0, false, true, nullptr, CapBase, nullptr, false},
-    {569, "FOV", 100, 0, false, true, nullptr, CapBase, nullptr, false},
-    {570, "FUV", 100, 0, false, true, nullptr, CapBase, nullptr, false},
-    {555, "FPT", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {556, "FVT", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {496, "FEV", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {568, "FMO", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {498, "LSF", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {491, "AXS", 100000, 0, false, true, nullptr, CapBase, nullptr, false},
-    {492, "AXT", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {495, "FFT", 2500, 0, false, true, nullptr, CapBase, nullptr, false},
-    {5012, "TSR", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {5020, "TCH", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {5011, "TTR", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {5014, "TBT", 1, 0, false, true, nullptr, CapScopeTriggerDelay, nullptr, false},
-    {562, "CRI", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {561, "DIV", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {6055, "PIF", 1, 0, true, false, nullptr, CapBase, nullptr, false},
-    {560, "MUL", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {800, "CAL", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {801, "CSD", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {802, "CVL", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {557, "CRV", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {405, "MR", 1000, 0, false, true, nullptr, CapBase, nullptr, false},
-    {406, "ML", 1000, 0, false, true, nullptr, CapBase, nullptr, false},
-    {430, "MTC", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {566, "MPC", 0.5, 0, false, true, nullptr, CapBase, nullptr, false},
-    {572, "MMS", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {563, "CAO", 163.84, 0, false, true, nullptr, CapBase, nullptr, false},
-    {806, "HOMING", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {804, "HMV", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {803, "HMA", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {808, "HMH", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {415, "HMT", 1000, 0, false, true, nullptr, CapBase, nullptr, false},
-    {835, "HHL", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {836, "HLL", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {823, "HMF", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {807, "HSA", 1, 0, false, true, nullptr, CapHomingSecondApproach, nullptr, false},
-    {100, "HSS", 1, 0, false, true, nullptr, CapHomeSwitchSource, nullptr, false},
-    {8120, "overrideAddr1", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {8121, "overrideAddr2", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {8122, "overrideAddr3", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {8125, "overrideVal1", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {8126, "overrideVal2", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {8127, "overrideVal3", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {911, "BED", 1000, 0, false, true, nullptr, CapBase, nullptr, false},
-    {910, "BER", 1000, 0, false, true, nullptr, CapBase, nullptr, false},
-    {912, "BDD", 1, 0, false, true, nullptr, CapBase, nullptr, false},
-    {6006, "CAPS1", 1, 0, true, false, noDevice, CapBase, nullptr, false},
-    {6007, "CAPS2", 1, 0, true, false, noDevice, CapBase, nullptr, false},
-};
-
-// Force control: plain writable entries on every model, all needing the force control feature.
-const struct
-{
-    int addr;
-    const char *name;
-} forceControlEntries[] = {
-    {8133, "JBP_FORCE_P"},
-    {8134, "JBP_FORCE_I"},
-    {8135, "JBP_FORCE_D"},
-    {8132, "JBP_FORCE_FAULT_LIMIT"},
-    {8137, "JBP_FORCE_TARE_STABILIZE_TIME"},
-    {8136, "JBP_FORCE_TARE_THRESHOLD"},
-    {8138, "JBP_FORCE_TOUCH_THRESHOLD"},
-    {8130, "JBP_SPRING_CONSTANT"},
-    {8148, "JBP_FORCE_D_FILTER_FREQ"},
-    {8149, "JBP_FORCE_FILTER_FREQ"},
-    {8143, "JBP_VEL_LIMIT_IN_TOUCH_PROBING"},
-    {8144, "JBP_ACCEL_LIMIT_IN_TOUCH_PROBING"},
-    {8145, "JBP_VEL_LIMIT_IN_FORCE_CONTROL"},
-    {8146, "JBP_ACCEL_LIMIT_IN_FORCE_CONTROL"},
+    {.addr = 565, .name = "FBR"},
+    {.addr = 493, .name = "FBD"},
+    {.addr = 494, .name = "FB2D"},
+    {.addr = 490, .name = "TBW"},
+    {.addr = 202, .name = "KVP"},
+    {.addr = 200, .name = "KVI"},
+    {.addr = 201, .name = "KPP"},
+    {.addr = 220, .name = "VFF"},
+    {.addr = 221, .name = "AFF"},
+    {.addr = 222, .name = "PFF", .scaling = 10.24},
+    {.addr = 559, .name = "CM", .offset = -1}, // drive modes 1..3 shown as 0..2
+    {.addr = 558, .name = "MT"},
+    {.addr = 230, .name = "AD"},
+    {.addr = 567, .name = "FLAGS", .boundToWidget = false},
+    {.addr = 411, .name = "MMC", .scaling = 1000},
+    {.addr = 410, .name = "MCC", .scaling = 1000},
+    {.addr = 421, .name = "FOC", .scaling = 50.0 / 3.0},
+    {.addr = 569, .name = "FOV", .scaling = 100},
+    {.addr = 570, .name = "FUV", .scaling = 100},
+    {.addr = 555, .name = "FPT"},
+    {.addr = 556, .name = "FVT"},
+    {.addr = 496, .name = "FEV"},
+    {.addr = 568, .name = "FMO"},
+    {.addr = 498, .name = "LSF"},
+    {.addr = 491, .name = "AXS", .scaling = 100000},
+    {.addr = 492, .name = "AXT"},
+    {.addr = 495, .name = "FFT", .scaling = 2500},
+    {.addr = 5012, .name = "TSR"},
+    {.addr = 5020, .name = "TCH"},
+    {.addr = 5011, .name = "TTR"},
+    {.addr = 5014, .name = "TBT", .requiredCapability = CapScopeTriggerDelay},
+    {.addr = 562, .name = "CRI"},
+    {.addr = 561, .name = "DIV"},
+    {.addr = 6055, .name = "PIF", .readonly = true, .boundToWidget = false},
+    {.addr = 560, .name = "MUL"},
+    {.addr = 800, .name = "CAL"},
+    {.addr = 801, .name = "CSD"},
+    {.addr = 802, .name = "CVL"},
+    {.addr = 557, .name = "CRV"},
+    {.addr = 405, .name = "MR", .scaling = 1000},
+    {.addr = 406, .name = "ML", .scaling = 1000},
+    {.addr = 430, .name = "MTC"},
+    {.addr = 566, .name = "MPC", .scaling = 0.5},
+    {.addr = 572, .name = "MMS"},
+    {.addr = 563, .name = "CAO", .scaling = 163.84},
+    {.addr = 806, .name = "HOMING"},
+    {.addr = 804, .name = "HMV"},
+    {.addr = 803, .name = "HMA"},
+    {.addr = 808, .name = "HMH"},
+    {.addr = 415, .name = "HMT", .scaling = 1000},
+    {.addr = 835, .name = "HHL"},
+    {.addr = 836, .name = "HLL"},
+    {.addr = 823, .name = "HMF"},
+    {.addr = 807, .name = "HSA", .requiredCapability = CapHomingSecondApproach},
+    {.addr = 100, .name = "HSS", .requiredCapability = CapHomeSwitchSource},
+    {.addr = 8120, .name = "overrideAddr1"},
+    {.addr = 8121, .name = "overrideAddr2"},
+    {.addr = 8122, .name = "overrideAddr3"},
+    {.addr = 8125, .name = "overrideVal1"},
+    {.addr = 8126, .name = "overrideVal2"},
+    {.addr = 8127, .name = "overrideVal3"},
+    {.addr = 911, .name = "BED", .scaling = 1000},
+    {.addr = 910, .name = "BER", .scaling = 1000},
+    {.addr = 912, .name = "BDD"},
+    {.addr = 6006, .name = "CAPS1", .readonly = true, .boundToWidget = false, .supportedDevices = noDevice},
+    {.addr = 6007, .name = "CAPS2", .readonly = true, .boundToWidget = false, .supportedDevices = noDevice},
+    // force control: plain writable entries on every model, all needing the force control feature
+    {.addr = 8133, .name = "JBP_FORCE_P", .requiredCapability = CapForceControl},
+    {.addr = 8134, .name = "JBP_FORCE_I", .requiredCapability = CapForceControl},
+    {.addr = 8135, .name = "JBP_FORCE_D", .requiredCapability = CapForceControl},
+    {.addr = 8132, .name = "JBP_FORCE_FAULT_LIMIT", .requiredCapability = CapForceControl},
+    {.addr = 8137, .name = "JBP_FORCE_TARE_STABILIZE_TIME", .requiredCapability = CapForceControl},
+    {.addr = 8136, .name = "JBP_FORCE_TARE_THRESHOLD", .requiredCapability = CapForceControl},
+    {.addr = 8138, .name = "JBP_FORCE_TOUCH_THRESHOLD", .requiredCapability = CapForceControl},
+    {.addr = 8130, .name = "JBP_SPRING_CONSTANT", .requiredCapability = CapForceControl},
+    {.addr = 8148, .name = "JBP_FORCE_D_FILTER_FREQ", .requiredCapability = CapForceControl},
+    {.addr = 8149, .name = "JBP_FORCE_FILTER_FREQ", .requiredCapability = CapForceControl},
+    {.addr = 8143, .name = "JBP_VEL_LIMIT_IN_TOUCH_PROBING", .requiredCapability = CapForceControl},
+    {.addr = 8144, .name = "JBP_ACCEL_LIMIT_IN_TOUCH_PROBING", .requiredCapability = CapForceControl},
+    {.addr = 8145, .name = "JBP_VEL_LIMIT_IN_FORCE_CONTROL", .requiredCapability = CapForceControl},
+    {.addr = 8146, .name = "JBP_ACCEL_LIMIT_IN_FORCE_CONTROL", .requiredCapability = CapForceControl},
 };
 
 } // namespace
@@ -163,6 +159,4 @@ void Connection::fillParamTable()
             p.hiddenInMotorModes = {SingleParam::MotorModeStepper};
         params.addParameter(p);
     }
-    for (const auto &e : forceControlEntries)
-        params.addParameter(e.addr, QString::fromLatin1(e.name), CapForceControl);
 }

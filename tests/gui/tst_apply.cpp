@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -199,7 +200,10 @@ private slots:
         QVERIFY(p.value != fromDrive);
         bus.clearLog();
 
+        // Whole write-alls only: a row ends when its write-all has, so no write of it lands in the next.
+        QSignalSpy done(&w->connection, &Connection::taskDone);
         w->on_apply_button_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskSetParams)}), 10000);
         const auto lastWrite = [&]() -> std::optional<int32_t> {
             std::optional<int32_t> value;
             for (const SimWrite& write : bus.writes()) {
@@ -208,7 +212,7 @@ private slots:
             }
             return value;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(lastWrite().has_value(), 10000);
+        QVERIFY(lastWrite().has_value());
         QCOMPARE(*lastWrite(), deviceValue(p, written ? p.value : fromDrive));
         QCOMPARE(driveRegister(p), *lastWrite());
     }

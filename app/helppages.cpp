@@ -31,8 +31,10 @@ bool pageEditsSettings(int pageIndex)
     return pageIndex >= 2 && pageIndex <= 5;
 }
 
-HelpLinkAction helpLinkAction(const QString& address)
+HelpLinkAction helpLinkAction(const QString& address, bool onProgramPage)
 {
+    if (!onProgramPage)
+        return QUrl(address).scheme() == QLatin1String("bvext") ? HelpLinkAction::Ignore : HelpLinkAction::Follow;
     static const std::pair<const char*, HelpLinkAction> keywords[] = {
         {"exportpdf", HelpLinkAction::ExportPlot},
         {"exportlog", HelpLinkAction::ExportLog},
@@ -44,6 +46,11 @@ HelpLinkAction helpLinkAction(const QString& address)
             return action;
     }
     return HelpLinkAction::Follow;
+}
+
+bool isProgramPage(const QUrl& page)
+{
+    return page.isLocalFile() || page.scheme() == QLatin1String("data");
 }
 
 double helpZoomFactor(double logicalDpi)

@@ -2,13 +2,27 @@
 
 #include <QSettings>
 
-QString makerWebPage(const QString &path)
+namespace {
+
+const QString publicSite = QStringLiteral("https://www.brenvikdevices.com");
+
+QString makerSite()
 {
     const QSettings settings(QStringLiteral("Brenvik Devices"), QStringLiteral("Tunelo"));
-    const QString site =
-        settings.value(QStringLiteral("MakerSiteAddress"), QStringLiteral("https://www.brenvikdevices.com"))
-            .toString();
-    return site + path;
+    return settings.value(QStringLiteral("MakerSiteAddress"), publicSite).toString();
+}
+
+} // namespace
+
+QString makerWebPage(const QString &path)
+{
+    return makerSite() + path;
+}
+
+QString withMakerSiteLinks(const QString &richText)
+{
+    const QString link = QStringLiteral("href=\"");
+    return QString(richText).replace(link + publicSite + QLatin1Char('/'), link + makerSite() + QLatin1Char('/'));
 }
 
 bool offlineHelpFromStart()

@@ -1,6 +1,7 @@
 #include "mw.h"
 
 #include "makersite.h"
+#include "makersitelinks.h"
 #include "tracecategories.h"
 
 #include "ui_ZTSpecialFWDialog.h"
@@ -64,6 +65,7 @@ MW::MW(QWidget* parent, bool developerMode)
     }
 
     showVersionInWelcomeText();
+    pointLabelLinksAtMakerSite(this);
 
     overrideParamsDialog = new QDialog(this);
     overrideParamsUi->setupUi(overrideParamsDialog);

@@ -3,6 +3,7 @@
 
 #include "mw.h"
 
+#include "makersitelinks.h"
 #include "tracecategories.h"
 
 #include "ui_firmwareUpgradeDlg.h"
@@ -79,6 +80,7 @@ void MW::availableBusNodesListReceived(QList<NodeType> list)
     QDialog dialog;
     Ui_selectBusNode form;
     form.setupUi(&dialog);
+    pointLabelLinksAtMakerSite(&dialog);
     ui->connect_button->setText(tr("Connect to drive", "connect button"));
 
     int preselected = lastNodeAddress == -1 ? 0 : -1;

@@ -5,6 +5,7 @@
 
 #include "languagelist.h"
 #include "makersite.h"
+#include "makersitelinks.h"
 #include "tracecategories.h"
 
 #include "ui_ZTSpecialFWDialog.h"
@@ -85,6 +86,7 @@ void MW::changeEvent(QEvent* event)
     for (int i = 0; i < driveInfo.size(); ++i)
         driveInfo.at(i)->setText(driveInfoTexts.at(i));
     showVersionInWelcomeText();
+    pointLabelLinksAtMakerSite(this);
 
     // The texts the window builds from its state, in the new language.
     on_AXT_currentIndexChanged(ui->AXT->currentIndex());

@@ -118,7 +118,8 @@ void MW::helpViewLoadFinished(bool ok)
 void MW::browserLinkClicked(QUrl url)
 {
     qCDebug(lcWindow) << url.toString();
-    switch (helpLinkAction(url.toString())) {
+    // The page the link was clicked on is still the one shown.
+    switch (helpLinkAction(url.toString(), isProgramPage(ui->helpView->page()->url()))) {
     case HelpLinkAction::ExportPlot:
         saveTestResults_clicked();
         break;
@@ -136,6 +137,8 @@ void MW::browserLinkClicked(QUrl url)
         break;
     case HelpLinkAction::Follow:
         ui->helpView->load(url);
+        break;
+    case HelpLinkAction::Ignore:
         break;
     }
 }

@@ -14,26 +14,52 @@ private slots:
     void linkActions_data()
     {
         QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("onProgramPage");
         QTest::addColumn<int>("action");
-        const auto row = [](const char* name, const char* address, HelpLinkAction action) {
-            QTest::newRow(name) << QString::fromLatin1(address) << int(action);
+        const auto row = [](const char* name, const char* address, bool own, HelpLinkAction action) {
+            QTest::newRow(name) << QString::fromLatin1(address) << own << int(action);
         };
-        row("plot export", "bvext://exportpdf", HelpLinkAction::ExportPlot);
-        row("log export", "bvext://exportlog", HelpLinkAction::ExportLog);
-        row("restore zoom", "bvext://reloadplots", HelpLinkAction::ReloadPlots);
-        row("show help", "bvext://showhelp", HelpLinkAction::ShowHelp);
+        row("plot export", "bvext://exportpdf", true, HelpLinkAction::ExportPlot);
+        row("log export", "bvext://exportlog", true, HelpLinkAction::ExportLog);
+        row("restore zoom", "bvext://reloadplots", true, HelpLinkAction::ReloadPlots);
+        row("show help", "bvext://showhelp", true, HelpLinkAction::ShowHelp);
         // Found anywhere in the address, tested in a fixed order, case-sensitive.
-        row("keyword in a web address", "http://127.0.0.1/wiki/showhelp_page", HelpLinkAction::ShowHelp);
-        row("first keyword wins", "bvext://showhelp/exportlog/exportpdf", HelpLinkAction::ExportPlot);
-        row("log before zoom", "bvext://reloadplots?exportlog", HelpLinkAction::ExportLog);
-        row("other case", "bvext://ShowHelp", HelpLinkAction::Follow);
-        row("web link", "http://127.0.0.1/wiki/Tunelo_user_guide", HelpLinkAction::Follow);
+        row("keyword in a web address", "http://127.0.0.1/wiki/showhelp_page", true, HelpLinkAction::ShowHelp);
+        row("first keyword wins", "bvext://showhelp/exportlog/exportpdf", true, HelpLinkAction::ExportPlot);
+        row("log before zoom", "bvext://reloadplots?exportlog", true, HelpLinkAction::ExportLog);
+        row("other case", "bvext://ShowHelp", true, HelpLinkAction::Follow);
+        row("web link", "http://127.0.0.1/wiki/Tunelo_user_guide", true, HelpLinkAction::Follow);
+        // A page from the web runs no action: its web links are followed, its action links ignored.
+        row("web page: keyword in a web address", "http://127.0.0.1/wiki/exportlog", false, HelpLinkAction::Follow);
+        row("web page: action link", "bvext://exportlog", false, HelpLinkAction::Ignore);
+        row("web page: action link in capitals", "BVEXT://showhelp", false, HelpLinkAction::Ignore);
+        row("web page: web link", "http://127.0.0.1/wiki/Tunelo_user_guide", false, HelpLinkAction::Follow);
     }
     void linkActions()
     {
         QFETCH(QString, address);
+        QFETCH(bool, onProgramPage);
         QFETCH(int, action);
-        QCOMPARE(int(helpLinkAction(address)), action);
+        QCOMPARE(int(helpLinkAction(address, onProgramPage)), action);
+    }
+
+    // The program's own pages: those it sets as text and local files. Pages from the web are not.
+    void programPages_data()
+    {
+        QTest::addColumn<QUrl>("page");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("offline help") << QUrl::fromLocalFile("/opt/tunelo/help/Connect tab.htm") << true;
+        QTest::newRow("plot page base") << QUrl::fromLocalFile("/opt/tunelo/flot/css/") << true;
+        QTest::newRow("page set as text") << QUrl("data:text/html;charset=UTF-8,%3Cp%3E") << true;
+        QTest::newRow("online help") << QUrl("https://www.example.com/wiki/Tunelo_user_guide") << false;
+        QTest::newRow("loopback web page") << QUrl("http://127.0.0.1:8080/wiki/exportlog") << false;
+        QTest::newRow("nothing shown yet") << QUrl("about:blank") << false;
+    }
+    void programPages()
+    {
+        QFETCH(QUrl, page);
+        QFETCH(bool, own);
+        QCOMPARE(isProgramPage(page), own);
     }
 
     void chaptersOutsideTheTableAreTheWelcomePage()

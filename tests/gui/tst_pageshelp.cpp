@@ -1,6 +1,7 @@
 #include "filedialoganswerer.h"
 #include "guitest.h"
 #include "helpsitestub.h"
+#include "nodedialoganswerer.h"
 
 #include "mw.h"
 #include "ui_mw.h"
@@ -12,12 +13,17 @@
 #include <QLabel>
 #include <QSettings>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -30,6 +36,24 @@ void setMakerSite(const QString& address)
 {
     QSettings(QStringLiteral("Brenvik Devices"), QStringLiteral("Tunelo"))
         .setValue(QStringLiteral("MakerSiteAddress"), address);
+}
+
+// The addresses of the links in a label's rich text.
+QStringList linkAddresses(const QString& richText)
+{
+    QStringList addresses;
+    const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+    for (const QRegularExpressionMatch& m : href.globalMatch(richText))
+        addresses << m.captured(1);
+    return addresses;
+}
+
+QStringList linkAddresses(const QList<QLabel*>& labels)
+{
+    QStringList addresses;
+    for (const QLabel* label : labels)
+        addresses << linkAddresses(label->text());
+    return addresses;
 }
 
 QUrl offlinePage(const QString& file)
@@ -308,6 +332,101 @@ private slots:
                      .arg(external));
         QTRY_COMPARE(shownAddress(*w), QUrl(external));
         QVERIFY(w->helpShown);
+    }
+
+    // A page from the web never runs the window's actions, whatever its links' addresses hold: a web
+    // link is loaded like any other, an action link does nothing. Clicked with the mouse.
+    void webPageLinksRunNoActions_data()
+    {
+        QTest::addColumn<QString>("path"); // below the web site; empty: an action link
+        QTest::addColumn<QString>("actionLink");
+        QTest::newRow("log export keyword in a web address") << "/wiki/exportlog" << "";
+        QTest::newRow("plot export keyword in a web address") << "/exportpdf.htm" << "";
+        QTest::newRow("log export action link") << "" << "bvext://exportlog";
+        QTest::newRow("plot export action link") << "" << "bvext://exportpdf";
+    }
+    void webPageLinksRunNoActions()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, actionLink);
+
+        HelpSiteStub site;
+        setMakerSite(site.address());
+        auto w = startWindow();
+        QVERIFY(waitForLoad(*w));
+        const QUrl webPage = shownAddress(*w);
+        QCOMPARE(webPage.host(), QString("127.0.0.1"));
+
+        const QString link = path.isEmpty() ? actionLink : site.address() + path;
+        evaluate(w->ui->helpView->page(),
+                 QString("var a = document.createElement('a'); a.id = 'tested'; a.href = '%1'; a.textContent = 'link';"
+                         " document.body.appendChild(a); 0")
+                     .arg(link));
+        FileDialogAnswerer noDialog{QString()};
+        QVERIFY(GuiTest::clickElement(w->ui->helpView, "#tested"));
+        if (path.isEmpty()) {
+            QTest::qWait(500);
+            QCOMPARE(shownAddress(*w), webPage);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(shownAddress(*w), QUrl(link), 10000);
+        }
+        QTest::qWait(200);
+        QVERIFY(!noDialog.answered);
+    }
+
+    // The links of the window and of the node dialog to the maker's web site go where the help
+    // goes: the site of the setting "MakerSiteAddress", also after a language change.
+    void formLinksFollowTheMakerSite()
+    {
+        auto w = startWindow();
+        const QString site = GuiTest::unreachableSite;
+        // All of them on the site of the setting, the given page among them.
+        const auto onSite = [&site](const QStringList& links, const QString& wikiPage) {
+            return links.contains(site + wikiPage)
+                   && std::none_of(links.begin(), links.end(),
+                                   [](const QString& link) { return link.contains("brenvikdevices"); });
+        };
+        QStringList links = linkAddresses(w->findChildren<QLabel*>());
+        QVERIFY2(onSite(links, "/wiki/Main_Page") && onSite(links, "/wiki/Stepping_motor_with_Pexa"),
+                 qPrintable(links.join(' ')));
+
+        QEvent languageChange(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(w.get(), &languageChange);
+        links = linkAddresses(w->findChildren<QLabel*>());
+        QVERIFY2(onSite(links, "/wiki/Extending_CAL_and_CVL_range"), qPrintable(links.join(' ')));
+
+        QStringList dialogLinks;
+        NodeDialogAnswerer answerer([&dialogLinks](QListWidget* nodes, QDialogButtonBox* buttons) {
+            dialogLinks = linkAddresses(nodes->window()->findChildren<QLabel*>());
+            NodeDialogAnswerer::cancel(nodes, buttons);
+        });
+        w->availableBusNodesListReceived({});
+        QVERIFY(answerer.seen);
+        QVERIFY2(onSite(dialogLinks, "/wiki/Device_connection_troubleshooting"), qPrintable(dialogLinks.join(' ')));
+    }
+
+    // The Connect page's help names the buttons of the node dialog as the dialog shows them.
+    void connectHelpNamesTheNodeDialogButtons()
+    {
+        auto w = startWindow();
+        QStringList buttons;
+        NodeDialogAnswerer answerer([&buttons](QListWidget* nodes, QDialogButtonBox* box) {
+            for (const QAbstractButton* button : box->buttons())
+                buttons << button->text().remove('&');
+            NodeDialogAnswerer::cancel(nodes, box);
+        });
+        w->availableBusNodesListReceived({});
+        QVERIFY(buttons.contains("Open"));
+
+        QFile help(appDir + "/help/Connect tab.htm");
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(help.readAll());
+        int named = 0;
+        for (const QRegularExpressionMatch& m : QRegularExpression("press (\\w+)").globalMatch(text)) {
+            QVERIFY2(buttons.contains(m.captured(1)), qPrintable(m.captured(0)));
+            ++named;
+        }
+        QVERIFY(named > 0);
     }
 
     // The log: its opening line, the worker's lines shown at once and scrolled to the end.

@@ -1,4 +1,5 @@
 #include "mw.h"
+#include "wheelfocus.h"
 
 #include "makersite.h"
 #include "makersitelinks.h"
@@ -191,6 +192,8 @@ MW::MW(QWidget* parent, bool developerMode)
     lastNodeAddress = -1;
 
     updateControlVisibility();
+
+    takeWheelOnlyWithFocus(this);
 
     if (!developerMode)
         showDisclaimer();

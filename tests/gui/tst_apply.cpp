@@ -12,13 +12,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QListWidget>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <cmath>
 #include <functional>
@@ -88,6 +93,66 @@ private:
     static int fileEntries(const QString& path)
     {
         return QSettings(path, QSettings::IniFormat).value(QStringLiteral("BVT3Params/size")).toInt();
+    }
+
+    // The value a spin box or combo box shows.
+    static double shownValue(QWidget* widget)
+    {
+        if (auto* spin = qobject_cast<QSpinBox*>(widget))
+            return spin->value();
+        if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget))
+            return spin->value();
+        return qobject_cast<QComboBox*>(widget)->currentIndex();
+    }
+
+    // A wheel notch that would move the widget's value: away from the end it stands at.
+    static int notchThatChanges(QWidget* widget)
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            return combo->currentIndex() > 0 ? 1 : -1; // a notch up picks the item above
+        if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget))
+            return spin->value() < spin->maximum() ? 1 : -1;
+        auto* spin = qobject_cast<QSpinBox*>(widget);
+        return spin->value() < spin->maximum() ? 1 : -1;
+    }
+
+    // The widget scrolled into view on its page and its window made the active one.
+    static void bringIntoView(QWidget* widget)
+    {
+        for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(p))
+                area->ensureWidgetVisible(widget);
+        }
+        QWidget* window = widget->window();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(widget->isVisible());
+    }
+
+    // A wheel notch with the pointer resting on the middle of `widget`, delivered as the platform
+    // delivers one: to the window, which hands it to the widget under the pointer and, while no one
+    // takes it, on to that widget's parents.
+    static void wheelOver(QWidget* widget, int notches)
+    {
+        QWidget* window = widget->window();
+        const QPoint at = widget->mapTo(window, widget->rect().center());
+        QTest::mouseMove(window, at);
+        QWheelEvent wheel(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel); // as QTest's key events; sendEvent would clear the mark
+        qApp->notify(window->windowHandle(), &wheel);
+        QCoreApplication::processEvents();
+    }
+
+    // The keyboard focus taken from `widget` by a click on the page selector's current item.
+    void focusElsewhere()
+    {
+        QListWidget* selector = w->ui->pageSelector;
+        bringIntoView(selector);
+        QTest::mouseClick(selector->viewport(), Qt::LeftButton, {},
+                          selector->visualItemRect(selector->currentItem()).center());
+        QTRY_VERIFY(selector->hasFocus());
     }
 
 private slots:
@@ -384,6 +449,83 @@ private slots:
         w->helpShown = true;
         w->ui->pageSelector->setCurrentRow(0);
         w->applyStateTimer->start();
+    }
+
+    // The wheel changes a spin box or combo box only while it has the keyboard focus, which a click
+    // gives it; on every page and in the parameter override dialog.
+    void wheelNeedsFocus_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("widget");
+        QTest::newRow("Goals, combo box") << 2 << "CM";
+        QTest::newRow("Goals, spin box") << 2 << "CAL";
+        QTest::newRow("Machine, combo box") << 3 << "MT";
+        QTest::newRow("Machine, decimal spin box") << 3 << "AXS";
+        QTest::newRow("Tuning, spin box") << 4 << "KVP";
+        QTest::newRow("Fault limits, decimal spin box") << 5 << "FUV";
+        QTest::newRow("Testing, spin box") << 6 << "stimulusTarget1";
+        QTest::newRow("Testing, combo box") << 6 << "ScopeTriggerChoice";
+        QTest::newRow("override dialog, spin box") << -1 << "overrideVal1";
+        QTest::newRow("override dialog, address") << -1 << "customParamDisplay";
+    }
+    void wheelNeedsFocus()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, widget);
+        resetToDrive();
+        w->offlineHelp = true;
+        if (page >= 0)
+            w->ui->pageSelector->setCurrentRow(page);
+        auto* target = w->findChild<QWidget*>(widget);
+        QVERIFY(target);
+        focusElsewhere();
+        bringIntoView(target);
+        QVERIFY(!target->hasFocus());
+
+        const double before = shownValue(target);
+        const int notch = notchThatChanges(target);
+        wheelOver(target, notch);
+        QCOMPARE(shownValue(target), before);
+        QVERIFY(!target->hasFocus());
+
+        // Click to focus; a combo box's list, opened by the click, is closed again with Escape, and the
+        // window is the active one again once the list's window has come and gone.
+        QTest::mouseClick(target, Qt::LeftButton);
+        if (QWidget* list = QApplication::activePopupWidget()) {
+            QTest::keyClick(list, Qt::Key_Escape);
+            bringIntoView(target);
+        }
+        QTRY_VERIFY(target->hasFocus());
+        wheelOver(target, notch);
+        QVERIFY(shownValue(target) != before);
+
+        w->overrideParamsDialog->hide();
+        w->ui->pageSelector->setCurrentRow(0);
+    }
+
+    // With "Auto apply" on, a wheel notch over a gain the pointer merely rests on writes nothing.
+    void wheelOverUnfocusedGainWritesNothing()
+    {
+        resetToDrive();
+        w->offlineHelp = true;
+        w->ui->pageSelector->setCurrentRow(4);
+        focusElsewhere();
+        bringIntoView(w->ui->KVP);
+        const SingleParam kvp = param(*w, "KVP");
+        const int shown = w->ui->KVP->value();
+        const int32_t onDrive = driveRegister(kvp);
+        w->ui->autoApply->setChecked(true);
+        bus.clearLog();
+
+        wheelOver(w->ui->KVP, notchThatChanges(w->ui->KVP));
+        QTest::qWait(2200); // two ticks of the apply timer
+        w->ui->autoApply->setChecked(false);
+        QCOMPARE(w->ui->KVP->value(), shown);
+        QVERIFY(!w->paramsChanged);
+        for (const SimWrite& write : bus.writes())
+            QVERIFY(write.address != kvp.addr);
+        QCOMPARE(driveRegister(kvp), onDrive);
+        w->ui->pageSelector->setCurrentRow(0);
     }
 
     // After "Apply settings" in the change prompt the saved prompt follows, as Apply leaves the

@@ -195,6 +195,8 @@ void MW::deviceControlModeChanged(int newmode)
         box.addButton(tr("Always reset", "setpoint"), QMessageBox::YesRole),
     };
     box.setDefaultButton(buttons[1]);
+    // Dismissing the question decides nothing for later: Escape and the close button mean "Don't reset".
+    box.setEscapeButton(buttons[0]);
     box.exec();
     const int choice = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
     qCDebug(lcWindow) << "choice" << choice;

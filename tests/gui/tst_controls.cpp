@@ -79,6 +79,17 @@ private:
         return w;
     }
 
+    // A connected window whose drive stands far beyond one motor revolution (4000 counts) from zero.
+    static std::unique_ptr<MW> windowFarFromZero(SimDrive& sim)
+    {
+        auto w = connectedWindow(sim);
+        w->ui->FBR->setRange(0, 1000000);
+        w->ui->FBR->setValue(1000);
+        sim.bus.withNode(1, [](SimNode& node) { node.registers().setValue(903, -12345678); });
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(int(w->connection.positionFeedback), -12345678, 5000); }();
+        return w;
+    }
+
 private slots:
     void init()
     {
@@ -411,11 +422,7 @@ private slots:
     void neverResetQuestion()
     {
         SimDrive sim;
-        auto w = connectedWindow(sim);
-        w->ui->FBR->setRange(0, 1000000);
-        w->ui->FBR->setValue(1000);
-        sim.bus.withNode(1, [](SimNode& node) { node.registers().setValue(903, -12345678); });
-        QTRY_COMPARE_WITH_TIMEOUT(int(w->connection.positionFeedback), -12345678, 5000);
+        auto w = windowFarFromZero(sim);
         {
             ModalAnswerer answer({"Never reset"});
             w->deviceControlModeChanged(0);
@@ -430,6 +437,30 @@ private slots:
         QVERIFY(none.seen.isEmpty());
         QVERIFY(!sim.writesTo(554).contains(0x200));
         QVERIFY(!other.writesTo(554).contains(0x200));
+    }
+
+    // Dismissing the question, by Escape or by the close button, answers "Don't reset" and remembers
+    // nothing: the next change to position control asks again.
+    void positionResetQuestionDismissed_data()
+    {
+        QTest::addColumn<QString>("dismissal");
+        QTest::newRow("Escape") << ModalAnswerer::Escape;
+        QTest::newRow("close button") << ModalAnswerer::CloseBox;
+    }
+    void positionResetQuestionDismissed()
+    {
+        QFETCH(QString, dismissal);
+        SimDrive sim;
+        auto w = windowFarFromZero(sim);
+
+        ModalAnswerer answer({dismissal, QStringLiteral("Don't reset")});
+        w->deviceControlModeChanged(0);
+        QCOMPARE(answer.seen.size(), 1);
+        QCOMPARE(MW::positionResetAnswer, int(MW::NoAnswer));
+        w->deviceControlModeChanged(0);
+        QCOMPARE(answer.seen.size(), 2);
+        QTest::qWait(300);
+        QVERIFY(!sim.writesTo(554).contains(0x200));
     }
 
     void restartSuggestion_data()

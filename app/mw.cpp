@@ -211,7 +211,7 @@ MW::~MW()
 void MW::closeEvent(QCloseEvent* event)
 {
     qCDebug(lcWindow) << "Close";
-    if (checkIfParamsChangedAndAskUser(AskApplyOrAbort) || checkIfParamsSavedAndAskUser()) {
+    if (checkIfParamsChangedOrUnsavedAndAskUser()) {
         event->ignore();
         return;
     }

@@ -261,9 +261,14 @@ private:
         QString filter;
     };
     enum AskForApplyMode { AskApplyOrAbort = 0, AskApplyYesNo = 1 };
+    enum class ChangeAnswer { NotAsked, Apply, ContinueWithoutApplying, Abort };
     void doParamSanityChecks();
+    // The prompts return true when the user chose Abort.
     bool checkIfParamsChangedAndAskUser(AskForApplyMode mode);
+    ChangeAnswer askToApplyChanges(AskForApplyMode mode);
     bool checkIfParamsSavedAndAskUser();
+    // Both prompts in turn, before the window closes or the drive goes away.
+    bool checkIfParamsChangedOrUnsavedAndAskUser();
     QString askSettingsFileName(const FileQuestion& question);
     QList<QCheckBox*> scopeChannelBoxes() const;
     QList<bool> getListOfEnabledUIScopeChans() const;

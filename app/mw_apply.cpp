@@ -75,11 +75,16 @@ void MW::doParamSanityChecks()
 
 bool MW::checkIfParamsChangedAndAskUser(AskForApplyMode mode)
 {
+    return askToApplyChanges(mode) == ChangeAnswer::Abort;
+}
+
+MW::ChangeAnswer MW::askToApplyChanges(AskForApplyMode mode)
+{
     setParams();
     if (!paramsChanged || !connection.isConnected())
-        return false;
+        return ChangeAnswer::NotAsked;
     if (mode != AskApplyOrAbort && mode != AskApplyYesNo)
-        return false;
+        return ChangeAnswer::NotAsked;
 
     QMessageBox box;
     box.setIcon(QMessageBox::Question);
@@ -89,9 +94,10 @@ bool MW::checkIfParamsChangedAndAskUser(AskForApplyMode mode)
         box.setInformativeText(tr("Do you wish to apply changes to drive now?"));
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        if (box.exec() == QMessageBox::Yes)
-            on_apply_button_clicked();
-        return false;
+        if (box.exec() != QMessageBox::Yes)
+            return ChangeAnswer::ContinueWithoutApplying;
+        on_apply_button_clicked();
+        return ChangeAnswer::Apply;
     }
 
     box.setInformativeText(tr("Do you wish to apply changes to drive now? You may also choose Abort to go back."));
@@ -104,14 +110,28 @@ bool MW::checkIfParamsChangedAndAskUser(AskForApplyMode mode)
     if (box.clickedButton() == dontApply) {
         qCDebug(lcWindow) << "dont apply";
         paramsChanged = false;
-        return false;
+        return ChangeAnswer::ContinueWithoutApplying;
     }
     if (box.clickedButton() == apply) {
         qCDebug(lcWindow) << "apply";
         on_apply_button_clicked();
-        return false;
+        return ChangeAnswer::Apply;
     }
     qCDebug(lcWindow) << "abort";
+    return ChangeAnswer::Abort;
+}
+
+bool MW::checkIfParamsChangedOrUnsavedAndAskUser()
+{
+    const ChangeAnswer changes = askToApplyChanges(AskApplyOrAbort);
+    if (changes == ChangeAnswer::Abort)
+        return true;
+    if (!checkIfParamsSavedAndAskUser())
+        return false;
+    // Abort goes back to where the user was before the first question: an edit left unapplied there
+    // is still an edit. (An Apply already queued cannot be taken back.)
+    if (changes == ChangeAnswer::ContinueWithoutApplying)
+        paramsChanged = true;
     return true;
 }
 

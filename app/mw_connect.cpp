@@ -158,7 +158,7 @@ void MW::on_disconnect_button_clicked()
 {
     if (!ui->disconnect_button->isEnabled()) // the shortcut comes here whatever the button's state
         return;
-    if (checkIfParamsChangedAndAskUser(AskApplyOrAbort) || checkIfParamsSavedAndAskUser())
+    if (checkIfParamsChangedOrUnsavedAndAskUser())
         return;
     stopStimulus();
     connection.command(Connection::TaskDisconnect, true);

@@ -106,7 +106,7 @@ void MW::workerTaskDone(int task)
 
 void MW::restartDevice(Connection::Task restartTask)
 {
-    if (checkIfParamsChangedAndAskUser(AskApplyOrAbort) || checkIfParamsSavedAndAskUser())
+    if (checkIfParamsChangedOrUnsavedAndAskUser())
         return;
     connectionStatusChanged(false, tr("Restarting device"));
     connection.command(restartTask, true);

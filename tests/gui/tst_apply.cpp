@@ -324,29 +324,31 @@ private slots:
         w->ui->applyGroup->setEnabled(true);
     }
 
-    // The prompt chain before closing the window or disconnecting: the change prompt first, the saved
-    // prompt after it, Abort or Escape in either keeps the window and the drive.
+    // The prompt chain before closing the window, disconnecting or restarting the drive: the change
+    // prompt first, the saved prompt after it, Abort or Escape in either keeps the window and the drive,
+    // and an edit keeps its change mark, also after "Continue without applying".
     void promptsBeforeCloseAndDisconnect_data()
     {
-        QTest::addColumn<bool>("disconnect");
+        QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("edited");
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<int>("boxes");
 
         const QString dontApply = QStringLiteral("Continue without applying");
-        for (const bool disconnect : {false, true}) {
-            const char* road = disconnect ? "disconnect" : "close";
-            QTest::addRow("%s: Abort the change prompt", road) << disconnect << true << QStringList{QStringLiteral("Abort")} << 1;
-            QTest::addRow("%s: Escape the change prompt", road) << disconnect << true << QStringList{ModalAnswerer::Escape} << 1;
+        for (const char* road : {"close", "disconnect", "restart"}) {
+            QTest::addRow("%s: Abort the change prompt", road) << road << true << QStringList{QStringLiteral("Abort")} << 1;
+            QTest::addRow("%s: Escape the change prompt", road) << road << true << QStringList{ModalAnswerer::Escape} << 1;
             QTest::addRow("%s: continue, Abort the saved prompt", road)
-                << disconnect << true << QStringList{dontApply, QStringLiteral("Abort")} << 2;
-            QTest::addRow("%s: only the saved prompt, Escape", road) << disconnect << false << QStringList{ModalAnswerer::Escape} << 1;
+                << road << true << QStringList{dontApply, QStringLiteral("Abort")} << 2;
+            QTest::addRow("%s: continue, Escape the saved prompt", road)
+                << road << true << QStringList{dontApply, ModalAnswerer::Escape} << 2;
+            QTest::addRow("%s: only the saved prompt, Escape", road) << road << false << QStringList{ModalAnswerer::Escape} << 1;
         }
     }
 
     void promptsBeforeCloseAndDisconnect()
     {
-        QFETCH(bool, disconnect);
+        QFETCH(QString, road);
         QFETCH(bool, edited);
         QFETCH(QStringList, answers);
         QFETCH(int, boxes);
@@ -357,8 +359,10 @@ private slots:
         w->show();
 
         ModalAnswerer answerer(answers);
-        if (disconnect)
+        if (road == QLatin1String("disconnect"))
             w->on_disconnect_button_clicked();
+        else if (road == QLatin1String("restart"))
+            w->on_restartDrive_clicked();
         else
             QVERIFY(!w->close());
         QCOMPARE(answerer.seen.size(), boxes);
@@ -374,6 +378,11 @@ private slots:
         QVERIFY(w->isVisible());
         QTest::qWait(300);
         QVERIFY(w->connection.isConnected());
+        QVERIFY(!w->paramsSaved);
+        QCOMPARE(w->paramsChanged, edited);
+        w->updateApplyButtonState();
+        QCOMPARE(w->ui->apply_button->text(), edited ? QStringLiteral("Apply settings (parameters changed)")
+                                                     : QStringLiteral("Apply settings [Alt+A]"));
         w->hide();
     }
 

@@ -215,6 +215,8 @@ private:
 
     // Pages and the help view (mw_pages.cpp).
     void setupHelpBrowser();
+    void reloadHelp();
+    void showSelectedPage(bool entering);
     void applyHelpZoom();
     QUrl helpPageBase() const;
 

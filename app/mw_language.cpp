@@ -52,7 +52,7 @@ void MW::on_languagedropdown_currentIndexChanged(int index)
         qCDebug(lcWindow) << "translation" << file << loaded;
         QCoreApplication::installTranslator(&translator);
     }
-    pageChanged(); // the help pages have addresses of their own per language
+    reloadHelp(); // the help pages have addresses of their own per language
 }
 
 // The welcome text carries a placeholder for the program version.

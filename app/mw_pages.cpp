@@ -49,6 +49,18 @@ void MW::setupHelpBrowser()
 
 void MW::pageChanged()
 {
+    showSelectedPage(true);
+}
+
+// The current page's help loaded again, after a failed or timed-out load or a language change. The
+// page is not entered anew, so its entry action does not run again.
+void MW::reloadHelp()
+{
+    showSelectedPage(false);
+}
+
+void MW::showSelectedPage(bool entering)
+{
     qCDebug(lcWindow) << "PageChanged called";
     for (int i = 0; i < ui->pageSelector->count(); ++i) {
         if (!ui->pageSelector->item(i)->isSelected())
@@ -66,9 +78,9 @@ void MW::pageChanged()
 
         // Entry actions: the Connect page lists the interfaces afresh; the Testing page offers to apply
         // edits first, so that test motions run with the settings the user sees.
-        if (i == 1)
+        if (entering && i == 1)
             populateConnectionPortList(false);
-        else if (i == 6)
+        else if (entering && i == 6)
             checkIfParamsChangedAndAskUser(AskApplyYesNo);
 
         const HelpChapter chapter = helpChapter(i);
@@ -94,7 +106,7 @@ void MW::helpLoadingTimeouted()
     if (++helpLoadFailures > 3)
         offlineHelp = true;
     ui->helpView->stop();
-    pageChanged();
+    reloadHelp();
 }
 
 void MW::helpViewLoadFinished(bool ok)

@@ -460,6 +460,28 @@ private slots:
         w->applyStateTimer->start();
     }
 
+    // Online help that fails is loaded again at once; that reload does not ask the Testing page's
+    // question a second time.
+    void testingAsksOnceWhileHelpFails()
+    {
+        resetToDrive();
+        w->offlineHelp = true;
+        w->ui->pageSelector->setCurrentRow(0);
+        w->offlineHelp = false;
+        w->helpLoadFailures = 0;
+        w->ui->KVP->setValue(w->ui->KVP->value() + 4);
+
+        ModalAnswerer answerer({QStringLiteral("&No"), QStringLiteral("&No")});
+        w->ui->pageSelector->setCurrentRow(6);
+        QTRY_VERIFY_WITH_TIMEOUT(w->helpLoadFailures >= 1, 10000);
+        QTest::qWait(300);
+        QCOMPARE(answerer.seen.size(), 1);
+        QVERIFY(w->areParamsChanged());
+
+        w->offlineHelp = true;
+        w->ui->pageSelector->setCurrentRow(0);
+    }
+
     // The wheel changes a spin box or combo box only while it has the keyboard focus, which a click
     // gives it; on every page and in the parameter override dialog.
     void wheelNeedsFocus_data()

@@ -101,6 +101,7 @@ private slots:
 
     // Connect page (mw_connect.cpp).
     void on_refreshCommPortList_clicked();
+    void on_communicationInterface_currentIndexChanged(int index);
     void on_communicationInterface_currentTextChanged(const QString& text);
     void on_loopConnectAttempt_toggled(bool checked);
     void on_connect_button_clicked();

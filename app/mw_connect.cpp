@@ -35,6 +35,9 @@ void MW::on_refreshCommPortList_clicked()
     ui->statusBar->showMessage(tr("Communication interface list updated"), 3000);
 }
 
+// Bound by name like the text form below; the choice itself is read when connecting.
+void MW::on_communicationInterface_currentIndexChanged(int) {}
+
 // Only the gateway entry has an address and a port to fill in.
 void MW::on_communicationInterface_currentTextChanged(const QString& text)
 {

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMetaMethod>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -361,6 +362,64 @@ private slots:
         QCOMPARE(w->isEnabled(), enabledAfter);
         QCOMPARE(int(w->cursor().shape()), cursor);
         QVERIFY(w->busyDialog->isHidden());
+    }
+
+    // The window's slots that the form binds by name, exactly these, each with a widget of that name
+    // that has the signal. Qt 6 names the text forms of the combo box signals currentTextChanged and
+    // textActivated.
+    void slotsBoundByName()
+    {
+        const QStringList expected = {
+            "on_languagedropdown_currentIndexChanged(int)",
+            "on_communicationInterface_currentIndexChanged(int)", "on_communicationInterface_currentTextChanged(QString)",
+            "on_refreshCommPortList_clicked()", "on_loopConnectAttempt_toggled(bool)",
+            "on_connect_button_clicked()", "on_disconnect_button_clicked()",
+            "on_apply_button_clicked()", "on_load_settings_from_file_clicked()", "on_save_settings_to_file_clicked()",
+            "on_MPC_editingFinished()", "on_MCC_editingFinished()", "on_MMC_editingFinished()",
+            "on_AXT_currentIndexChanged(int)", "on_CAL_valueChanged(int)", "on_CVL_valueChanged(int)",
+            "on_MT_currentIndexChanged(int)", "on_CRI_currentIndexChanged(int)", "on_CM_currentIndexChanged(int)",
+            "on_HME_currentIndexChanged(int)", "on_FB2D_currentIndexChanged(int)", "on_FBD_currentTextChanged(QString)",
+            "on_CEI_currentIndexChanged(int)", "on_HLL_editingFinished()", "on_HHL_editingFinished()",
+            "on_HLL_valueChanged(int)", "on_HHL_valueChanged(int)", "on_HSA_valueChanged(int)", "on_HMF_valueChanged(int)",
+            "on_FUV_valueChanged(double)", "on_NFF_valueChanged(double)", "on_LSF_textActivated(QString)",
+            "on_TRF1_activated(int)", "on_TRF2_activated(int)", "on_FCS_activated(int)", "on_HAP_stateChanged(int)",
+            "on_showAdvancedSettings_clicked()",
+            "on_ScopeCaptureNow_clicked()", "on_ScopeTriggerChoice_activated(int)", "on_TBT_valueChanged(int)",
+            "on_stimulusEnabled_stateChanged(int)", "on_stimulusTarget1_editingFinished()",
+            "on_stimulusDelay1_editingFinished()", "on_stimulusTarget2_editingFinished()",
+            "on_stimulusDelay2_editingFinished()", "on_stimulusTarget1_valueChanged(int)",
+            "on_stimulusTarget2_valueChanged(int)", "on_setAbs1_clicked()", "on_setInc1_clicked()", "on_setAbs2_clicked()",
+            "on_setInc2_clicked()", "on_setZero_clicked()",
+            "on_clear_faults_clicked()", "on_saveToFlash_clicked()", "on_actionRaw_parameters_triggered()",
+            "on_start_homing_clicked()", "on_abort_homing_clicked()", "on_restartDrive_clicked()",
+            "on_copyDeviceStateToClipboard_clicked()", "on_measureRLbutton_clicked()",
+            "on_AutodetectCommSensor_clicked()", "on_calibrateCAOoffset_clicked()",
+            "on_soft_enable_checkbox_clicked(bool)", "on_ignore_phys_disable_checkbox_clicked(bool)",
+            "on_restartToDFUMode_clicked()",
+        };
+        QCOMPARE(expected.size(), 65);
+
+        MW w(nullptr, true);
+        QStringList bound;
+        const QMetaObject* meta = w.metaObject();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod slot = meta->method(i);
+            if (slot.methodType() != QMetaMethod::Slot || !slot.name().startsWith("on_"))
+                continue;
+            const QString signature = QString::fromLatin1(slot.methodSignature());
+            bound << signature;
+            // on_<object>_<signal>(<arguments>): the object's name may hold underscores, the signal's not.
+            const QString call = signature.mid(3);
+            const qsizetype split = call.left(call.indexOf('(')).lastIndexOf('_');
+            const QObject* sender = w.findChild<QObject*>(call.left(split));
+            QVERIFY2(sender, qPrintable(signature));
+            const QByteArray signal = QMetaObject::normalizedSignature(call.mid(split + 1).toLatin1().constData());
+            QVERIFY2(sender->metaObject()->indexOfSignal(signal.constData()) >= 0, qPrintable(signature));
+        }
+        bound.sort();
+        QStringList sortedExpected = expected;
+        sortedExpected.sort();
+        QCOMPARE(bound, sortedExpected);
     }
 
     void workerSignalsReachTheirWidgets()

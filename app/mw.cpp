@@ -3,6 +3,7 @@
 
 #include "makersite.h"
 #include "makersitelinks.h"
+#include "pageside.h"
 #include "tracecategories.h"
 
 #include "ui_ZTSpecialFWDialog.h"
@@ -47,6 +48,9 @@ MW::MW(QWidget* parent, bool developerMode)
 
     hideAll({ui->offlineHelpNotification, ui->stimuluspresets, ui->CSDracc, ui->CSDl, ui->CSD, ui->AD,
              ui->ADl, ui->FUVwarning});
+    fitPageSideToScreen(ui->pages);
+    // The offline help notice wraps rather than hold the help side as wide as its text.
+    ui->offlineHelpNotification->setWordWrap(true);
 
     if (developerMode)
         connection.developerMode = true;
@@ -99,8 +103,9 @@ MW::MW(QWidget* parent, bool developerMode)
     for (int row = 0; row < ui->pageSelector->count(); ++row)
         ui->pageSelector->item(row)->setSizeHint(QSize(79, 96));
 
-    ui->splitter->setStretchFactor(0, 0);
-    ui->splitter->setStretchFactor(1, 1);
+    // A wider window widens the pages as much as the help beside them.
+    ui->splitter->setStretchFactor(0, 1);
+    ui->splitter->setStretchFactor(1, 2);
 
     errorDialog = new QErrorMessage(this);
     errorDialog->setMinimumSize(460, 340);

@@ -53,6 +53,7 @@ class MW : public QMainWindow
     Q_OBJECT
 
     friend class MainWindowTest;
+    friend class ScreenFitTest;
     friend class ConnectPageTest;
     friend class PlotPageTest;
     friend class UnitsVisibilityTest;

@@ -13,7 +13,7 @@ XvfbServer::~XvfbServer()
     stop();
 }
 
-bool XvfbServer::start(QString* error)
+bool XvfbServer::start(QString* error, QSize screenSize)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) {
@@ -23,8 +23,8 @@ bool XvfbServer::start(QString* error)
     // The server ends with the test, also when the test is killed.
     server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     // -displayfd: the server picks a free display and writes its number once it takes clients.
-    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1400x900x24", "-fbdir", fbdir.path(), "-nolisten",
-                        "tcp", "-br"});
+    const QString screen = QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height());
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", screen, "-fbdir", fbdir.path(), "-nolisten", "tcp", "-br"});
     if (!server.waitForStarted()) {
         *error = QStringLiteral("Xvfb did not start: ") + server.errorString();
         return false;

@@ -12,8 +12,9 @@ class XvfbServer
 public:
     ~XvfbServer();
 
-    // Starts the server (1400 x 900, 24 bits) and waits until it takes clients; false with a reason.
-    bool start(QString* error);
+    // Starts the server (a screen of the given size, 24 bits) and waits until it takes clients; false
+    // with a reason.
+    bool start(QString* error, QSize screenSize = QSize(1400, 900));
     void stop();
     // ":<n>", for the DISPLAY variable of the programs shown on it.
     QString display() const { return displayName; }

@@ -201,7 +201,7 @@ void MW::on_save_settings_to_file_clicked()
         return;
     fileDialogFolder = folderOf(fileName);
     setParams();
-    connection.setParams(guiParams);
+    connection.setParams(valuesToWrite(guiParams, driveValues));
     connection.setSettingsFileName(fileName);
     connection.command(Connection::TaskSaveSettingsFile, true);
 }

@@ -596,6 +596,9 @@ private slots:
         QVERIFY(asked[0].start.endsWith(QLatin1String("/settings.drc")));
         QCOMPARE(w->fileDialogFolder, files.path());
         QCOMPARE(fileValue(*w, path, "KVP"), double(edited));
+        // A packed word its widgets cannot show goes into the file as the drive holds it.
+        QVERIFY(param(*w, "NOTCHFILT").value != driveSet.getParam(QStringLiteral("NOTCHFILT")).value);
+        QCOMPARE(fileValue(*w, path, "NOTCHFILT"), driveSet.getParam(QStringLiteral("NOTCHFILT")).value);
         QVERIFY(w->areParamsChanged());
         QVERIFY(w->paramsSaved);
 

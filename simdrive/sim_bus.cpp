@@ -7,14 +7,17 @@
 
 namespace {
 
-bool touchesAddress(const std::vector<SimItem> &items, int address)
+// Whether the items set, write or name as return value the parameter at address; target is the
+// address that the node's last address item set, where value items before any address item go.
+bool touchesAddress(const std::vector<SimItem> &items, int address, int target)
 {
-    int target = -1;
     for (const SimItem &item : items) {
         if (item.type == JB_ITEM_SETADDR) {
             target = item.value;
             if (target == address)
                 return true;
+        } else if (target == address) {
+            return true;
         } else if (target == JBP_REPLY_PARAM_ADDR && (item.value & JBP_ADDRESS_MASK) == address) {
             return true;
         }
@@ -139,7 +142,7 @@ SimNode *SimBus::nodeAnsweringAt(uint8_t address)
     return nullptr;
 }
 
-SimFault *SimBus::matchFault(const SimPacket &request)
+SimFault *SimBus::matchFault(const SimPacket &request, int writeTarget)
 {
     std::vector<SimItem> items;
     if (request.id == JBCMD_INSTANT_CMD)
@@ -150,7 +153,7 @@ SimFault *SimBus::matchFault(const SimPacket &request)
             continue;
         if (fault.node >= 0 && fault.node != request.address)
             continue;
-        if (fault.paramAddress >= 0 && !touchesAddress(items, fault.paramAddress))
+        if (fault.paramAddress >= 0 && !touchesAddress(items, fault.paramAddress, writeTarget))
             continue;
         const int seen = ++faultSeen_[i];
         if (fault.nth > 0 && seen != fault.nth)
@@ -173,7 +176,7 @@ void SimBus::handleRequest(const SimPacket &request, const std::vector<uint8_t> 
     trace.id = request.id;
     trace.request = raw;
 
-    const SimFault *fault = matchFault(request);
+    const SimFault *fault = matchFault(request, node->writeTarget());
     if (fault)
         trace.fault = fault->kind;
     SimPacket reply;

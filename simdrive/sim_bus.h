@@ -61,7 +61,7 @@ private:
                        std::vector<SimOutput> &outputs);
     // The node that answers at a bus address now (a restart may have moved it), or nullptr.
     SimNode *nodeAnsweringAt(uint8_t address);
-    SimFault *matchFault(const SimPacket &request);
+    SimFault *matchFault(const SimPacket &request, int writeTarget);
     int64_t nowLocked() const;
 
     mutable std::mutex mutex_;

@@ -16,7 +16,8 @@ enum class SimFaultKind {
 struct SimFault {
     SimFaultKind kind = SimFaultKind::Silence;
     int node = -1;          // node address the rule applies to; -1 any node
-    int paramAddress = -1;  // only requests that address this parameter (set or returned); -1 any
+    int paramAddress = -1;  // only requests that address this parameter (set, written by a value item
+                            // through the address an earlier request set, or returned); -1 any
     int nth = 0;            // only the n-th matching request after the rule was added; 0 every one
     int times = 1;          // how many exchanges the rule spoils; -1 without end
     int delayMs = 0;        // Late

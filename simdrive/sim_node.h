@@ -21,6 +21,8 @@ public:
     uint8_t address() const { return address_; }
     // The address it answers at now (-1: none), which a restart may change.
     int busAddress() const { return busAddress_; }
+    // The address the last address item set (-1: none yet); value items of later requests go there.
+    int writeTarget() const { return writeTarget_; }
     const SimProfile &profile() const { return profile_; }
     SimRegisterFile &registers() { return registers_; }
     const SimRegisterFile &registers() const { return registers_; }

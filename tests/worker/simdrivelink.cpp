@@ -77,6 +77,11 @@ void SimDriveLink::silence(int node, int addr, int times, int nth)
     bus.addFault(fault);
 }
 
+void SimDriveLink::addFault(const SimFault &fault)
+{
+    bus.addFault(fault);
+}
+
 void SimDriveLink::delayReplies(int node, int delayMs)
 {
     SimFault fault;

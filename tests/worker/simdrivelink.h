@@ -1,15 +1,20 @@
 #pragma once
 
 #include "sim_bus.h"
+#include "sim_faults.h"
 #include "sim_profiles.h"
 #include "sim_tcp.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+
+// Fault kinds as test data.
+Q_DECLARE_METATYPE(SimFaultKind)
 
 // A simulated bus served over TCP on 127.0.0.1, with the set-up and log questions the worker's
 // tests ask of it.
@@ -29,6 +34,8 @@ public:
     // The next `times` requests (-1: all) to the node that touch addr (-1: any) go unanswered;
     // with nth, only the nth such request from now on.
     void silence(int node, int addr, int times, int nth = 0);
+    // Any other fault rule.
+    void addFault(const SimFault &fault);
     // Every reply of the node leaves delayMs late.
     void delayReplies(int node, int delayMs);
 

@@ -37,12 +37,18 @@ public:
                                            const QList<Capability> &capabilities);
 
     // Settings file (".drc"): each returns an empty text on success, otherwise the message to
-    // show; a load from another device type succeeds with a text beginning "Warning: ".
+    // show; a load from another device type succeeds with a text beginning "Warning: ". A load
+    // refuses a file larger than maxSettingsFileBytes, an entry whose address, scaling, offset or
+    // read-only flag differs from the set's record of that name (the set holds the program's
+    // catalogue; files the program writes always agree with it) and a number that is not finite.
+    // With keepLimits (a drive is connected) the records keep their minimum and maximum, which are
+    // the drive's, and take only the file's value.
     QString saveToFile(const QString &fileName, const QString &deviceModelName,
                        const QList<Capability> &capabilities) const;
     // Every entry, for a save before any drive has been identified.
     QString saveAllToFile(const QString &fileName) const;
-    QString loadFromFile(const QString &fileName);
+    QString loadFromFile(const QString &fileName, bool keepLimits = false);
+    static constexpr qint64 maxSettingsFileBytes = 1024 * 1024;
 
     // Listings for people: plain text and an HTML table in set order, and a wiki table of the
     // widget-bound records sorted by address.

@@ -5,10 +5,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -94,7 +96,7 @@ FileEntry readEntry(const QSettings &ini)
 }
 
 // The record as loaded: what the file carries, over what the set holds.
-SingleParam mergedRecord(SingleParam record, const FileEntry &e)
+SingleParam mergedRecord(SingleParam record, const FileEntry &e, bool keepLimits)
 {
     record.name = e.name;
     record.addr = e.addr.value_or(record.addr);
@@ -102,9 +104,36 @@ SingleParam mergedRecord(SingleParam record, const FileEntry &e)
     record.offset = e.offset.value_or(record.offset);
     record.readonly = e.readonly.value_or(record.readonly);
     record.value = e.value.value_or(record.value);
-    record.min = e.min.value_or(record.min);
-    record.max = e.max.value_or(record.max);
+    if (!keepLimits) {
+        record.min = e.min.value_or(record.min);
+        record.max = e.max.value_or(record.max);
+    }
     return record;
+}
+
+// A file decides values and, offline, limits; never where a value goes or how it is scaled. An entry
+// that would send its value to another address (the device command register, say), scale it by 0 or
+// write a read-only parameter marks a damaged or forged file. Numbers compare as the file writes
+// them.
+bool agreesWithRecord(const FileEntry &e, const SingleParam &record)
+{
+    const auto sameNumber = [](const std::optional<double> &file, double own) {
+        return !file || *file == own || fileNumber(*file) == fileNumber(own);
+    };
+    return (!e.addr || *e.addr == record.addr) && sameNumber(e.scaling, record.scaling)
+           && sameNumber(e.offset, record.offset) && (!e.readonly || *e.readonly == record.readonly);
+}
+
+bool holdsFiniteNumbers(const FileEntry &e)
+{
+    const auto finite = [](const std::optional<double> &v) { return !v || std::isfinite(*v); };
+    return finite(e.value) && finite(e.min) && finite(e.max) && finite(e.scaling) && finite(e.offset);
+}
+
+QString readErrorText(const QString &fileName, const QString &note)
+{
+    return QCoreApplication::translate("settingsfile", "Error reading settings from file ")
+           + fileName.toHtmlEscaped() + QLatin1Char('.') + note;
 }
 
 bool describesWritingDevice(const QString &name)
@@ -168,11 +197,12 @@ QString Parameters::saveAllToFile(const QString &fileName) const
     return writeSettingsFile(fileName, params);
 }
 
-QString Parameters::loadFromFile(const QString &fileName)
+QString Parameters::loadFromFile(const QString &fileName, bool keepLimits)
 {
-    if (!holdsOnlyPlainValues(fileName))
-        return QCoreApplication::translate("settingsfile", "Error reading settings from file ")
-               + fileName.toHtmlEscaped() + QLatin1Char('.');
+    // The program writes about 30 KB; a file far beyond that is not one of its settings files, and
+    // parsing it would hold the caller (and its lock on the set) for seconds.
+    if (QFileInfo(fileName).size() > maxSettingsFileBytes || !holdsOnlyPlainValues(fileName))
+        return readErrorText(fileName, QString());
 
     QSettings ini(fileName, QSettings::IniFormat);
     const int drcVersion = ini.value(QStringLiteral("Header/DRCVersion")).toInt();
@@ -209,13 +239,15 @@ QString Parameters::loadFromFile(const QString &fileName)
             if (current.name != e.name)
                 continue;
             known = true;
+            if (!agreesWithRecord(e, current) || !holdsFiniteNumbers(e))
+                return readErrorText(fileName, note);
             if (e.name == QLatin1String("HWTYPE")) {
                 // The connected device's type stays; a file from another type is only noted.
                 const double fileType = e.value.value_or(current.value);
                 if (current.value != 0 && fileType != current.value)
                     otherDeviceType = {truncateToInt32(fileType), truncateToInt32(current.value)};
             } else {
-                loaded[j] = mergedRecord(current, e);
+                loaded[j] = mergedRecord(current, e, keepLimits);
             }
         }
         if (!known)
@@ -229,8 +261,7 @@ QString Parameters::loadFromFile(const QString &fileName)
     ini.endArray();
 
     if (ini.status() != QSettings::NoError)
-        return QCoreApplication::translate("settingsfile", "Error reading settings from file ")
-               + fileName.toHtmlEscaped() + QLatin1Char('.') + note;
+        return readErrorText(fileName, note);
 
     params = loaded;
 

@@ -102,6 +102,10 @@ private slots:
     void load_data();
     void load();
     void missingKeysKeepSetValues();
+    void refusedEntries_data();
+    void refusedEntries();
+    void oversizedFile();
+    void connectedLoadKeepsLimits();
     void shorterFileLeavesNoStaleEntries();
     void failedSaveKeepsOldFile();
 
@@ -289,18 +293,14 @@ void TestSettingsFile::missingKeysKeepSetValues()
     // Only the name and the value: scaling, offset, address and read-only flag stay.
     const QString file = path("sparse.drc");
     writeAll(file, "[Header]\nDRCVersion=110\n[BVT3Params]\n1\\name=TRA2\n1\\value=3.5\n"
-                   "2\\name=FOC\n2\\scaling=oops\n2\\readonly=\n3\\name=CAPS1\n3\\readonly=YES\n"
-                   "size=3\n");
+                   "2\\name=CAPS1\n2\\readonly=YES\nsize=2\n");
     Parameters set;
     SingleParam tra2 = entry(427, "TRA2", 1, false);
     tra2.scaling = 10.24;
     tra2.offset = -1;
     tra2.min = -100;
     set.addParameter(tra2);
-    SingleParam foc = entry(421, "FOC", 2, true);
-    foc.scaling = 50.0 / 3;
-    set.addParameter(foc);
-    set.addParameter(entry(6006, "CAPS1", 0, false, "NO_DEVICE"));
+    set.addParameter(entry(6006, "CAPS1", 0, true, "NO_DEVICE"));
 
     QCOMPARE(set.loadFromFile(file), QString());
     const SingleParam t = set.getParam("TRA2");
@@ -310,12 +310,87 @@ void TestSettingsFile::missingKeysKeepSetValues()
     QCOMPARE(t.addr, 427);
     QCOMPARE(t.readonly, false);
     QCOMPARE(t.min, -100.0);
-    // Keys that are there but hold no number or flag read as 0 and false.
-    const SingleParam f = set.getParam("FOC");
-    QCOMPARE(f.scaling, 0.0);
-    QCOMPARE(f.readonly, false);
-    QCOMPARE(f.value, 2.0);
+    // Any text but "", "0" and "false" reads as true.
     QCOMPARE(set.getParam("CAPS1").readonly, true);
+}
+
+void TestSettingsFile::refusedEntries_data()
+{
+    QTest::addColumn<QByteArray>("entries"); // the parameter array without its size
+    QTest::addColumn<bool>("loaded");
+
+    // What decides where a value goes and how it is scaled is the program's, never the file's.
+    QTest::newRow("scaling 0") << QByteArray("1\\name=MMC\n1\\scaling=0\n1\\value=2\n") << false;
+    QTest::newRow("scaling that is no number") << QByteArray("1\\name=MMC\n1\\scaling=oops\n") << false;
+    QTest::newRow("the device command register as address")
+        << QByteArray("1\\name=KVP\n1\\addr=554\n1\\value=1\n") << false;
+    QTest::newRow("another offset") << QByteArray("1\\name=CM\n1\\offset=0\n1\\value=1\n") << false;
+    QTest::newRow("a read-only parameter made writable")
+        << QByteArray("1\\name=HWSERIAL\n1\\readonly=false\n1\\value=1\n") << false;
+    QTest::newRow("a writable parameter made read-only") << QByteArray("1\\name=KVP\n1\\readonly=YES\n") << false;
+    QTest::newRow("value nan") << QByteArray("1\\name=KVP\n1\\value=nan\n") << false;
+    QTest::newRow("value inf") << QByteArray("1\\name=KVP\n1\\value=inf\n") << false;
+    QTest::newRow("value 1e400") << QByteArray("1\\name=KVP\n1\\value=1e400\n") << false;
+    QTest::newRow("maximum -inf") << QByteArray("1\\name=KVP\n1\\max=-inf\n") << false;
+    QTest::newRow("a bad entry after a good one")
+        << QByteArray("1\\name=KVP\n1\\value=5\n2\\name=MMC\n2\\scaling=0\n") << false;
+    // The same fields in other spellings are the same fields.
+    QTest::newRow("the catalogue's fields, spelt otherwise")
+        << QByteArray("1\\name=MMC\n1\\addr=411\n1\\scaling=1000.0\n1\\offset=-0\n1\\readonly=FALSE\n"
+                      "1\\value=2\n1\\max=1e+15\n")
+        << true;
+}
+
+// A damaged or forged entry fails the load with the read error and leaves the set as it was.
+void TestSettingsFile::refusedEntries()
+{
+    QFETCH(QByteArray, entries);
+    QFETCH(bool, loaded);
+    const QString file = dir.filePath(QString("refused-%1.drc").arg(QTest::currentDataTag()));
+    writeAll(file, "[Header]\nDRCVersion=110\n[BVT3Params]\n" + entries
+                       + "size=" + QByteArray::number(entries.count("\\name=")) + "\n");
+    Parameters set = pexaProSet();
+    const Parameters before = set;
+
+    QCOMPARE(set.loadFromFile(file), loaded ? QString() : "Error reading settings from file " + file + ".");
+    if (loaded) {
+        QCOMPARE(set.getParam("MMC").value, 2.0);
+        return;
+    }
+    // Every field a file carries as it was: the set writes the same file.
+    QCOMPARE(set.saveAllToFile(path("after.drc")), QString());
+    QCOMPARE(before.saveAllToFile(path("before.drc")), QString());
+    QCOMPARE(readAll(path("after.drc")), readAll(path("before.drc")));
+}
+
+// A file far larger than any the program writes is refused before it is read.
+void TestSettingsFile::oversizedFile()
+{
+    const QString file = path("huge.drc");
+    QByteArray text = "[Header]\nDRCVersion=110\n[BVT3Params]\n1\\name=KVP\n1\\value=5\nsize=1\n[Padding]\n";
+    while (text.size() <= Parameters::maxSettingsFileBytes)
+        text += "x" + QByteArray::number(text.size()) + "=1\n";
+    writeAll(file, text);
+    Parameters set = pexaProSet();
+    QCOMPARE(set.loadFromFile(file), "Error reading settings from file " + file + ".");
+    QCOMPARE(set.getParam("KVP").value, 0.0001);
+}
+
+// While a drive is connected its limits stay and only the values are taken; offline the file's
+// limits are taken too.
+void TestSettingsFile::connectedLoadKeepsLimits()
+{
+    const QString file = path("limits.drc");
+    writeAll(file, "[Header]\nDRCVersion=110\n[BVT3Params]\n1\\name=KVP\n1\\value=200000\n1\\min=-5\n"
+                   "1\\max=99999999\nsize=1\n");
+    for (bool connected : {true, false}) {
+        Parameters set = pexaProSet();
+        QCOMPARE(set.loadFromFile(file, connected), QString());
+        const SingleParam kvp = set.getParam("KVP");
+        QCOMPARE(kvp.value, 200000.0);
+        QCOMPARE(kvp.min, connected ? 0.0 : -5.0);
+        QCOMPARE(kvp.max, connected ? 100000.0 : 99999999.0);
+    }
 }
 
 void TestSettingsFile::shorterFileLeavesNoStaleEntries()

@@ -2,6 +2,7 @@
 // a real X server (Xvfb), the simulated drive as its own program behind its TCP/IP gateway on
 // 127.0.0.1 with wire-time emulation at 460800 baud. The steps run in order on one window and one
 // drive; each checks what the window shows and what the drive received (its traffic log).
+#include "eventloopwait.h"
 #include "filedialoganswerer.h"
 #include "firmwarebuilder.h"
 #include "guitest.h"
@@ -226,10 +227,11 @@ private:
             *clicked = steadyNowUs();
         CHECKED(click(find<QPushButton>("connect_button")));
         QCOMPARE(find<QPushButton>("connect_button")->text(), QString("Searching devices..."));
-        QTRY_VERIFY_WITH_TIMEOUT(nodes.seen, 20000);
+        QVERIFY(waitUntil([&] { return nodes.seen.has_value(); }, 20000));
         QCOMPARE(nodes.seen->title, QString("Connect device"));
         QVERIFY2(nodes.seen->items.filter(nodeText).size() == 1, qPrintable(nodes.seen->items.join('\n')));
-        QTRY_COMPARE_WITH_TIMEOUT(connectionStatus(), QString("Connected"), 20000);
+        QVERIFY2(waitUntil([&] { return connectionStatus() == QLatin1String("Connected"); }, 20000),
+                 qPrintable(connectionStatus()));
     }
 
     // Whether the drive accepted value at address since timeUs.
@@ -380,8 +382,7 @@ private slots:
         qint64 chosen = 0;
         CHECKED(connectToNode("PEXA", &clicked, &chosen));
         auto* kvp = find<QSpinBox>("KVP");
-        QVERIFY(QTest::qWaitFor([&] { return !find<QLabel>("HWMODEL")->text().isEmpty() && kvp->value() == 2000; },
-                                20000));
+        QVERIFY(waitUntil([&] { return !find<QLabel>("HWMODEL")->text().isEmpty() && kvp->value() == 2000; }, 20000));
         const qint64 filled = steadyNowUs();
         phases.append({QStringLiteral("connect (click to filled window)"), clicked, filled});
         phases.append({QStringLiteral("  of it, bus scan (click to node list)"), clicked, chosen});
@@ -527,7 +528,7 @@ private slots:
         const QString drawn = QStringLiteral("!!window.jQuery && $('.plots > div').length == 2 && $('.plots > div')"
                                              ".toArray().every(function(e) { var p = $(e).data('plot');"
                                              " return p && p.getData()[0].data.length == 1024; })");
-        QVERIFY(QTest::qWaitFor([&] { return GuiTest::evaluate(view->page(), drawn).toBool(); }, 30000));
+        QVERIFY(waitForScript(view->page(), drawn, 30000));
         const qint64 plotted = steadyNowUs();
         phases.append({QStringLiteral("capture (click to the plot drawn)"), clicked, plotted});
         // The download begins where the worker points the drive's return value at the sample data.

@@ -48,7 +48,7 @@ QString linesFor(unsigned bits, const ErrorLine (&lines)[N])
 } // namespace
 
 QString busErrorReportText(int busStatus, int deviceErrors, const SingleParam *param,
-                           const QString &troubleshootingPage)
+                           const std::function<QString()> &troubleshootingPage)
 {
     if (unsigned(busStatus) <= JB_OK && deviceErrors == 0)
         return {};
@@ -59,7 +59,7 @@ QString busErrorReportText(int busStatus, int deviceErrors, const SingleParam *p
     QString report;
     if (!hostErrors.isEmpty())
         report = QCoreApplication::translate("Connection", "Communication error flags: <br>") + hostErrors
-                 + QCoreApplication::translate("Connection", "<br>Disconnected. See troubleshooting at <a href=\"%1\">%1</a>").arg(troubleshootingPage);
+                 + QCoreApplication::translate("Connection", "<br>Disconnected. See troubleshooting at <a href=\"%1\">%1</a>").arg(troubleshootingPage());
     else
         report = QCoreApplication::translate("Connection", "Communication error, disconnected.");
     if (!deviceErrorText.isEmpty())

@@ -220,6 +220,8 @@ protected:
     // The error report of the bus calls since the last report; empty when nothing failed.
     QString stringifyJBBusErrors(const SingleParam* param = nullptr);
     QString stringifyJBBusErrors(int addr, int value);
+    // Address of the maker's connection troubleshooting page, which error reports link to.
+    static QString troubleshootingPage();
 
     // Waits ms milliseconds, or less when the worker is asked to quit; false once quitting.
     bool pause(int ms);

@@ -109,12 +109,16 @@ int Connection::attemntReadingParameter(int addr, int defaultValue, bool &ok)
     return defaultValue;
 }
 
+QString Connection::troubleshootingPage()
+{
+    return makerWebPage(QStringLiteral("/wiki/Device_connection_troubleshooting"));
+}
+
 QString Connection::stringifyJBBusErrors(const SingleParam *param)
 {
     QString report;
     if (connected) {
-        report = busErrorReportText(busStatus, deviceErrors, param,
-                                    makerWebPage(QStringLiteral("/wiki/Device_connection_troubleshooting")));
+        report = busErrorReportText(busStatus, deviceErrors, param, troubleshootingPage);
         if (!report.isEmpty()) {
             // Every reported error ends the connection.
             errorsReported = true;

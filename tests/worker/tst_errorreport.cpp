@@ -1,3 +1,4 @@
+#include "buserrorreport.h"
 #include "makersite.h"
 #include "workerprobe.h"
 #include "workertest.h"
@@ -77,4 +78,17 @@ void WorkerTest::errorReport()
     // Every report ends the connection and keeps the worker checking the drive's errors.
     QCOMPARE(worker.tasks, expected.isEmpty() ? QList<Connection::Task>() : QList{Connection::TaskDisconnect});
     QCOMPARE(worker.errorsReported, !expected.isEmpty());
+
+    // The troubleshooting address comes from the program's settings: looked up once per report,
+    // and only for a report that lists failed bus calls.
+    if (connected) {
+        int lookups = 0;
+        const QString text = busErrorReportText(busStatus, deviceErrors, parameter == "CM" ? &cm : nullptr, [&] {
+            ++lookups;
+            return makerWebPage(QStringLiteral("/wiki/Device_connection_troubleshooting"));
+        });
+        QCOMPARE(lookups, expected.contains(troubleshooting()) ? 1 : 0);
+        if (parameter != "address")
+            QCOMPARE(text, expected);
+    }
 }

@@ -252,10 +252,17 @@ void Connection::run()
             emit taskDone(taken);
 
         {
+            // An armed recording due to end before the next idle poll is asked about when it ends,
+            // by the poll queued then; a drive that takes longer is found by the idle polls.
+            QDeadlineTimer wake(idleWaitMs);
+            if (captureArmed && captureDue < wake)
+                wake = captureDue;
             QMutexLocker locker(&taskMutex);
             if (tasks.isEmpty() && !quitting())
-                taskCondition.wait(&taskMutex, idleWaitMs);
+                taskCondition.wait(&taskMutex, wake);
         }
+        if (captureDue.hasExpired())
+            captureDue = QDeadlineTimer(QDeadlineTimer::Forever);
         connectionUpdate();
     }
 }

@@ -10,6 +10,7 @@
 
 #include "jarnbus.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMutex>
 #include <QRecursiveMutex>
@@ -356,6 +357,11 @@ protected:
 
     // A scope capture has been armed and its end not yet seen.
     bool captureArmed = false;
+    // Length of the recording the last set-up asked for, and when the armed recording is due to end
+    // (never for a trigger that waits for an event): the worker asks the drive then instead of at
+    // its next idle poll.
+    double setUpRecordingSeconds = 0.0;
+    QDeadlineTimer captureDue{QDeadlineTimer::Forever};
 
     // Scope capture. The settings are guarded by the task lock; captureOnApply and scopeTrigger
     // are also read by the write of all parameters, which runs without it.

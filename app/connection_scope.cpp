@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -116,14 +117,18 @@ void Connection::startCaptureTask()
 void Connection::initScope(bool noArm)
 {
     int mask = 0;
+    int channels = 0;
     {
         QMutexLocker locker(&captureMutex);
         for (const CaptureData &c : std::as_const(captureList))
-            if (c.selected)
+            if (c.selected) {
                 mask |= c.channelMask;
+                ++channels;
+            }
     }
     const int divider = scopeDividerForRate(scopeBaseRate, scopeSampleRate);
     qCDebug(lcWorker) << "Samplerate value" << divider;
+    setUpRecordingSeconds = scopeRecordingSeconds(scopeBaseRate, divider, channels, scopeSampleCount);
 
     std::vector<QueuedWrite> writes;
     if (deviceHasCapability(CapScopeArmParameter))
@@ -145,6 +150,10 @@ void Connection::startWaitingScopeTrigger()
         writes.push_back({JBP_SCOPE_STATE, 1});
     busStatus |= writeTransaction(busHandle, taskNodeAddress, writes);
     captureArmed = true;
+    // Trigger 1 starts the recording at once, so its end is known; the other triggers wait for an
+    // event, and the idle poll finds their end.
+    captureDue = scopeTrigger == 1 ? QDeadlineTimer(qint64(std::ceil(setUpRecordingSeconds * 1000.0)))
+                                   : QDeadlineTimer(QDeadlineTimer::Forever);
     // "Capture on Apply" arms once, at the first write of all parameters after its set-up.
     captureOnApply = false;
 }

@@ -24,6 +24,14 @@ double scopeSamplePeriod(double baseRate, int divider)
     return (double(divider) + 1.0) / baseRate;
 }
 
+double scopeRecordingSeconds(double baseRate, int divider, int channels, int sampleCount)
+{
+    if (channels <= 0)
+        return 0.0;
+    const int rounds = (sampleCount + channels - 1) / channels;
+    return rounds * scopeSamplePeriod(baseRate, divider);
+}
+
 int scopeTriggerUIvsHW(int value, bool toHW)
 {
     if (toHW)

@@ -15,6 +15,10 @@ int scopeRateForDivider(double baseRate, unsigned divider, bool hasArmParameter)
 // Seconds between two samples of one signal.
 double scopeSamplePeriod(double baseRate, int divider);
 
+// Seconds a recording of sampleCount samples, interleaved over channels signals, lasts from its
+// trigger; 0 without a signal.
+double scopeRecordingSeconds(double baseRate, int divider, int channels, int sampleCount);
+
 // The trigger value: towards the drive, anything below 1 becomes 1 ("trigger at once"); towards
 // the window, anything below 2 becomes 0 ("Capture instantly").
 int scopeTriggerUIvsHW(int value, bool toHW);

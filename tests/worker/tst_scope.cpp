@@ -10,9 +10,11 @@
 #include "workerprobe.h"
 #include "workertest.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <climits>
 
@@ -353,6 +355,38 @@ void WorkerTest::downloadCapture()
     for (auto t = start + 1; t != log.cend() && t->items.front().type == JB_ITEM_VALUE24; ++t)
         blocks << int(t->items.size());
     QCOMPARE(blocks, QList<int>(68, 30) << 8);
+}
+
+// A recording that starts at once is asked about when it is due to end (2048 samples of one signal
+// every second period of the 20000 Hz base rate: 204.8 ms), not at the next idle poll after it.
+void WorkerTest::captureEndAskedWhenDue()
+{
+    SimDriveLink drive;
+    drive.addNode(1, "pexa");
+    Connection worker;
+    WorkerEvents events(worker);
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> waiting = -1;
+    std::atomic<qint64> downloading = -1;
+    // Taken on the worker's thread, as the worker reaches each step.
+    QObject::connect(&worker, &Connection::updateCaptureButtonText, &worker, [&](QString text) {
+        if (text == "Scope waiting..")
+            waiting = clock.elapsed();
+        else if (text == "Downloading..")
+            downloading = clock.elapsed();
+    }, Qt::DirectConnection);
+    int plots = 0;
+    QObject::connect(&worker, &Connection::plotReady, &events, [&] { ++plots; });
+    worker.connectDevice(drive.portName(), 1);
+    QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
+
+    worker.setupCapture(10000.0, 0, flagsAt({3}), 0.0);
+    worker.command(Connection::TaskStartCapture, true);
+    QTRY_COMPARE_WITH_TIMEOUT(plots, 1, 10000);
+    const qint64 recordingMs = 205;
+    const qint64 took = downloading - waiting;
+    QVERIFY2(took >= recordingMs - 5 && took < recordingMs + 100, qPrintable(QString::number(took)));
 }
 
 void WorkerTest::downloadWithoutChannels()

@@ -107,6 +107,7 @@ private slots:
     void captureOnApply();
     void downloadCapture_data();
     void downloadCapture();
+    void captureEndAskedWhenDue();
     void downloadWithoutChannels();
     void setupDuringDownload();
 

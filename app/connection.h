@@ -217,6 +217,8 @@ protected:
     void setParameter(short addr, int value, bool ignoreErrors);
     void checkJBErrors();
     int attemntReadingParameter(int addr, int defaultValue, bool& ok);
+    // Whether a bus call since busStatus was last cleared failed.
+    bool exchangeFailed() const;
 
     // The error report of the bus calls since the last report; empty when nothing failed.
     QString stringifyJBBusErrors(const SingleParam* param = nullptr);
@@ -239,6 +241,7 @@ protected:
     int setDeviceSpecificVariables(int hardwareType);
     bool isPexaPro() const;
     bool checkFWversion();
+    bool identificationFailed();
     void updateDeviceCapabilities();
     void restartToDFUMode();
 

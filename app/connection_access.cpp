@@ -76,20 +76,31 @@ void Connection::checkJBErrors()
     busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
 }
 
-// Reads a parameter that the drive may lack without leaving an error behind.
+// Reads a parameter that the drive may lack without leaving an error behind. Only the drive's
+// answer that the parameter does not exist (its error bits) makes it absent; an exchange that
+// failed is a communication failure, kept in busStatus for the report, and not taken as an answer.
 int Connection::attemntReadingParameter(int addr, int defaultValue, bool &ok)
 {
     const int statusBefore = busStatus;
+    busStatus = 0;
     int faultsBefore = 0;
     readParameters(JBP_FAULT_BITS, faultsBefore);
     setParameter(JBP_CUMULATIVE_STATUS, 0, false);
 
     int value = 0;
-    jbRead1Parameter(busHandle, uint8_t(taskNodeAddress), int16_t(addr), &value);
+    busStatus |= jbRead1Parameter(busHandle, uint8_t(taskNodeAddress), int16_t(addr), &value);
 
     int errorBits = 0;
     readParameters(JBP_CUMULATIVE_STATUS, errorBits);
     setParameter(JBP_CUMULATIVE_STATUS, 0, false);
+
+    if (exchangeFailed()) {
+        qCDebug(lcWorker) << "Reading parameter failed" << addr << "status" << busStatus;
+        busStatus |= statusBefore;
+        ok = false;
+        return defaultValue;
+    }
+    busStatus |= statusBefore;
 
     if (errorBits == 0) {
         qCDebug(lcWorker) << "Reading parameter read successful" << addr << "=" << value;
@@ -98,15 +109,22 @@ int Connection::attemntReadingParameter(int addr, int defaultValue, bool &ok)
     }
 
     qCDebug(lcWorker) << "Parameter not available" << addr;
+    busStatus = 0;
     int faultsAfter = 0;
     readParameters(JBP_FAULT_BITS, faultsAfter);
     // Only a fault that this read raised on a drive without faults is cleared.
     if (faultsBefore == 0 && faultsAfter == 8)
         setParameter(JBP_FAULT_BITS, 0, false);
-    busStatus = statusBefore;
+    // The drive's refusal is no error; a failure of the clean-up is one.
+    busStatus = exchangeFailed() ? busStatus | statusBefore : statusBefore;
     resetCumulativeStatus(busHandle);
     ok = false;
     return defaultValue;
+}
+
+bool Connection::exchangeFailed() const
+{
+    return (busStatus & ~int(JB_OK)) != 0;
 }
 
 QString Connection::troubleshootingPage()

@@ -3,6 +3,7 @@
 
 #include "connection.h"
 
+#include "buserrorreport.h"
 #include "devicecapabilities.h"
 #include "tracecategories.h"
 
@@ -78,6 +79,19 @@ bool Connection::isParamAvailableInCurrentDevice(int index)
     return params.getParam(index).supportedInDevice(deviceModelName(hwType, false), capabilities);
 }
 
+// A drive that does not answer the identification reads is reported as such; its model and
+// versions are unknown, not unsupported.
+bool Connection::identificationFailed()
+{
+    if (!exchangeFailed())
+        return false;
+    emit statusChanged(false, tr("Connect failed"));
+    emit error(tr("The device did not answer at node %1. ").arg(taskNodeAddress)
+               + busErrorReportText(busStatus, 0, nullptr, troubleshootingPage));
+    busStatus = 0;
+    return true;
+}
+
 bool Connection::checkFWversion()
 {
     DriveVersions versions;
@@ -85,6 +99,8 @@ bool Connection::checkFWversion()
                    versions.firmwareCompat);
     modelFamily = getDeviceModelFamily(hwType);
     readParameters(JBP_JB_VERSION, protocolVersion, JBP_PROTOCOL_COMPAT, versions.protocolCompat);
+    if (identificationFailed())
+        return false;
     setDeviceSpecificVariables(hwType);
     versions.firmware = firmwareVersion;
     versions.protocol = protocolVersion;
@@ -104,6 +120,8 @@ bool Connection::checkFWversion()
         verdict = bootloaderVersionVerdict(versions);
     } else {
         readParameters(JBP_CORE_FIRMWARE, bkFirmwareVersion, JBP_CORE_FIRMWARE_COMPAT, versions.bkFirmwareCompat);
+        if (identificationFailed())
+            return false;
         versions.bkFirmware = bkFirmwareVersion;
         verdict = firmwareVersionVerdict(*row, versions);
     }
@@ -157,7 +175,7 @@ void Connection::connectTask()
         bootloaderMode = normalMode == 0;
     }
 
-    if (!checkFWversion()) {
+    if (identificationFailed() || !checkFWversion()) {
         jbCloseBus(busHandle);
         qCDebug(lcWorker) << "checkFWversion false";
         busHandle = -1;

@@ -81,7 +81,7 @@ void Connection::updateStatusTask()
     // Once an exchange has failed the drive is not asked again: the poll's readings are lost
     // anyway, and a drive that has gone silent would cost a read time-out per exchange.
     const auto exchange = [this](auto &&...reads) {
-        if ((busStatus & ~int(JB_OK)) == 0)
+        if (!exchangeFailed())
             readParameters(reads...);
     };
 

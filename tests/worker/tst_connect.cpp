@@ -1,11 +1,13 @@
 // Connect, disconnect and bus scan against a simulated drive over TCP on 127.0.0.1, and the
 // worker's single-parameter access.
 
+#include "makersite.h"
 #include "simdrivelink.h"
 #include "workerevents.h"
 #include "workerprobe.h"
 #include "workertest.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -66,6 +68,15 @@ void WorkerTest::connectSpecialCases_data()
                        "already used by another application",
                        "done 1"}
         << false;
+    QTest::newRow("nothing answers at the node")
+        << "silent" << 1
+        << QStringList{"status 0 Connect failed",
+                       "error The device did not answer at node 1. Communication error flags: <br>* Communication "
+                       "(cheksum mismatch)<br>* DataLegth (timeout or app error)<br><br>Disconnected. See troubleshooting at <a href=\""
+                           + makerWebPage("/wiki/Device_connection_troubleshooting") + "\">"
+                           + makerWebPage("/wiki/Device_connection_troubleshooting") + "</a>",
+                       "done 1"}
+        << false;
     QTest::newRow("unsupported model")
         << "hw5000" << 1
         << QStringList{"status 0 Unsupported device connected, try upgrading Tunelo",
@@ -123,7 +134,9 @@ void WorkerTest::connectSpecialCases()
     QFETCH(QString, drive);
     QFETCH(int, node);
     SimDriveLink link;
-    if (drive == "hw5000") {
+    if (drive == "silent") {
+        link.addNode(2, "pexa");
+    } else if (drive == "hw5000") {
         SimProfile p = SimDriveLink::profile("kalder");
         p.hwType = 5000;
         link.addNode(node, p);
@@ -378,6 +391,40 @@ void WorkerTest::attemptReadingParameter()
     QCOMPARE(getCumulativeStatus(worker.busHandle), JbStatus(0));
     QTEST(link.registerValue(1, JBP_FAULT_BITS), "faultsAfter");
     QCOMPARE(link.registerValue(1, JBP_CUMULATIVE_STATUS), 0);
+}
+
+// A lost, corrupted or chattering reply to a capability word is a communication failure: the
+// connect reports it and the connection ends, instead of taking the drive for one without those
+// capabilities.
+void WorkerTest::capabilityReadFailure_data()
+{
+    QTest::addColumn<SimFaultKind>("kind");
+    QTest::addColumn<int>("address");
+    QTest::newRow("CAPS1 lost") << SimFaultKind::Silence << 6006;
+    QTest::newRow("CAPS2 corrupted") << SimFaultKind::BadCrc << 6007;
+    QTest::newRow("CAPS1 chattering") << SimFaultKind::Stray << 6006;
+}
+
+void WorkerTest::capabilityReadFailure()
+{
+    QFETCH(SimFaultKind, kind);
+    QFETCH(int, address);
+    SimDriveLink link;
+    link.addNode(1, "pexa-pro");
+    SimFault fault;
+    fault.kind = kind;
+    fault.node = 1;
+    fault.paramAddress = address;
+    fault.stray = {0x25, 0x01, 0x00};
+    link.addFault(fault);
+    Connection worker;
+    WorkerEvents events(worker);
+
+    worker.connectDevice(link.portName(), 1);
+    const QStringList report = events.takeUntilDone(Connection::TaskConnect);
+    QVERIFY2(!report.filter(QRegularExpression("^error Communication error flags: <br>")).isEmpty(),
+             qPrintable(report.join('\n')));
+    QVERIFY(events.takeUntilDone(Connection::TaskDisconnect).contains("status 0 Disconnected"));
 }
 
 void WorkerTest::availability_data()

@@ -61,6 +61,8 @@ private slots:
     void setParameter();
     void attemptReadingParameter_data();
     void attemptReadingParameter();
+    void capabilityReadFailure_data();
+    void capabilityReadFailure();
     void availability_data();
     void availability();
 

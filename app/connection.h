@@ -280,8 +280,9 @@ protected:
     void initCaptureList();
     void initScope(bool noArm);
     void startWaitingScopeTrigger();
-    // The download works on a copy of the channels (see downloadCaptureTask).
-    bool downloadScope(QList<CaptureData> &channels, int sampleCount);
+    // The download works on a copy of the channels (see downloadCaptureTask). False when there is
+    // nothing to download, or when an exchange failed: failedAt is then the first sample not read.
+    bool downloadScope(QList<CaptureData> &channels, int sampleCount, int &failedAt);
     void updateScopeSignalProperties(QList<CaptureData> &channels);
 
     // Drive command tasks; driveCommandTask is false for a task that is none of them.

@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -171,7 +172,18 @@ void Connection::downloadCaptureTask()
         setupsBefore = captureSetups;
     }
     updateScopeSignalProperties(channels);
-    const bool ok = downloadScope(channels, scopeSampleCount);
+    int failedAt = -1;
+    const bool ok = downloadScope(channels, scopeSampleCount, failedAt);
+    // A download cut short is no capture: the last one stays, here and in the window's plot.
+    if (failedAt >= 0) {
+        log(tr("Capture download failed at sample %1 of %2: the drive's reply was lost or damaged. "
+               "Nothing was plotted.")
+                .arg(failedAt)
+                .arg(scopeSampleCount),
+            QStringLiteral("error"), false);
+        emit updateCaptureButtonText(tr("Start capture", "button"));
+        return;
+    }
     {
         QMutexLocker locker(&captureMutex);
         if (captureSetups == setupsBefore) {
@@ -222,8 +234,11 @@ void Connection::updateScopeSignalProperties(QList<CaptureData> &channels)
 }
 
 // The signals and the sample period come from the drive's own settings, not from the last set-up.
-bool Connection::downloadScope(QList<CaptureData> &channels, int sampleCount)
+// The download stops at the first exchange that fails, with failedAt the first sample it did not
+// get: what follows a lost or late reply cannot be told apart from the answer to an earlier block.
+bool Connection::downloadScope(QList<CaptureData> &channels, int sampleCount, int &failedAt)
 {
+    failedAt = -1;
     for (CaptureData &c : channels)
         c.samples.clear();
     int mask = 0;
@@ -243,6 +258,10 @@ bool Connection::downloadScope(QList<CaptureData> &channels, int sampleCount)
     busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
     for (int i = 0; i < 5; ++i)
         busStatus |= jbGetQueuedJBCommandReturnValue(busHandle, nullptr);
+    if (exchangeFailed()) {
+        failedAt = 0;
+        return false;
+    }
 
     qCDebug(lcWorker) << "SCOPE READ SCOPE READ SCOPE READ SCOPE READ SCOPE READ SCOPE READ ";
     for (int first = 0; first < sampleCount; first += downloadBlock) {
@@ -250,11 +269,15 @@ bool Connection::downloadScope(QList<CaptureData> &channels, int sampleCount)
         for (int i = 0; i < count; ++i)
             busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, uint32_t(first + i));
         busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
-        for (int i = 0; i < count; ++i) {
-            int32_t raw = 0;
-            busStatus |= jbGetQueuedJBCommandReturnValue(busHandle, &raw);
-            storeCaptureSample(channels, period, first + i, raw);
+        std::array<int32_t, downloadBlock> raw{};
+        for (int i = 0; i < count; ++i)
+            busStatus |= jbGetQueuedJBCommandReturnValue(busHandle, &raw[size_t(i)]);
+        if (exchangeFailed()) {
+            failedAt = first;
+            return false;
         }
+        for (int i = 0; i < count; ++i)
+            storeCaptureSample(channels, period, first + i, raw[size_t(i)]);
     }
     qCDebug(lcWorker) << "SCOPE DONE SCOPE DONE SCOPE DONE SCOPE DONE";
     return true;

@@ -11,6 +11,7 @@
 #include "workertest.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -387,6 +388,76 @@ void WorkerTest::captureEndAskedWhenDue()
     const qint64 recordingMs = 205;
     const qint64 took = downloading - waiting;
     QVERIFY2(took >= recordingMs - 5 && took < recordingMs + 100, qPrintable(QString::number(took)));
+}
+
+void WorkerTest::downloadStopsAtFailure_data()
+{
+    QTest::addColumn<SimFaultKind>("kind");
+    QTest::addColumn<int>("nth");   // the n-th request reading samples (0: every one)
+    QTest::addColumn<int>("times"); // how many it spoils (-1: all)
+    QTest::newRow("a lost block") << SimFaultKind::Silence << 10 << 1;
+    QTest::newRow("a block answered late") << SimFaultKind::Late << 10 << 1;
+    QTest::newRow("a corrupted block") << SimFaultKind::BadCrc << 10 << 1;
+    QTest::newRow("the drive falls silent") << SimFaultKind::Silence << 0 << -1;
+}
+
+// A download that does not complete is a failure: it ends at the failed exchange (a reply that comes
+// late is never taken for a later block's, a silent drive costs one time-out), nothing is plotted,
+// and the log says why.
+void WorkerTest::downloadStopsAtFailure()
+{
+    QFETCH(SimFaultKind, kind);
+    QFETCH(int, nth);
+    QFETCH(int, times);
+    SimDriveLink drive;
+    drive.addNode(1, "pexa");
+    Connection worker;
+    WorkerEvents events(worker);
+    QStringList captions;
+    QStringList logs;
+    int plots = 0;
+    QObject::connect(&worker, &Connection::updateCaptureButtonText, &events, [&](QString text) { captions << text; });
+    QObject::connect(&worker, &Connection::plotReady, &events, [&] { ++plots; });
+    QObject::connect(&worker, &Connection::logMessage, &events,
+                     [&](QString text, QString cssClass) { logs << cssClass + " " + text; });
+    worker.connectDevice(drive.portName(), 1);
+    QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
+
+    drive.setRegister(1, 5020, 0x2 | 0x10);
+    drive.clearLog();
+    SimFault fault;
+    fault.kind = kind;
+    fault.node = 1;
+    fault.paramAddress = JBP_SCOPE_SAMPLE_INDEX;
+    fault.nth = nth;
+    fault.times = times;
+    fault.delayMs = 1500;
+    drive.addFault(fault);
+    QElapsedTimer timer;
+    timer.start();
+    worker.command(Connection::TaskDownloadCapture, true);
+    const QStringList report = events.takeUntilDone(Connection::TaskDownloadCapture);
+    QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(!report.filter(QRegularExpression("^error Communication error flags: <br>")).isEmpty(),
+             qPrintable(report.join('\n')));
+    QTRY_COMPARE(captions, (QStringList{"Start capture", "Downloading..", "Start capture"}));
+    QCOMPARE(logs.size(), 1);
+    const QRegularExpressionMatch failed = QRegularExpression(
+        "^error Capture download failed at sample (\\d+) of 2048: the drive's reply was lost or damaged. "
+        "Nothing was plotted.$").match(logs.first());
+    QVERIFY2(failed.hasMatch(), qPrintable(logs.first()));
+    QVERIFY(failed.captured(1).toInt() < 2048);
+    // No sample was asked for after the failed block.
+    int lastAsked = -1;
+    for (const SimTransaction &t : drive.transactions(1)) {
+        if (!t.items.empty() && t.items.size() <= 30 && std::all_of(t.items.cbegin(), t.items.cend(),
+                                                 [](const SimItem &i) { return i.type == JB_ITEM_VALUE24; }))
+            lastAsked = std::max(lastAsked, t.items.back().value);
+    }
+    QVERIFY2(lastAsked < failed.captured(1).toInt() + 30, qPrintable(QString::number(lastAsked)));
+    QTest::qWait(100);
+    QCOMPARE(plots, 0);
+    QVERIFY(events.takeUntilDone(Connection::TaskDisconnect).contains("status 0 Disconnected"));
 }
 
 void WorkerTest::downloadWithoutChannels()

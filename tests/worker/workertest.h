@@ -110,6 +110,8 @@ private slots:
     void downloadCapture_data();
     void downloadCapture();
     void captureEndAskedWhenDue();
+    void downloadStopsAtFailure_data();
+    void downloadStopsAtFailure();
     void downloadWithoutChannels();
     void setupDuringDownload();
 

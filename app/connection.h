@@ -265,6 +265,7 @@ protected:
     void clearFaultsTask();
     void saveSettingsFileTask();
     void loadSettingsFileTask();
+    QString valuesOutsideLimitsText();
     void updateStatusTask();
 
     // The status poll's panels, from the readings of the poll that just ran.
@@ -345,6 +346,9 @@ protected:
     int modelFamily = 0;
     std::atomic<double> scopeBaseRate = 17500.0; // also read by the window's scope conversions
     QList<Capability> capabilities;
+    // The last connect identified a drive in normal mode and read its capability words; until then
+    // hwType and capabilities describe no drive whose parameters could be told apart.
+    bool driveIdentified = false;
     QList<SupportedVersion> supportedVersions = supportedVersionTable();
 
     // Control mode (CM display value) last read or written by a parameter transfer; -1 before.

@@ -154,6 +154,7 @@ void Connection::connectTask()
         connected = false;
     }
 
+    driveIdentified = false;
     jbSetTimeout(connectTimeoutMs);
     busHandle = jbOpenBus(taskPortName.toLatin1().constData());
     restartSuggested = false;
@@ -191,6 +192,7 @@ void Connection::connectTask()
         bool found = false;
         caps1 = attemntReadingParameter(JBP_CAPS1, 0, found);
         caps2 = attemntReadingParameter(JBP_CAPS2, 0, found);
+        driveIdentified = !exchangeFailed();
     }
     readParameters(JBP_JB_VERSION, protocolVersion);
     qCDebug(lcWorker) << "JBP_JB_VERSION" << protocolVersion;

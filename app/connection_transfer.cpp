@@ -7,6 +7,9 @@
 #include "tracecategories.h"
 
 #include <QMutexLocker>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -236,12 +239,36 @@ void Connection::saveSettingsFileTask()
         fileName = settingsFileName;
     }
     QMutexLocker locker(&paramMutex);
-    // Before any drive has been identified the model is "unknown", which supports nothing but the
-    // capability words: keep every entry then, and let a later Apply write what the drive has.
-    const QString result = hwType == 0 ? params.saveAllToFile(fileName)
-                                       : params.saveToFile(fileName, deviceModelName(hwType, false), capabilities);
+    // Without an identified drive (never connected, or a connect that failed its version check,
+    // whose hwType names a drive with no capabilities read) nothing tells which entries the drive
+    // has: keep every entry then, and let a later Apply write what the drive has.
+    const QString result = driveIdentified
+                               ? params.saveToFile(fileName, deviceModelName(hwType, false), capabilities)
+                               : params.saveAllToFile(fileName);
     if (!result.isEmpty())
         emit error(result);
+}
+
+// The writable entries of the drive whose value lies outside the drive's limits, each with the value
+// its widget takes in its place (the nearest limit); empty when there are none. Called with the
+// parameter lock held.
+QString Connection::valuesOutsideLimitsText()
+{
+    QStringList lines;
+    for (int i = 0; i < params.getParamCount(); ++i) {
+        const SingleParam p = params.getParam(i);
+        if (p.readonly || !isParamAvailableInCurrentDevice(i))
+            continue;
+        // As a spin box holds it: the maximum first, then the minimum (which wins when above it).
+        const double taken = std::max(p.min, std::min(p.value, p.max));
+        if (taken != p.value)
+            lines << tr("%1: %2 in the file, %3 taken")
+                         .arg(p.name, QString::number(p.value, 'g', 15), QString::number(taken, 'g', 15));
+    }
+    if (lines.isEmpty())
+        return {};
+    return tr("these values of the file lie outside the limits of the connected drive:") + QStringLiteral("<br>")
+           + lines.join(QStringLiteral("<br>"));
 }
 
 void Connection::loadSettingsFileTask()
@@ -252,10 +279,18 @@ void Connection::loadSettingsFileTask()
         fileName = settingsFileName;
     }
     QMutexLocker locker(&paramMutex);
-    const QString result = params.loadFromFile(fileName);
+    // While a drive is connected its limits stay: a file's wider ones would let the window take
+    // values that the drive refuses on Apply.
+    QString result = params.loadFromFile(fileName, connected);
+    const bool loaded = result.isEmpty() || result.startsWith(QLatin1String("Warning"));
+    if (loaded && connected) {
+        const QString outside = valuesOutsideLimitsText();
+        if (!outside.isEmpty())
+            result += (result.isEmpty() ? QStringLiteral("Warning: ") : QStringLiteral("<br><br>")) + outside;
+    }
     if (!result.isEmpty())
         emit error(result);
-    if (result.isEmpty() || result.startsWith(QLatin1String("Warning")))
+    if (loaded)
         emit parametersRetreived(params, true);
     setDeviceSpecificVariables(truncateToInt32(params.getParam(QStringLiteral("HWTYPE")).value));
     if (!connected) {

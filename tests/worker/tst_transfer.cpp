@@ -7,6 +7,7 @@
 #include "workertest.h"
 
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -283,6 +284,91 @@ void WorkerTest::settingsFiles()
         QTest::qWait(50);
         QCOMPARE(loaded.sets.size(), 2);
     }
+}
+
+// A file loaded while a drive is connected keeps the drive's limits; each value outside them is
+// listed in the load's message with the value its widget takes, and the set still arrives.
+void WorkerTest::loadKeepsDriveLimits()
+{
+    SimDriveLink drive;
+    drive.addNode(1, "pexa");
+    drive.defineRegister(1, 202, 2000, 0, 30000); // KVP
+    Connection worker;
+    WorkerEvents events(worker);
+    ParameterSets sets(worker);
+    worker.connectDevice(drive.portName(), 1);
+    worker.getParams();
+    events.takeUntilDone(Connection::TaskGetParams);
+    QTRY_COMPARE(sets.sets.size(), 1);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("wide.drc");
+    Parameters written = sets.sets.first().first;
+    SingleParam kvp = param(written, "KVP");
+    kvp.value = 99999999;
+    kvp.max = 99999999;
+    written.replaceParam(kvp);
+    written.setParamValue("KVI", 1234);
+    QCOMPARE(written.saveAllToFile(file), QString());
+
+    worker.setSettingsFileName(file);
+    worker.command(Connection::TaskLoadSettingsFile, true);
+    const QStringList report = events.takeUntilDone(Connection::TaskLoadSettingsFile);
+    QCOMPARE(report.filter("error"),
+             QStringList{"error Warning: these values of the file lie outside the limits of the connected drive:"
+                         "<br>KVP: 99999999 in the file, 30000 taken"});
+    QTRY_COMPARE(sets.sets.size(), 2);
+    const Parameters loaded = sets.sets.last().first;
+    QCOMPARE(param(loaded, "KVP").max, 30000.0);
+    QCOMPARE(param(loaded, "KVP").value, 99999999.0); // held by its widget's range
+    QCOMPARE(param(loaded, "KVI").value, 1234.0);
+}
+
+void WorkerTest::saveAfterConnect_data()
+{
+    QTest::addColumn<QString>("drive");
+    QTest::addColumn<bool>("everyEntry");
+    QTest::newRow("never connected") << "none" << true;
+    QTest::newRow("unsupported model") << "hw5000" << true;
+    QTest::newRow("firmware too old") << "old" << true;
+    QTest::newRow("connected") << "pexa" << false;
+}
+
+// A settings file holds what the identified drive has; without an identified drive (a connect that
+// failed its version check leaves the model number but no capabilities) every entry.
+void WorkerTest::saveAfterConnect()
+{
+    QFETCH(QString, drive);
+    QFETCH(bool, everyEntry);
+    SimDriveLink link;
+    SimProfile p = SimDriveLink::profile(drive == "pexa" ? "pexa" : "kalder");
+    if (drive == "hw5000")
+        p.hwType = 5000;
+    if (drive == "old")
+        p.firmware = p.firmwareCompat = 1080;
+    link.addNode(1, p);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("saved.drc");
+    Connection worker;
+    WorkerEvents events(worker);
+    if (drive != "none") {
+        worker.connectDevice(link.portName(), 1);
+        QCOMPARE(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"), !everyEntry);
+    }
+    worker.setSettingsFileName(file);
+    worker.command(Connection::TaskSaveSettingsFile, true);
+    QVERIFY(events.takeUntilDone(Connection::TaskSaveSettingsFile).filter("error").isEmpty());
+
+    QSettings saved(file, QSettings::IniFormat);
+    QStringList names;
+    const int size = saved.beginReadArray("BVT3Params");
+    for (int i = 0; i < size; ++i) {
+        saved.setArrayIndex(i);
+        names << saved.value("name").toString();
+    }
+    QCOMPARE(names.size() == WorkerProbe().params.getParamCount(), everyEntry);
+    QVERIFY(names.contains("KVP"));
+    QCOMPARE(names.contains("FWVER"), everyEntry); // a Kalder entry
 }
 
 void WorkerTest::parameterTableAccess()

@@ -81,6 +81,9 @@ private slots:
     void writeAllFailures();
     void clearFaults();
     void settingsFiles();
+    void loadKeepsDriveLimits();
+    void saveAfterConnect_data();
+    void saveAfterConnect();
     void parameterTableAccess();
     void autozeroedCAO_data();
     void autozeroedCAO();

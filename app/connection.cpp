@@ -117,11 +117,7 @@ void Connection::command(Connection::Task task, bool lock)
         if (tasks.contains(TaskRestartDrive) || tasks.contains(TaskRestartToDFU)) {
             tasks.append(task);
         } else {
-            QStringList values;
-            for (Task t : std::as_const(tasks))
-                values << QString::number(t);
-            qCDebug(lcWorker).noquote() << "task list cleared, tasks" << tasks.size() << "items"
-                                        << "(" + values.join(QStringLiteral(", ")) + ")";
+            traceClearedTasks();
             // A write of the settings or a store the user asked for (the prompts before a
             // disconnect or close queue them just before it) still runs: dropping it would lose
             // the user's changes without a word.
@@ -136,6 +132,33 @@ void Connection::command(Connection::Task task, bool lock)
     taskCondition.wakeOne();
     if (lock)
         taskMutex.unlock();
+}
+
+// Called with the task lock held.
+void Connection::traceClearedTasks()
+{
+    QStringList values;
+    for (Task t : std::as_const(tasks))
+        values << QString::number(t);
+    qCDebug(lcWorker).noquote() << "task list cleared, tasks" << tasks.size() << "items"
+                                << "(" + values.join(QStringLiteral(", ")) + ")";
+}
+
+// After an error report the drive may hold part of what a task wrote, so nothing queued behind the
+// failed task may act on it: a store would put a half-written set into the drive's memory, a
+// restart would run on settings nobody checked. Only a disable request (the user stopping the
+// drive) still goes first; work that needs no drive (bus scan, connect, settings files) follows the
+// disconnect.
+void Connection::disconnectAfterError()
+{
+    QMutexLocker locker(&taskMutex);
+    traceClearedTasks();
+    const bool disable = tasks.contains(TaskSetDriveEnable) && !softEnableRequested;
+    tasks.removeIf([](Task t) { return needsConnection(t); });
+    tasks.prepend(TaskDisconnect);
+    if (disable)
+        tasks.prepend(TaskSetDriveEnable);
+    taskCondition.wakeOne();
 }
 
 void Connection::connectDevice(QString port, int address)

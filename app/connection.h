@@ -415,6 +415,9 @@ protected:
 private:
     void runTask(Task task);
     void requestQuit();
+    void traceClearedTasks();
+    // Ends the connection after an error report; see connection.cpp.
+    void disconnectAfterError();
 
     mutable QMutex identityMutex;
     DeviceIdentity identity;

@@ -140,7 +140,7 @@ QString Connection::stringifyJBBusErrors(const SingleParam *param)
         if (!report.isEmpty()) {
             // Every reported error ends the connection.
             errorsReported = true;
-            command(TaskDisconnect, true);
+            disconnectAfterError();
         }
     }
     busStatus = 0;

@@ -175,14 +175,19 @@ void Connection::setParamsTask()
             lastControlMode = mode;
         }
         resetCumulativeStatus(busHandle);
+        // The reply form set above returns each write's command status: the error bits the write
+        // raised in the drive, 0 when it took the value.
+        int refused = 0;
         if (p.name != QLatin1String("TTR") || capabilities.contains(CapScopeArmParameter)) {
             const int deviceValue = truncateToInt32(p.convertToDeviceScale(p.value));
             busStatus |= jbAppendSetParamCommandToQueue(busHandle, short(p.addr), uint32_t(deviceValue));
             busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
-            busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
+            busStatus |= jbGetQueuedSetParamReturnValue(busHandle, &refused);
         }
-        if (errorsReported) {
+        // A value the drive refused is reported naming its entry, also before any earlier report.
+        if (errorsReported || (refused != 0 && !busCallFailed(busHandle))) {
             checkJBErrors();
+            deviceErrors |= refused;
             const QString report = stringifyJBBusErrors(&p);
             if (!report.isEmpty())
                 emit error(report);

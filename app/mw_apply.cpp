@@ -37,6 +37,7 @@ void MW::on_apply_button_clicked()
     connection.setParams(valuesToWrite(guiParams, driveValues));
     connection.command(Connection::TaskSetParams, true);
     connection.checkErrors();
+    applyOutstanding = true;
     updateUnitLabels();
     ui->statusBar->showMessage(tr("Parameters applied on the connected device"), 3000);
 }

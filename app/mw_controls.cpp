@@ -83,6 +83,12 @@ void MW::on_saveToFlash_clicked()
 void MW::workerErrorReported()
 {
     errorSinceLastTask = true;
+    // The error ends the connection before the Apply's write has ended (or begun): the status bar
+    // must not go on saying that the settings were applied.
+    if (applyOutstanding) {
+        applyOutstanding = false;
+        statusBar()->showMessage(tr("Parameters not applied: see the error message"));
+    }
 }
 
 // Judged in the worker's order of events, not by the link's state when the window gets to them: a
@@ -94,11 +100,18 @@ void MW::workerConnectionChanged(bool connected)
         errorSinceLastTask = true;
 }
 
+// A store counts only when it ran without an error on a drive that took the whole last write of the
+// settings: after a failed write the drive holds part of the set, and storing it saves nothing the
+// user applied.
 void MW::workerTaskDone(int task)
 {
+    if (task == Connection::TaskSetParams) {
+        applyOutstanding = false;
+        settingsWriteFailed = errorSinceLastTask;
+    }
     if (task == Connection::TaskSaveToFlash && storePending) {
         storePending = false;
-        if (!errorSinceLastTask)
+        if (!errorSinceLastTask && !settingsWriteFailed)
             paramsSaved = true;
     }
     errorSinceLastTask = false;

@@ -5,6 +5,7 @@
 
 #include "mw.h"
 #include "sim_bus.h"
+#include "sim_faults.h"
 #include "sim_node.h"
 #include "sim_profiles.h"
 #include "sim_scope.h"
@@ -283,6 +284,62 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{last}), 5000);
         QCoreApplication::processEvents();
         QCOMPARE(w->paramsSaved, saved);
+    }
+
+    // "Save to drive" answered with "Apply settings" queues the write of the settings, its error check
+    // and the store. A reply lost during the write ends the connection: the store never reaches the
+    // drive, and connected again the window still asks about settings not stored.
+    void noStoreAfterAFailedWrite()
+    {
+        SimDrive sim;
+        auto w = connectedWindow(sim);
+        QSignalSpy done(&w->connection, &Connection::taskDone);
+        QSignalSpy errors(&w->connection, &Connection::error);
+        w->ui->KVP->setValue(w->ui->KVP->value() == 50 ? 60 : 50);
+        SimFault lost;
+        lost.node = 1;
+        lost.paramAddress = w->guiParams.getParam("KVP").addr;
+        sim.bus.addFault(lost);
+        sim.bus.clearLog();
+
+        ModalAnswerer answerer({"Apply settings"});
+        w->ui->saveToFlash->click();
+        QCOMPARE(answerer.seen.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskDisconnect)}), 10000);
+        QTest::qWait(300);
+        QVERIFY(!sim.writesTo(554).contains(1));
+        QVERIFY(!errors.isEmpty());
+        QVERIFY(!w->connection.isConnected());
+
+        w->connection.connectDevice(sim.portName(), 1);
+        w->connection.getParams();
+        QTRY_VERIFY_WITH_TIMEOUT(w->ui->setAbs1->isEnabled() && !w->paramsChanged, 10000);
+        ModalAnswerer closing({"Abort"});
+        QVERIFY(!w->close());
+        QCOMPARE(closing.seen.size(), 1);
+        QVERIFY(closing.seen[0].text.startsWith("Some paramets have been changed since last Save to drive."));
+    }
+
+    // A value the drive refuses ends the connection: the report names the parameter (also as the
+    // first error of the worker's life), and the status bar no longer says the settings were applied.
+    void refusedApply()
+    {
+        SimDrive sim;
+        auto w = connectedWindow(sim);
+        const SingleParam kvp = w->guiParams.getParam("KVP");
+        // The drive's limit drops below the window's value after the window has read it.
+        sim.bus.withNode(1, [&](SimNode& n) {
+            n.registers().define(uint16_t(kvp.addr), {int32_t(kvp.value), 0, 10, false});
+        });
+        w->ui->KVP->setValue(kvp.value == 50 ? 60 : 50);
+        QSignalSpy errors(&w->connection, &Connection::error);
+        w->ui->apply_button->click();
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Parameters applied on the connected device"));
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 10000);
+        const QString report = errors.first().first().toString();
+        QVERIFY2(report.contains("* Parameter value too high<br>Occurred while accessing parameter: name=KVP"),
+                 qPrintable(report));
+        QTRY_COMPARE(w->statusBar()->currentMessage(), QString("Parameters not applied: see the error message"));
     }
 
     // Store, homing, capture and restart ask about unapplied edits first: Abort cancels the command

@@ -87,6 +87,60 @@ void WorkerTest::command()
     QCOMPARE(worker.quitting(), task == Connection::TaskQuit);
 }
 
+void WorkerTest::errorReportClearsQueue_data()
+{
+    QTest::addColumn<Tasks>("queued");
+    QTest::addColumn<bool>("softEnableRequested");
+    QTest::addColumn<Tasks>("expected");
+
+    using C = Connection;
+    QTest::newRow("a store behind a failed write")
+        << Tasks{C::TaskCheckErrors, C::TaskSaveToFlash, C::TaskDisconnect} << true << Tasks{C::TaskDisconnect};
+    QTest::newRow("a restart and the scan after it")
+        << Tasks{C::TaskSaveToFlash, C::TaskRestartDrive, C::TaskDisconnect, C::TaskScanBus} << true
+        << Tasks{C::TaskDisconnect, C::TaskScanBus};
+    QTest::newRow("a restart into firmware upgrade")
+        << Tasks{C::TaskRestartToDFU, C::TaskDisconnect, C::TaskFlashFirmware} << true << Tasks{C::TaskDisconnect};
+    QTest::newRow("drive commands of the Testing page")
+        << Tasks{C::TaskSetAbsoluteSetpoint, C::TaskStimulusStep, C::TaskStartHoming, C::TaskStartCapture,
+                 C::TaskResetPosition, C::TaskMeasureMotorRL}
+        << true << Tasks{C::TaskDisconnect};
+    QTest::newRow("a disable request still goes first")
+        << Tasks{C::TaskSetDriveEnable, C::TaskSetParams} << false
+        << Tasks{C::TaskSetDriveEnable, C::TaskDisconnect};
+    QTest::newRow("an enable request is dropped")
+        << Tasks{C::TaskSetParams, C::TaskSetDriveEnable} << true << Tasks{C::TaskDisconnect};
+    QTest::newRow("work without the drive follows")
+        << Tasks{C::TaskSaveSettingsFile, C::TaskSetParams, C::TaskConnect} << true
+        << Tasks{C::TaskDisconnect, C::TaskSaveSettingsFile, C::TaskConnect};
+}
+
+// After an error report nothing queued behind the failed task acts on the drive; a disconnect the
+// user chose keeps the settings write and the store it follows (command above).
+void WorkerTest::errorReportClearsQueue()
+{
+    QFETCH(Tasks, queued);
+    QFETCH(bool, softEnableRequested);
+    WorkerProbe worker;
+    worker.connected = true;
+    worker.tasks = queued;
+    worker.softEnableRequested = softEnableRequested;
+    worker.busStatus = JB_ERR_DATALENGTH;
+
+    debugLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectDebugLines);
+    QVERIFY(!worker.stringifyJBBusErrors().isEmpty());
+    qInstallMessageHandler(previous);
+
+    QTEST(worker.tasks, "expected");
+    QStringList values;
+    for (Connection::Task t : std::as_const(queued))
+        values << QString::number(t);
+    QCOMPARE(debugLines(), QStringList{QStringLiteral("task list cleared, tasks %1 items (%2)")
+                                           .arg(queued.size())
+                                           .arg(values.join(", "))});
+}
+
 void WorkerTest::pauseEndsWhenQuitting()
 {
     WorkerProbe worker;

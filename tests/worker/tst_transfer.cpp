@@ -177,6 +177,20 @@ void WorkerTest::writeAllFailures()
     probe.getParamsTask();
     QSignalSpy errors(&probe, &Connection::error);
 
+    // A refused value is reported naming its entry also when it is the first error of the worker's
+    // life (the write's command status tells), and the drive's error register is left clear.
+    probe.params.setParamValue("MMC", 30);
+    probe.setParamsTask();
+    QCOMPARE(errors.count(), 1);
+    QVERIFY2(errors.at(0).at(0).toString().endsWith(
+                 "<br>Device errors: <br>* Parameter value too high<br>Occurred while accessing parameter: "
+                 "name=MMC, addr=411, GUI value=30, HW value=30000"),
+             qPrintable(errors.at(0).at(0).toString()));
+    QCOMPARE(drive.registerValue(1, JBP_CUMULATIVE_STATUS), 0);
+    QCOMPARE(probe.stringifyJBBusErrors(), QString());
+    errors.clear();
+    probe.tasks.clear();
+
     // After an earlier error report each refused value is reported at once, naming the entry, and
     // the writes go on.
     probe.errorsReported = true;

@@ -11,6 +11,8 @@ private slots:
     // task queue
     void command_data();
     void command();
+    void errorReportClearsQueue_data();
+    void errorReportClearsQueue();
     void pauseEndsWhenQuitting();
     void debugTrace_data();
     void debugTrace();

@@ -386,8 +386,13 @@ void WorkerTest::captureEndAskedWhenDue()
     worker.command(Connection::TaskStartCapture, true);
     QTRY_COMPARE_WITH_TIMEOUT(plots, 1, 10000);
     const qint64 recordingMs = 205;
+#if defined(__SANITIZE_ADDRESS__)
+    const qint64 slack = 250; // a status poll of the sanitized build can take 100 ms and more
+#else
+    const qint64 slack = 100; // the next idle poll would come some 200 ms later
+#endif
     const qint64 took = downloading - waiting;
-    QVERIFY2(took >= recordingMs - 5 && took < recordingMs + 100, qPrintable(QString::number(took)));
+    QVERIFY2(took >= recordingMs - 5 && took < recordingMs + slack, qPrintable(QString::number(took)));
 }
 
 void WorkerTest::downloadStopsAtFailure_data()

@@ -66,7 +66,10 @@ namespace {
 constexpr long wireBaud = 460800;
 constexpr int driveNode = 1;
 
-const QString outputFolder = QStringLiteral(TUNELO_E2E_OUTPUT_DIR);
+// A laptop's screen; a run on another screen size keeps its screenshots and timing report in a folder
+// named after that size.
+const QSize defaultScreen(1366, 768);
+QString outputFolder = QStringLiteral(TUNELO_E2E_OUTPUT_DIR);
 
 // Distinct colours and the share of the commonest one (the background) at most maxPercent: a blank
 // or single-colour picture fails.
@@ -298,8 +301,9 @@ private slots:
             QSKIP(qPrintable(xserverError));
         QVERIFY(QDir().mkpath(outputFolder + QStringLiteral("/screenshots")));
         settings = std::make_unique<GuiTest::ScratchSettings>();
-        // The maker's site, where the help view reads the user guide: a stub on 127.0.0.1.
-        helpSite = std::make_unique<HelpSiteStub>();
+        // The maker's site, where the help view reads the user guide: a stub on 127.0.0.1 that serves
+        // the program's own guide.
+        helpSite = std::make_unique<HelpSiteStub>(QStringLiteral(TUNELO_APP_DIR "/help"));
         QSettings("Brenvik Devices", "Tunelo").setValue("MakerSiteAddress", helpSite->address());
         // The program finds its plotting scripts and help beside it, as when started from its folder.
         startFolder = QDir::currentPath();
@@ -718,10 +722,17 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    // "-screen WxH" is this test's own argument; the rest go to QTest.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QSize screenSize = XvfbServer::takeScreenArgument(&arguments, defaultScreen);
+    if (screenSize != defaultScreen)
+        outputFolder += QStringLiteral("/%1x%2").arg(screenSize.width()).arg(screenSize.height());
     // The X server comes first: the application connects to it when it is created.
     XvfbServer xserver;
     QString error;
-    if (xserver.start(&error)) {
+    if (xserver.start(&error, screenSize)) {
         qputenv("DISPLAY", xserver.display().toLocal8Bit());
         qputenv("QT_QPA_PLATFORM", "xcb");
     } else {
@@ -733,7 +744,7 @@ int main(int argc, char** argv)
     GuiTest::prepareApplication();
     QApplication app(argc, argv);
     EndToEndTest test(error);
-    return QTest::qExec(&test, argc, argv);
+    return QTest::qExec(&test, arguments);
 }
 
 #include "tst_endtoend.moc"

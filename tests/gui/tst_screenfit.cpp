@@ -132,16 +132,10 @@ private slots:
 int main(int argc, char **argv)
 {
     // "-screen WxH" is this test's own argument; the rest go to QTest.
-    QSize screenSize(1366, 768);
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "-screen" && i + 1 < argc) {
-            const QList<QByteArray> size = QByteArray(argv[++i]).split('x');
-            screenSize = QSize(size.value(0).toInt(), size.value(1).toInt());
-        } else {
-            arguments << QString::fromLocal8Bit(argv[i]);
-        }
-    }
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QSize screenSize = XvfbServer::takeScreenArgument(&arguments, QSize(1366, 768));
     // The X server comes first: the application connects to it when it is created.
     XvfbServer xserver;
     QString error;

@@ -13,6 +13,16 @@ XvfbServer::~XvfbServer()
     stop();
 }
 
+QSize XvfbServer::takeScreenArgument(QStringList* arguments, QSize fallback)
+{
+    const qsizetype at = arguments->indexOf(QStringLiteral("-screen"));
+    if (at < 0 || at + 1 >= arguments->size())
+        return fallback;
+    const QStringList size = arguments->takeAt(at + 1).split('x');
+    arguments->removeAt(at);
+    return QSize(size.value(0).toInt(), size.value(1).toInt());
+}
+
 bool XvfbServer::start(QString* error, QSize screenSize)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A real X server of the test's own: Xvfb on a free display, its screen kept in a file that the test
@@ -18,6 +19,9 @@ public:
     void stop();
     // ":<n>", for the DISPLAY variable of the programs shown on it.
     QString display() const { return displayName; }
+
+    // Takes a test program's own "-screen WxH" argument out of arguments; fallback without one.
+    static QSize takeScreenArgument(QStringList* arguments, QSize fallback);
 
     // The whole screen as the server holds it now (null when it cannot be read).
     QImage readScreen() const;

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPointF>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -68,13 +69,20 @@ void MW::saveTestResults_clicked()
     lastFname = fileName;
     fileDialogFolder = QFileInfo(fileName).path();
 
+    // The picture is written once the page has been rendered; the window may be gone by then.
+    const auto reportUnwritten = [window = QPointer<MW>(this), fileName] {
+        if (window)
+            QMessageBox::warning(window, tr("Save graphs to file"),
+                                 tr("%1 could not be written.").arg(QDir::toNativeSeparators(fileName)));
+    };
     if (fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-        renderWholePage(ui->helpView->page(), [fileName](const QImage& picture) {
-            if (!picture.isNull())
-                picture.save(fileName);
+        renderWholePage(ui->helpView->page(), [fileName, reportUnwritten](const QImage& picture) {
+            if (picture.isNull() || !picture.save(fileName))
+                reportUnwritten();
         });
     } else if (fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
-        plotter.saveCaptureDataCSV(lastCapture, fileName);
+        if (!plotter.saveCaptureDataCSV(lastCapture, fileName))
+            reportUnwritten();
     } else {
         QMessageBox::warning(this, tr("Save graphs to file"),
                              tr("Nothing was written to %1: graphs are saved as a picture (.png) or as raw data "

@@ -444,6 +444,29 @@ private slots:
         QCOMPARE(answerer.startName, QString("notes.txt"));
     }
 
+    // A file that cannot be written is never passed over in silence: the user is told which one.
+    void saveThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("picture") << "capture.png";
+        QTest::newRow("data") << "capture.csv";
+    }
+    void saveThatCannotBeWritten()
+    {
+        QFETCH(QString, name);
+        auto w = startWindow();
+        QVERIFY(plotAndWait(*w, sampleCapture(3)));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("missing/") + name);
+
+        ModalAnswerer told({"OK"});
+        FileDialogAnswerer answerer(path);
+        w->saveTestResults_clicked();
+        QTRY_COMPARE_WITH_TIMEOUT(told.seen.size(), 1, 10000);
+        QVERIFY2(told.seen[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(told.seen[0].text));
+        QVERIFY(!QFile::exists(path));
+    }
+
     // A name without an ending takes the ending of the filter chosen in the dialog.
     void saveNameWithoutEnding_data()
     {

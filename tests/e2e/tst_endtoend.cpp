@@ -732,12 +732,7 @@ int main(int argc, char** argv)
     // The X server comes first: the application connects to it when it is created.
     XvfbServer xserver;
     QString error;
-    if (xserver.start(&error, screenSize)) {
-        qputenv("DISPLAY", xserver.display().toLocal8Bit());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen"); // only to report the skip
-    }
+    xserver.startForApplication(&error, screenSize); // a reason in error makes the test skip
     // The web engine refuses its sandbox to root, as the run command knows too.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -50,6 +50,17 @@ bool XvfbServer::start(QString* error, QSize screenSize)
     return true;
 }
 
+bool XvfbServer::startForApplication(QString* error, QSize screenSize)
+{
+    if (!start(error, screenSize)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return false;
+    }
+    qputenv("DISPLAY", displayName.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+}
+
 void XvfbServer::stop()
 {
     if (server.state() == QProcess::NotRunning)

@@ -16,6 +16,10 @@ public:
     // Starts the server (a screen of the given size, 24 bits) and waits until it takes clients; false
     // with a reason.
     bool start(QString* error, QSize screenSize = QSize(1400, 900));
+    // For a test program that shows its own application here: starts the server and points the
+    // application at it (the xcb platform on its display); without a server the platform is offscreen,
+    // only so that the program can report why it skips. Call before the application object exists.
+    bool startForApplication(QString* error, QSize screenSize);
     void stop();
     // ":<n>", for the DISPLAY variable of the programs shown on it.
     QString display() const { return displayName; }

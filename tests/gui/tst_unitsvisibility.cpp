@@ -460,7 +460,7 @@ private slots:
             QWidget* widget = w->findChild<QWidget*>(name);
             QVERIFY2(widget && widget->isHidden() != on.contains(name), qPrintable(name));
         }
-        for (const QString& name : {"SoundsGroup", "homingStep2SecondApproach"})
+        for (const QString& name : QStringList{"SoundsGroup", "homingStep2SecondApproach"})
             QVERIFY2(w->findChild<QWidget*>(name)->isEnabled() == on.contains(name), qPrintable(name));
         QCOMPARE(w->specialFWDialog->isVisible(), on.contains("ZTSpecialFWDialog"));
         QCOMPARE(ui.HSA->value(), on.contains("homingStep2SecondApproach") ? 500 : 0);

@@ -275,8 +275,8 @@ void Connection::run()
             emit taskDone(taken);
 
         {
-            // An armed recording due to end before the next idle poll is asked about when it ends,
-            // by the poll queued then; a drive that takes longer is found by the idle polls.
+            // An armed recording due to end before the next idle poll is asked about when it ends;
+            // a drive that takes longer is found by the idle polls.
             QDeadlineTimer wake(idleWaitMs);
             if (captureArmed && captureDue < wake)
                 wake = captureDue;
@@ -284,8 +284,10 @@ void Connection::run()
             if (tasks.isEmpty() && !quitting())
                 taskCondition.wait(&taskMutex, wake);
         }
-        if (captureDue.hasExpired())
+        if (captureDue.hasExpired()) {
             captureDue = QDeadlineTimer(QDeadlineTimer::Forever);
+            askCaptureEnded();
+        }
         connectionUpdate();
     }
 }

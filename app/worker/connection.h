@@ -281,6 +281,7 @@ protected:
     void initCaptureList();
     void initScope(bool noArm);
     void startWaitingScopeTrigger();
+    void askCaptureEnded();
     // The download works on a copy of the channels (see downloadCaptureTask). False when there is
     // nothing to download, or when an exchange failed: failedAt is then the first sample not read.
     bool downloadScope(QList<CaptureData> &channels, int sampleCount, int &failedAt);

@@ -159,6 +159,24 @@ void Connection::startWaitingScopeTrigger()
     captureOnApply = false;
 }
 
+// A recording due to end is asked about with the scope's two states alone, not with a whole status
+// poll, so that its download starts at once. A failed exchange is reported after the next task.
+void Connection::askCaptureEnded()
+{
+    if (!captureArmed || !connected || quitting() || exchangeFailed())
+        return;
+    int triggerState = -1;
+    int captureState = -1;
+    if (deviceHasCapability(CapScopeTriggerDelay))
+        readParameters(JBP_SCOPE_TRIGGER, triggerState, JBP_SCOPE_STATE, captureState);
+    else
+        readParameters(JBP_SCOPE_TRIGGER, triggerState);
+    if (!exchangeFailed() && (triggerState == 0 || captureState == 0)) {
+        captureArmed = false;
+        command(TaskDownloadCapture, true);
+    }
+}
+
 // Task 7. The download works on a copy of the channels, so the window's set-up never waits for
 // the bus; a set-up made meanwhile keeps its selection.
 void Connection::downloadCaptureTask()

@@ -395,6 +395,37 @@ void WorkerTest::captureEndAskedWhenDue()
     QVERIFY2(took >= recordingMs - 5 && took < recordingMs + slack, qPrintable(QString::number(took)));
 }
 
+// When the recording is due the drive is asked only for its scope state, not for the whole status
+// poll: the download follows the arming with one exchange in between, beside its own set-up read.
+void WorkerTest::captureEndAskedInOneExchange()
+{
+    SimDriveLink drive;
+    drive.addNode(1, "pexa-pro");
+    Connection worker;
+    WorkerEvents events(worker);
+    int plots = 0;
+    QObject::connect(&worker, &Connection::plotReady, &events, [&] { ++plots; });
+    worker.connectDevice(drive.portName(), 1);
+    QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
+
+    worker.setupCapture(20000.0, 0, flagsAt({0, 3}), 0.0); // 1024 rounds at 20000 Hz: 51.2 ms
+    worker.command(Connection::TaskStartCapture, true);
+    QTRY_COMPARE_WITH_TIMEOUT(plots, 1, 10000);
+
+    const std::vector<SimTransaction> log = drive.transactions(1);
+    const auto armed = std::find_if(log.cbegin(), log.cend(), [](const SimTransaction &t) {
+        return std::find(t.writes.cbegin(), t.writes.cend(), SimWrite{1, JBP_SCOPE_STATE, 1, 0}) != t.writes.cend();
+    });
+    QVERIFY(armed != log.cend());
+    const auto downloading = std::find_if(armed, log.cend(), [](const SimTransaction &t) {
+        return std::find(t.items.cbegin(), t.items.cend(), SimItem{JB_ITEM_VALUE24, JBP_SCOPE_SAMPLE_DATA})
+               != t.items.cend();
+    });
+    QVERIFY(downloading != log.cend());
+    // The end asked, then the download's read of the drive's channel mask and divider.
+    QCOMPARE(std::distance(armed, downloading) - 1, 2);
+}
+
 void WorkerTest::downloadStopsAtFailure_data()
 {
     QTest::addColumn<SimFaultKind>("kind");

@@ -115,6 +115,7 @@ private slots:
     void downloadCapture_data();
     void downloadCapture();
     void captureEndAskedWhenDue();
+    void captureEndAskedInOneExchange();
     void downloadStopsAtFailure_data();
     void downloadStopsAtFailure();
     void downloadWithoutChannels();

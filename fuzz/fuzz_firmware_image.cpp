@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "devicedeployment.h"
+#include "jb_consts.h"
 #include "sim_bootloader.h"
 #include "sim_line.h"
 
 namespace {
 
 constexpr int kDeviceType = 11000; // the "pexa" profile's
-constexpr size_t kChunkWords = 32;
-constexpr uint16_t kPadding = 0xEEEE;
 constexpr int kMaxSteps = 100000;  // far more than any image of libFuzzer's sizes needs
 
 std::vector<uint16_t> paddedWords(const uint8_t *section, uint32_t length)
@@ -20,8 +19,8 @@ std::vector<uint16_t> paddedWords(const uint8_t *section, uint32_t length)
     std::vector<uint16_t> words;
     for (uint32_t i = 0; i + 1 < length; i += 2)
         words.push_back(static_cast<uint16_t>(section[i] | section[i + 1] << 8));
-    while (words.size() % kChunkWords)
-        words.push_back(kPadding);
+    while (words.size() % JB_FLASH_CHUNK_WORDS)
+        words.push_back(JB_FLASH_PADDING_WORD);
     return words;
 }
 

@@ -91,7 +91,7 @@ JbStatus jbBufferedInit(JbBufferedAxis *axis, JbBusHandle bus, uint8_t address, 
     jbRead1Parameter(bus, address, JBP_ACCEL_LIMIT, &param800);
     axis->savedParam800 = param800;
     setParam(axis, JBP_ACCEL_LIMIT, kStreamParam800);
-    setParam(axis, JBP_BUFFER_PERIOD, static_cast<uint32_t>(10000 / sampleRate));
+    setParam(axis, JBP_BUFFER_PERIOD, static_cast<uint32_t>(JB_BUFFER_PERIODS_PER_SECOND / sampleRate));
 
     if (getCumulativeStatus(bus) == JB_OK)
         axis->initialized = 1;

@@ -12,22 +12,16 @@
 namespace {
 
 constexpr int refusedDeviceType = 4000;
-constexpr uint8_t firstBootloaderAddress = 245;
-constexpr uint8_t lastBootloaderAddress = 255;
 constexpr int bootloaderWaitMs = 2500;
 constexpr int eraseWaitMs = 2000;
 constexpr int startWaitMs = 2000;
-
-constexpr int lastVersionWithoutVerify = 1209;
 
 constexpr uint32_t headerSize = 16;
 constexpr uint32_t checksumSize = 4;
 constexpr uint16_t formatVersion = 300;
 constexpr uint32_t noSecondarySection = 0xFFFFFFFF;
 
-constexpr int chunkWords = 32;
 constexpr int wordsPerStep = 256;
-constexpr uint16_t paddingWord = 0xEEEE;
 
 enum UploadState { Start, WaitForBootloader, SearchBootloader, CheckImage, WritePrimary, Finish };
 enum WriterState { Prepare, SendData, Check };
@@ -98,15 +92,16 @@ bool probe(JbBusHandle bus, uint8_t address, bool &inBootloader)
 bool sendChunk(JbBusHandle bus, uint8_t address, const uint8_t *section, uint32_t words)
 {
     jbAppendJBCommandToQueue(bus, JB_ITEM_SETADDR, JBP_FLASH_DATA);
-    for (int i = 0; i < chunkWords; ++i, ++writer.uploadIndex) {
-        const uint16_t word = writer.uploadIndex < words ? readU16(section + 2 * writer.uploadIndex) : paddingWord;
+    for (int i = 0; i < JB_FLASH_CHUNK_WORDS; ++i, ++writer.uploadIndex) {
+        const uint16_t word =
+            writer.uploadIndex < words ? readU16(section + 2 * writer.uploadIndex) : JB_FLASH_PADDING_WORD;
         jbAppendJBCommandToQueue(bus, JB_ITEM_VALUE24, word);
     }
     jbAppendJBCommandToQueue(bus, JB_ITEM_SETADDR, JBP_FLASH_FUNCTION);
     jbAppendJBCommandToQueue(bus, JB_ITEM_VALUE24, JB_FLASH_COMMIT_CHUNK);
     jbExecuteCommandQueue(bus, address);
     // Every item answers with its command status: the chunk went in when all of them are 0.
-    for (int i = 0; i < chunkWords + 3; ++i) {
+    for (int i = 0; i < JB_FLASH_CHUNK_WORDS + 3; ++i) {
         int32_t itemStatus = 0;
         jbGetQueuedJBCommandReturnValue(bus, &itemStatus);
         if (getCumulativeStatus(bus) != JB_OK || itemStatus != 0)
@@ -191,7 +186,7 @@ int flashFirmwarePrimaryMCU(JbBusHandle bus, uint8_t address, const uint8_t *sec
                 return 1;
         }
     case Check:
-        if (writer.fwVersion > lastVersionWithoutVerify) {
+        if (writer.fwVersion > JB_BOOTLOADER_LAST_WITHOUT_VERIFY) {
             int faults = 0;
             jbSetParameter(bus, address, JBP_FLASH_FUNCTION, JB_FLASH_VERIFY);
             jbRead1Parameter(bus, address, JBP_FAULT_BITS, &faults);
@@ -242,7 +237,7 @@ int jbFirmwareUploadFromBuffer(JbBusHandle bus, uint32_t address, const uint8_t 
         upload.progress = 2;
         return 2;
     case SearchBootloader:
-        for (int a = firstBootloaderAddress; a <= lastBootloaderAddress; ++a) {
+        for (int a = JB_BOOTLOADER_FIRST_ADDRESS; a <= JB_BOOTLOADER_LAST_ADDRESS; ++a) {
             if (probe(bus, static_cast<uint8_t>(a), inBootloader) && inBootloader) {
                 upload.dfuAddress = static_cast<uint8_t>(a);
                 upload.state = CheckImage;

@@ -4,9 +4,8 @@
 
 #include "jarnbus.h"
 
-// Every limit the library enforces on the payload buffer; the spare bytes up to the buffer's size
-// are never filled by a packet.
-constexpr int JB_PAYLOAD_LIMIT = 120;
+// The payload buffer; the spare bytes above JB_PAYLOAD_LIMIT, every limit the library enforces on
+// it, are never filled by a packet.
 constexpr int JB_PAYLOAD_BUFFER_SIZE = 128;
 
 struct JbBusState {

@@ -24,6 +24,9 @@
 #define JBCMD_GET_CLOCK                80
 #define JBCMD_GET_CLOCK_RET            83
 
+/* Payload bytes of one packet at the most, request or reply. */
+#define JB_PAYLOAD_LIMIT 120
+
 /* Sub-command item types of the command queue. */
 #define JB_ITEM_VALUE32 0 /* 4 bytes, top bits 00: the low 30 bits of a value */
 #define JB_ITEM_VALUE24 1 /* 3 bytes, top bits 01: the low 22 bits of a value */
@@ -94,6 +97,9 @@
 #define JBP_FORCE_MODE            8141
 #define JBP_FORCE_STATUS          8142
 
+/* JBP_BUFFER_PERIOD's units in one second. */
+#define JB_BUFFER_PERIODS_PER_SECOND 10000
+
 /* Forms of return value, written to JBP_REPLY_PARAM_LEN. */
 #define JB_REPLY_FORM_VALUE   0 /* the value of the parameter JBP_REPLY_PARAM_ADDR names */
 #define JB_REPLY_FORM_VALUE24 2 /* that value in a 24-bit return value */
@@ -112,10 +118,21 @@
 #define JB_CONTROL_FORCE_ENABLE 0x20
 
 /* Bits of JBP_STATUS_BITS. */
+#define JB_STATUS_RUN            0x8    /* the drive is active */
 #define JB_STATUS_PERMANENT_STOP 0x8000 /* the drive asks to be restarted */
 
 /* Bits of JBP_FLAGS. */
-#define JB_FLAGS_CIS 0x800
+#define JB_FLAGS_CEN           0x1
+#define JB_FLAGS_CED           0x4
+#define JB_FLAGS_FBI           0x8
+#define JB_FLAGS_AXI           0x10
+#define JB_FLAGS_CEP           0x20
+#define JB_FLAGS_CIS           0x800
+#define JB_FLAGS_FBH_INVERTED  0x2000
+#define JB_FLAGS_FBH_ENABLED   0x4000
+#define JB_FLAGS_BAP           0x8000
+#define JB_FLAGS_LSP           0x10000
+#define JB_FLAGS_CSN           0x20000
 
 /* Bits of the capability words JBP_CAPS1 and JBP_CAPS2. */
 #define JB_CAPS1_SERIAL_ENCODER          0x18000  /* either bit */
@@ -142,8 +159,31 @@
 #define JB_FLASH_WRITE_PROTECT            7
 #define JB_FLASH_ERASE_WITH_FACTORY_RESET 11
 
-/* Fault bit (JBP_FAULT_BITS) of a failed image verification in the bootloader. */
-#define JB_FAULT_VERIFY_FAILED 0x80
+/* The bootloader takes an image in chunks of this many words written to JBP_FLASH_DATA; the last
+ * chunk is filled up with the padding word. */
+#define JB_FLASH_CHUNK_WORDS  32
+#define JB_FLASH_PADDING_WORD 0xEEEE
+
+/* The last bootloader versions that lack a function. */
+#define JB_BOOTLOADER_LAST_WITHOUT_VERIFY        1209 /* JB_FLASH_VERIFY */
+#define JB_BOOTLOADER_LAST_WITHOUT_WRITE_PROTECT 1259 /* JB_FLASH_WRITE_PROTECT */
+#define JB_BOOTLOADER_LAST_WITHOUT_FAULT_ID      1319 /* JBP_FAULT_LOCATION1 */
+
+/* Node addresses a drive's bootloader may answer at, other than the drive's own. */
+#define JB_BOOTLOADER_FIRST_ADDRESS 245
+#define JB_BOOTLOADER_LAST_ADDRESS  255
+
+/* A drive that starts new firmware from its bootloader runs it at this node address until it is
+ * powered off. */
+#define JB_ONE_TIME_ADDRESS 16
+
+/* Fault bits (JBP_FAULT_BITS). */
+#define JB_FAULT_JARNBUS           0x8   /* an access to a register the drive lacks */
+#define JB_FAULT_VERIFY_FAILED     0x80  /* in the bootloader: a failed image verification */
+#define JB_FAULT_FIRMWARE_MISMATCH 0x120 /* in the bootloader: firmware checksum or version wrong for the hardware */
+
+/* Samples the scope records once triggered, interleaved over its channels. */
+#define JB_SCOPE_SAMPLES 2048
 
 /* Values written to JBP_DEVICE_COMMAND. */
 #define JB_DEVCMD_STORE              1

@@ -42,7 +42,7 @@ uint32_t SimBootloader::written(SimNode &node, uint16_t address, int32_t value)
         return 0;
     }
     case JB_FLASH_START_FIRMWARE:
-        node.restart(false, kSimOneTimeAddress);
+        node.restart(false, JB_ONE_TIME_ADDRESS);
         return 0;
     case JB_FLASH_PROGRAM_CORE: {
         coreImage_ = received_;

@@ -7,6 +7,3 @@
 #include "sim_registers.h"
 
 void simLoadDefaultRegisters(SimRegisterFile &registers);
-
-// Fault bit raised together with an access to a register the node lacks ("Jarnbus" fault).
-constexpr int32_t kSimFaultJarnbus = 0x8;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int64_t kPeriodUnitUs = 100;
+constexpr int64_t kPeriodUnitUs = 1000000 / JB_BUFFER_PERIODS_PER_SECOND;
 constexpr int32_t kDefaultPeriod = 1;
 constexpr int32_t kMaxPeriod = 10000;
 constexpr int32_t kMax30 = 536870911;
@@ -131,11 +131,11 @@ std::vector<int32_t> SimCommandBuffer::fillReply(std::vector<uint8_t> &out)
 {
     size_t count = 0;
     size_t bytes = 0;
-    while (count < returns_.size() && bytes + simReturnValueSize(returns_[count]) <= kSimMaxPayload)
+    while (count < returns_.size() && bytes + simReturnValueSize(returns_[count]) <= JB_PAYLOAD_LIMIT)
         bytes += simReturnValueSize(returns_[count++]);
     // The master decodes only while more than one byte is left, so the last value never travels in
     // one byte: it takes two, or waits for the next reply when the second byte does not fit.
-    if (count > 0 && simReturnValueSize(returns_[count - 1]) == 1 && bytes == kSimMaxPayload)
+    if (count > 0 && simReturnValueSize(returns_[count - 1]) == 1 && bytes == JB_PAYLOAD_LIMIT)
         --count;
     for (size_t i = 0; i < count; ++i)
         simAppendReturnValue(out, returns_[i], i + 1 == count ? 2 : 1);

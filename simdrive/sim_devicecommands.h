@@ -4,9 +4,6 @@
 
 #include "sim_engine.h"
 
-// The drive's one-time address after it starts new firmware from its bootloader.
-constexpr int kSimOneTimeAddress = 16;
-
 class SimDeviceCommands : public SimEngine {
 public:
     explicit SimDeviceCommands(SimNode &node);

@@ -109,7 +109,7 @@ void SimNode::raiseErrors(uint32_t bits)
         errors->value |= static_cast<int32_t>(bits);
     if (bits & JB_DEVERR_INVALID_PARAM_ADDR) {
         if (SimRegister *faults = registers_.find(JBP_FAULT_BITS))
-            faults->value |= kSimFaultJarnbus;
+            faults->value |= JB_FAULT_JARNBUS;
     }
 }
 
@@ -179,7 +179,7 @@ void SimNode::runCommands(const std::vector<uint8_t> &payload, std::vector<uint8
         const int32_t ret = returnValue(status, registers_.value(JBP_REPLY_PARAM_LEN),
                                         registers_.value(JBP_REPLY_PARAM_ADDR));
         // Return values that would take the reply beyond its limit are left out.
-        if (out.size() + simReturnValueSize(ret) > kSimMaxPayload)
+        if (out.size() + simReturnValueSize(ret) > JB_PAYLOAD_LIMIT)
             continue;
         simAppendReturnValue(out, ret);
         trace.returns.push_back(ret);

@@ -38,7 +38,7 @@ bool SimRequestParser::feed(uint8_t byte)
         }
         return false;
     case State::Size:
-        if (byte > kSimMaxPayload) {
+        if (byte > JB_PAYLOAD_LIMIT) {
             reset();
             return false;
         }

@@ -16,9 +16,6 @@ struct SimPacket {
     std::vector<uint8_t> payload;
 };
 
-// Largest payload of a normal packet.
-constexpr size_t kSimMaxPayload = 120;
-
 class SimRequestParser {
 public:
     // Takes one byte; true when it completes a request with a correct checksum, which is then in

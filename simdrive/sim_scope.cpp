@@ -66,7 +66,7 @@ void SimScope::update(SimNode &node)
     if (!triggered_ && (trigger_ < 2 || trigger_ > 5 || pendingEvent_ == trigger_)) {
         triggered_ = true;
         const int channels = std::popcount(mask_);
-        const int64_t rounds = channels ? (kSamples + channels - 1) / channels : 0;
+        const int64_t rounds = channels ? (JB_SCOPE_SAMPLES + channels - 1) / channels : 0;
         const double seconds = double(rounds) * (double(divider_) + 1.0) / baseRateHz_;
         endUs_ = now + (instant_ ? 0 : static_cast<int64_t>(seconds * 1e6));
     }
@@ -81,7 +81,7 @@ void SimScope::update(SimNode &node)
 int32_t SimScope::recordedSample(int index) const
 {
     const int channels = std::popcount(recordedMask_);
-    if (channels == 0 || index < 0 || index >= kSamples)
+    if (channels == 0 || index < 0 || index >= JB_SCOPE_SAMPLES)
         return 0;
     int turn = index % channels;
     for (int bit = 0; bit < 32; ++bit) {

@@ -11,7 +11,6 @@
 
 class SimScope : public SimEngine {
 public:
-    static constexpr int kSamples = 2048;
 
     explicit SimScope(double baseRateHz) : baseRateHz_(baseRateHz) {}
 

@@ -1,6 +1,7 @@
 #include "parambitfields.h"
 
 #include "int32conversion.h"
+#include "jb_consts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,18 +39,6 @@ int choiceOf(quint32 bits, quint32 first, quint32 second)
     return (bits & first) ? 1 : 0;
 }
 
-constexpr quint32 flagsCEN = 0x1;
-constexpr quint32 flagsCED = 0x4;
-constexpr quint32 flagsFBI = 0x8;
-constexpr quint32 flagsAXI = 0x10;
-constexpr quint32 flagsCEP = 0x20;
-constexpr quint32 flagsCIS = 0x800;
-constexpr quint32 flagsFBHEnabled = 0x4000;
-constexpr quint32 flagsFBHInverted = 0x2000;
-constexpr quint32 flagsBAP = 0x8000;
-constexpr quint32 flagsLSP = 0x10000;
-constexpr quint32 flagsCSN = 0x20000;
-
 constexpr quint32 homingHMEOn = 0x80;
 constexpr quint32 homingHMEPowerOn = 0x20;
 constexpr quint32 homingHMSOn = 0x8;
@@ -66,25 +55,26 @@ constexpr quint32 commutationSensorInverted = 0x10000;
 
 quint32 packFlags(const FlagsFields &f, bool hasLimitSwitchPolarity)
 {
-    return bit(f.cen, flagsCEN) | bit(f.ced, flagsCED) | bit(f.fbi, flagsFBI) | bit(f.axi, flagsAXI)
-           | bit(f.cep, flagsCEP) | bit(f.cis, flagsCIS) | choice(f.fbh, flagsFBHEnabled, flagsFBHInverted)
-           | bit(f.bap, flagsBAP) | bit(hasLimitSwitchPolarity && f.lsp != 0, flagsLSP) | bit(f.csn, flagsCSN);
+    return bit(f.cen, JB_FLAGS_CEN) | bit(f.ced, JB_FLAGS_CED) | bit(f.fbi, JB_FLAGS_FBI) | bit(f.axi, JB_FLAGS_AXI)
+           | bit(f.cep, JB_FLAGS_CEP) | bit(f.cis, JB_FLAGS_CIS)
+           | choice(f.fbh, JB_FLAGS_FBH_ENABLED, JB_FLAGS_FBH_INVERTED) | bit(f.bap, JB_FLAGS_BAP)
+           | bit(hasLimitSwitchPolarity && f.lsp != 0, JB_FLAGS_LSP) | bit(f.csn, JB_FLAGS_CSN);
 }
 
 FlagsFields unpackFlags(double value)
 {
     const quint32 v = roundedBits(value);
     FlagsFields f;
-    f.cen = v & flagsCEN;
-    f.ced = v & flagsCED;
-    f.fbi = v & flagsFBI;
-    f.axi = v & flagsAXI;
-    f.cep = v & flagsCEP;
-    f.cis = v & flagsCIS;
-    f.fbh = choiceOf(v, flagsFBHEnabled, flagsFBHInverted); // the inverted bit alone means off
-    f.bap = v & flagsBAP;
-    f.lsp = (v & flagsLSP) ? 1 : 0;
-    f.csn = v & flagsCSN;
+    f.cen = v & JB_FLAGS_CEN;
+    f.ced = v & JB_FLAGS_CED;
+    f.fbi = v & JB_FLAGS_FBI;
+    f.axi = v & JB_FLAGS_AXI;
+    f.cep = v & JB_FLAGS_CEP;
+    f.cis = v & JB_FLAGS_CIS;
+    f.fbh = choiceOf(v, JB_FLAGS_FBH_ENABLED, JB_FLAGS_FBH_INVERTED); // the inverted bit alone means off
+    f.bap = v & JB_FLAGS_BAP;
+    f.lsp = (v & JB_FLAGS_LSP) ? 1 : 0;
+    f.csn = v & JB_FLAGS_CSN;
     return f;
 }
 

@@ -114,7 +114,7 @@ void MW::on_TBT_valueChanged(int value)
 {
     const QList<bool> channels = getListOfEnabledUIScopeChans();
     const QString delay = effectiveTriggerDelayText(value, getCurrentTSRInHerz(), int(channels.count(true)),
-                                                    Connection::scopeSampleCount);
+                                                    JB_SCOPE_SAMPLES);
     ui->TBTDelaySecs->setText(tr("[TBT] Effective delay %1").arg(delay));
 }
 

@@ -156,7 +156,6 @@ public:
     int convertScopeChannelMaskUItoHW(QList<bool> channels) const;
     QList<bool> convertScopeChannelMaskHWtoUI(unsigned mask) const;
     // Samples read by one scope download.
-    static constexpr int scopeSampleCount = 2048;
 
     // The bus scan starts again at address 1 after 255 while this is set; written by the window.
     std::atomic<bool> loopBusScan = false;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int bootloaderNode = 255;
 constexpr int connectTimeoutMs = 1000;
 constexpr int scanTimeoutMs = 30;
 
@@ -168,7 +167,7 @@ void Connection::connectTask()
     qCDebug(lcWorker) << "connected" << busHandle;
     captureArmed = false;
 
-    if (taskNodeAddress == bootloaderNode) {
+    if (taskNodeAddress == JB_BOOTLOADER_LAST_ADDRESS) {
         bootloaderMode = true;
     } else {
         int normalMode = 0;
@@ -230,7 +229,7 @@ void Connection::connectTask()
     if (faultBits != 0) {
         const int faultId = bootloaderFaultId();
         const QString detail =
-            faultBits == 0x120
+            faultBits == JB_FAULT_FIRMWARE_MISMATCH
                 ? tr(" = chip firmware memory checksum mismatch OR invalid FW version for this hardware")
                 : QString();
         emit firmwareUpgradeMsg(

@@ -10,13 +10,7 @@
 
 namespace {
 
-constexpr int chunkWords = 32;
 constexpr int progressEveryWords = 1024;
-constexpr quint16 paddingWord = 0xEEEE;
-
-constexpr int lastBootloaderWithoutVerify = 1209;
-constexpr int lastBootloaderWithoutFaultId = 1319;
-constexpr int lastBootloaderWithoutWriteProtect = 1259;
 
 constexpr int eraseWaitMs = 2000;
 constexpr int coreProgramWaitMs = 22000;
@@ -104,13 +98,13 @@ bool Connection::flashFirmwareIOSide(FirmwareFile &file)
         return false;
     emit firmwareUpgradeMsg(tr("Done!"));
 
-    if (firmwareVersion <= lastBootloaderWithoutVerify)
+    if (firmwareVersion <= JB_BOOTLOADER_LAST_WITHOUT_VERIFY)
         return true;
     setParameter(JBP_FLASH_FUNCTION, JB_FLASH_VERIFY, false);
     if (!verified())
         return false;
 
-    if (developerMode && firmwareVersion > lastBootloaderWithoutWriteProtect) {
+    if (developerMode && firmwareVersion > JB_BOOTLOADER_LAST_WITHOUT_WRITE_PROTECT) {
         emit firmwareUpgradeMsg(QStringLiteral("Write protecting flash."));
         setParameter(JBP_FLASH_FUNCTION, JB_FLASH_WRITE_PROTECT, false);
         if (flashStepFailed())
@@ -141,7 +135,7 @@ bool Connection::flashFirmwareBKSide(FirmwareFile &file)
         return false;
 
     // The core is programmed by the drive on its own; its verdict is fault bit 7, as for the I/O side.
-    if (firmwareVersion > lastBootloaderWithoutVerify) {
+    if (firmwareVersion > JB_BOOTLOADER_LAST_WITHOUT_VERIFY) {
         if (!verified())
             return false;
         emit firmwareUpgradeMsg(tr("BrenvikCore flash contents verified and passed"));
@@ -158,14 +152,14 @@ bool Connection::flashFirmwareBKSide(FirmwareFile &file)
 bool Connection::uploadImage(const QList<quint16> &words, bool commitChunks)
 {
     qsizetype end = 0;
-    for (qsizetype start = 0; start < words.size(); start += chunkWords) {
+    for (qsizetype start = 0; start < words.size(); start += JB_FLASH_CHUNK_WORDS) {
         if (quitting())
             return false;
         busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_FLASH_DATA);
-        for (qsizetype i = start; i < start + chunkWords; ++i)
+        for (qsizetype i = start; i < start + JB_FLASH_CHUNK_WORDS; ++i)
             busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24,
-                                                  i < words.size() ? words[i] : paddingWord);
-        int items = chunkWords + 1;
+                                                  i < words.size() ? words[i] : JB_FLASH_PADDING_WORD);
+        int items = JB_FLASH_CHUNK_WORDS + 1;
         if (commitChunks) {
             busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_FLASH_FUNCTION);
             busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, JB_FLASH_COMMIT_CHUNK);
@@ -183,7 +177,7 @@ bool Connection::uploadImage(const QList<quint16> &words, bool commitChunks)
             if (flashStepFailed())
                 return false;
         }
-        end = start + chunkWords;
+        end = start + JB_FLASH_CHUNK_WORDS;
         if (end % progressEveryWords == 0)
             emit firmwareUpgradeMsg(tr("Uploaded bytes: ") + QString::number(2 * end));
     }
@@ -212,7 +206,7 @@ bool Connection::verified()
 int Connection::bootloaderFaultId()
 {
     int faultId = -1;
-    if (firmwareVersion > lastBootloaderWithoutFaultId)
+    if (firmwareVersion > JB_BOOTLOADER_LAST_WITHOUT_FAULT_ID)
         readParameters(JBP_FAULT_LOCATION1, faultId);
     return faultId;
 }

@@ -129,7 +129,7 @@ void Connection::initScope(bool noArm)
     }
     const int divider = scopeDividerForRate(scopeBaseRate, scopeSampleRate);
     qCDebug(lcWorker) << "Samplerate value" << divider;
-    setUpRecordingSeconds = scopeRecordingSeconds(scopeBaseRate, divider, channels, scopeSampleCount);
+    setUpRecordingSeconds = scopeRecordingSeconds(scopeBaseRate, divider, channels, JB_SCOPE_SAMPLES);
 
     std::vector<QueuedWrite> writes;
     if (deviceHasCapability(CapScopeArmParameter))
@@ -191,13 +191,13 @@ void Connection::downloadCaptureTask()
     }
     updateScopeSignalProperties(channels);
     int failedAt = -1;
-    const bool ok = downloadScope(channels, scopeSampleCount, failedAt);
+    const bool ok = downloadScope(channels, JB_SCOPE_SAMPLES, failedAt);
     // A download cut short is no capture: the last one stays, here and in the window's plot.
     if (failedAt >= 0) {
         log(tr("Capture download failed at sample %1 of %2: the drive's reply was lost or damaged. "
                "Nothing was plotted.")
                 .arg(failedAt)
-                .arg(scopeSampleCount),
+                .arg(JB_SCOPE_SAMPLES),
             QStringLiteral("error"), false);
         emit updateCaptureButtonText(tr("Start capture", "button"));
         return;

@@ -13,10 +13,7 @@
 
 namespace {
 
-constexpr short paramReplyForm = JBP_REPLY_PARAM_LEN;
-constexpr int replyFormCommandStatus = 3;
 constexpr int feedbackMaxUnlimited = 1073741824; // 2^30, the FBR maximum a drive reports as -1
-constexpr int flagsCED = 0x4;
 constexpr double caoCountsPerPercent = 163.84;
 
 bool isCM(const SingleParam &p)
@@ -67,7 +64,7 @@ float Connection::getAutozeroedCAOValueInPercents()
     for (const std::atomic<float> &sample : setpointHistory)
         sum += sample.load(std::memory_order_relaxed);
     const double average = sum * 0.125;
-    const double newValue = (flags & flagsCED) && average < 0 ? cao + average / caoCountsPerPercent
+    const double newValue = (flags & JB_FLAGS_CED) && average < 0 ? cao + average / caoCountsPerPercent
                                                               : cao - average / caoCountsPerPercent;
     qCDebug(lcWorker) << "Setpoint average" << average << "new CAO" << newValue;
     return float(newValue);
@@ -156,7 +153,7 @@ void Connection::setParamsTask()
     if (captureOnApply)
         startWaitingScopeTrigger();
     resetCumulativeStatus(busHandle);
-    setParameter(paramReplyForm, replyFormCommandStatus, false);
+    setParameter(JBP_REPLY_PARAM_LEN, JB_REPLY_FORM_STATUS, false);
     if (busCallFailed(busHandle))
         return;
 

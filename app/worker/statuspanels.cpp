@@ -1,10 +1,10 @@
 #include "statuspanels.h"
 
+#include "jb_consts.h"
+
 #include <QCoreApplication>
 
 namespace {
-
-constexpr int statusRunBit = 0x8;
 
 struct Text
 {
@@ -69,10 +69,10 @@ const Line statusLines[] = {
     {QT_TRANSLATE_NOOP3("Connection", "Tracking error warn", "statusbits"), 0x40, false, true},
     {QT_TRANSLATE_NOOP3("Connection", "Target reached", "statusbits"), 0x2, false, true},
     {QT_TRANSLATE_NOOP3("Connection", "Enabled", "statusbits"), 0x10, true, true},
-    {QT_TRANSLATE_NOOP3("Connection", "Run (drive active)", "statusbits"), 0x8, false, true},
+    {QT_TRANSLATE_NOOP3("Connection", "Run (drive active)", "statusbits"), JB_STATUS_RUN, false, true},
     {QT_TRANSLATE_NOOP3("Connection", "Homing active", "statusbits"), 0x800, false, true},
     {QT_TRANSLATE_NOOP3("Connection", "Braking", "statusbits"), 0x400, false, true},
-    {QT_TRANSLATE_NOOP3("Connection", "Permanent stop", "statusbits"), 0x8000, true, false},
+    {QT_TRANSLATE_NOOP3("Connection", "Permanent stop", "statusbits"), JB_STATUS_PERMANENT_STOP, true, false},
     {QT_TRANSLATE_NOOP3("Connection", "Voltages good", "statusbits"), 0x2000, true, true},
     {QT_TRANSLATE_NOOP3("Connection", "Fault stopped", "statusbits"), 0x20, true, false},
     {QT_TRANSLATE_NOOP3("Connection", "Ready for use", "statusbits"), 0x100, false, true},
@@ -102,7 +102,7 @@ const Line faultLines[] = {
     {QT_TRANSLATE_NOOP3("Connection", "Firmware error", "faultbits"), 0x100, true, false},
     {QT_TRANSLATE_NOOP3("Connection", "Init", "faultbits"), 0x800, true, false},
     {QT_TRANSLATE_NOOP3("Connection", "Motion", "faultbits"), 0x1000, true, false},
-    {QT_TRANSLATE_NOOP3("Connection", "Jarnbus", "faultbits"), 0x8, true, false},
+    {QT_TRANSLATE_NOOP3("Connection", "Jarnbus", "faultbits"), JB_FAULT_JARNBUS, true, false},
 };
 
 QString forceModeText(int mode)
@@ -148,7 +148,7 @@ QString formatDigitalStateAsString(const QString &name, int bits, int mask, bool
 {
     const bool active = (bits & mask) != 0;
     QString marker;
-    if (!(statusBits & statusRunBit) && checkExpected && expectedState != active) {
+    if (!(statusBits & JB_STATUS_RUN) && checkExpected && expectedState != active) {
         marker = QStringLiteral("<b><font style=\"color:#e00\"> !</font></b>");
         inactivityMarkerShown = true;
     }
@@ -167,7 +167,7 @@ QString digitalInputsPanel(const StatusReadings &r, bool feedEnablesChecked, boo
     };
     QString panel = panelLines(gpiLines, r.digitalInputs, r.statusBits, marker) + QStringLiteral("<br>");
     panel += formatDigitalStateAsString(QCoreApplication::translate("Connection", "Soft enable", "digitalinput"),
-                                        r.controlBits1, 0x1, true, true, r.statusBits, marker);
+                                        r.controlBits1, JB_CONTROL_SOFT_ENABLE, true, true, r.statusBits, marker);
     return panel + panelLines(enableLines, r.inputControlBits, r.statusBits, marker);
 }
 

@@ -25,7 +25,7 @@ int stimulusRefillThreshold(int deviceBufferSize, double leadTime, double rate)
 
 int stimulusPeriod(double rate)
 {
-    return int(10000.0 / rate);
+    return int(JB_BUFFER_PERIODS_PER_SECOND / rate);
 }
 
 StimulusSubCommand stimulusSubCommand(int n)

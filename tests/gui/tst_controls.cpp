@@ -135,7 +135,7 @@ private slots:
         auto w = connectedWindow(sim);
         w->ui->stimulusTarget1->setValue(1000);
         w->ui->stimulusEnabled->setChecked(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!sim.writesTo(8).isEmpty(), 5000); // the setpoint stream is set up
+        QTRY_VERIFY_WITH_TIMEOUT(!sim.writesTo(JBP_BUFFER_PERIOD).isEmpty(), 5000); // the setpoint stream is set up
         QVERIFY(!w->ui->setAbs1->isEnabled());
         QVERIFY(w->ui->setZero->isEnabled());
         w->on_setAbs1_clicked(); // as Alt+1 does
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(!w->ui->stimulusEnabled->isChecked());
         QVERIFY(w->ui->setAbs1->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(sim.writesTo(JBP_ABSOLUTE_SETPOINT).contains(0), 5000);
-        QVERIFY(sim.writesTo(554).contains(4)); // the stream stopped first
+        QVERIFY(sim.writesTo(JBP_DEVICE_COMMAND).contains(JB_DEVCMD_STOP_STREAM)); // the stream stopped first
     }
 
     void captureDelayLabel()
@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(answerer.seen.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskDisconnect)}), 10000);
         QTest::qWait(300);
-        QVERIFY(!sim.writesTo(554).contains(1));
+        QVERIFY(!sim.writesTo(JBP_DEVICE_COMMAND).contains(JB_DEVCMD_STORE));
         QVERIFY(!errors.isEmpty());
         QVERIFY(!w->connection.isConnected());
 
@@ -433,7 +433,7 @@ private slots:
         auto w = connectedWindow(sim);
         w->ui->FBR->setRange(0, 1000000);
         w->ui->FBR->setValue(1000);
-        const auto resets = [&] { return sim.writesTo(554).count(0x200); };
+        const auto resets = [&] { return sim.writesTo(JBP_DEVICE_COMMAND).count(JB_DEVCMD_RESET_POSITION); };
         const auto feedback = [&](int position) {
             sim.bus.withNode(1, [&](SimNode& node) { node.registers().setValue(903, position); });
             QTRY_COMPARE_WITH_TIMEOUT(int(w->connection.positionFeedback), position, 5000);
@@ -492,8 +492,8 @@ private slots:
         second->deviceControlModeChanged(0);
         QTest::qWait(300);
         QVERIFY(none.seen.isEmpty());
-        QVERIFY(!sim.writesTo(554).contains(0x200));
-        QVERIFY(!other.writesTo(554).contains(0x200));
+        QVERIFY(!sim.writesTo(JBP_DEVICE_COMMAND).contains(JB_DEVCMD_RESET_POSITION));
+        QVERIFY(!other.writesTo(JBP_DEVICE_COMMAND).contains(JB_DEVCMD_RESET_POSITION));
     }
 
     // Dismissing the question, by Escape or by the close button, answers "Don't reset" and remembers
@@ -517,7 +517,7 @@ private slots:
         w->deviceControlModeChanged(0);
         QCOMPARE(answer.seen.size(), 2);
         QTest::qWait(300);
-        QVERIFY(!sim.writesTo(554).contains(0x200));
+        QVERIFY(!sim.writesTo(JBP_DEVICE_COMMAND).contains(JB_DEVCMD_RESET_POSITION));
     }
 
     void restartSuggestion_data()
@@ -537,7 +537,7 @@ private slots:
         emit w->connection.suggestDeviceRestart();
         QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, 5000);
         QCOMPARE(answerer.seen[0].defaultButton, QString("Restart drive now"));
-        QTRY_COMPARE_WITH_TIMEOUT(sim.writesTo(554).contains(2), restarted, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.writesTo(JBP_DEVICE_COMMAND).contains(JB_DEVCMD_RESTART), restarted, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(w->connection.isConnected(), !restarted, 5000);
     }
 

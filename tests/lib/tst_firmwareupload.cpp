@@ -205,7 +205,7 @@ void TestFirmwareUpload::uploadsInChunks()
     QCOMPARE(InstantSleep::waits(), (QList<int>{2500, 2000, 2000}));
     // The new firmware runs at the one-time address.
     int normalMode = 0;
-    QCOMPARE(jbRead1Parameter(line.handle, 16, 2, &normalMode), JB_OK);
+    QCOMPARE(jbRead1Parameter(line.handle, JB_ONE_TIME_ADDRESS, JBP_NORMAL_MODE, &normalMode), JB_OK);
     QCOMPARE(normalMode, 1);
 }
 

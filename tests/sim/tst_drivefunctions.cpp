@@ -122,7 +122,7 @@ void TestSimDriveFunctions::resetAndForceEnable()
     // JBP_INPUT_CONTROL_BITS reads the input bits (physical enable on) and takes the force-enable write.
     QCOMPARE(line.readValue(JBP_INPUT_CONTROL_BITS), 1);
     QCOMPARE(line.write(1, JBP_INPUT_CONTROL_BITS, 1), JB_OK);
-    QCOMPARE(line.write(1, 7532, 1), JB_OK);
+    QCOMPARE(line.write(1, JBP_HOMING_CONTROL, 1), JB_OK);
     QCOMPARE(line.reg(1, JBP_CUMULATIVE_STATUS).value, 0);
 }
 

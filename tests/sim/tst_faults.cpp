@@ -97,7 +97,7 @@ void TestSimDrive::droppedLink()
                                          SimInProcessPort::read, SimInProcessPort::write);
     QVERIFY(line.handle >= 0);
     int value = 0;
-    QCOMPARE(line.read(1, 6020, &value), JB_OK);
+    QCOMPARE(line.read(1, JBP_DEVICE_TYPE, &value), JB_OK);
     QCOMPARE(value, 11001);
 }
 

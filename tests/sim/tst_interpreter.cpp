@@ -89,7 +89,7 @@ void TestSimDrive::readOfMissingParameterFlagsOnce()
     SimLine line;
     line.bus.withNode(1, [](SimNode &n) { n.registers().remove(6006); });
     int value = -1;
-    QCOMPARE(line.read(1, 6006, &value), JB_OK);
+    QCOMPARE(line.read(1, JBP_CAPS1, &value), JB_OK);
     QCOMPARE(value, 0);
     QCOMPARE(line.reg(1, JBP_CUMULATIVE_STATUS).value, JB_DEVERR_INVALID_PARAM_ADDR);
     QCOMPARE(line.reg(1, JBP_FAULT_BITS).value, 0x8);

@@ -177,11 +177,11 @@ void TestSimCommands::flashFunctions()
     line.nowUs = 20000 * ms;
     QCOMPARE(line.modeAt(1), 0);
 
-    // Starting the firmware brings it up at the one-time address 16.
+    // Starting the firmware brings it up at the one-time address.
     QCOMPARE(line.command(1, function(4), &returns), JB_OK);
     line.nowUs += restartMs * ms;
     QCOMPARE(line.modeAt(1), -1);
-    QCOMPARE(line.modeAt(16), 1);
+    QCOMPARE(line.modeAt(JB_ONE_TIME_ADDRESS), 1);
 }
 
 void TestSimCommands::preparesUniqueId()
@@ -192,7 +192,7 @@ void TestSimCommands::preparesUniqueId()
     QCOMPARE(id, 0);
     QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, 1024), JB_OK);
     QCOMPARE(line.read(1, JBP_FIRMWARE_UNIQUE_ID, &id), JB_OK);
-    QCOMPARE(id, line.reg(1, 6003).value);
+    QCOMPARE(id, line.reg(1, JBP_UID).value);
     QCOMPARE(line.reg(1, JBP_DEVICE_COMMAND).value, 0);
 }
 

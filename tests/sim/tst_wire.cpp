@@ -126,7 +126,7 @@ void TestSimDrive::silence()
         QVERIFY(!t.answered);
     // The node still answers the next good request.
     int value = 0;
-    QCOMPARE(line.read(1, 6020, &value), JB_OK);
+    QCOMPARE(line.read(1, JBP_DEVICE_TYPE, &value), JB_OK);
     QCOMPARE(value, 11001);
 }
 
@@ -197,12 +197,12 @@ void TestSimDrive::bootloaderMode()
     SimLine line({{1, "pexa"}});
     line.bus.withNode(1, [](SimNode &n) { n.setBootloaderMode(true); });
     int mode = -1, version = 0;
-    QCOMPARE(line.read(1, 2, &mode), JB_OK);
-    QCOMPARE(line.read(1, 6010, &version), JB_OK);
+    QCOMPARE(line.read(1, JBP_NORMAL_MODE, &mode), JB_OK);
+    QCOMPARE(line.read(1, JBP_FIRMWARE_VERSION, &version), JB_OK);
     QCOMPARE(mode, 0);
     QCOMPARE(version, simFindProfile("pexa")->bootloader);
     line.bus.withNode(1, [](SimNode &n) { n.setBootloaderMode(false); });
-    QCOMPARE(line.read(1, 6010, &version), JB_OK);
+    QCOMPARE(line.read(1, JBP_FIRMWARE_VERSION, &version), JB_OK);
     QCOMPARE(version, 1104);
 }
 

@@ -508,7 +508,7 @@ void WorkerTest::fastUpdateTest()
 {
     SimDriveLink drive;
     drive.addNode(node, "pexa");
-    drive.setRegister(node, 553, 0x1234);
+    drive.setRegister(node, JBP_STATUS_BITS, 0x1234);
     WorkerProbe probe;
     QVERIFY(probe.connectTo(drive.portName(), node));
     drive.clearLog();
@@ -553,7 +553,7 @@ void WorkerTest::restartDrive()
 
     worker.connectDevice(drive.portName(), node);
     QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
-    drive.setRegister(node, 559, 1);
+    drive.setRegister(node, JBP_CONTROL_MODE, 1);
     if (store) {
         worker.command(Connection::TaskSaveToFlash, true);
         events.takeUntilDone(Connection::TaskSaveToFlash);

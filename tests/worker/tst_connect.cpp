@@ -151,7 +151,7 @@ void WorkerTest::connectSpecialCases()
             link.setRegister(node, JBP_FAULT_BITS, 0x120);
         if (drive == "bootloader-1320-fault") {
             link.setRegister(node, JBP_FAULT_BITS, 0x10);
-            link.setRegister(node, 8110, 77);
+            link.setRegister(node, JBP_FAULT_LOCATION1, 77);
         }
     }
     Connection worker;
@@ -374,7 +374,7 @@ void WorkerTest::attemptReadingParameter()
     QFETCH(int, faultsBefore);
     SimDriveLink link;
     link.addNode(1, "pexa");
-    link.removeRegister(1, 6007);
+    link.removeRegister(1, JBP_CAPS2);
     link.setRegister(1, JBP_FAULT_BITS, faultsBefore);
     WorkerProbe worker;
     QVERIFY(worker.openBus(link.portName(), 1));

@@ -265,7 +265,7 @@ void WorkerTest::flash()
     FlashBench bench(p, fault != "normal mode");
     bench.worker.developerMode = developer;
     QVERIFY(bench.connectTo(node));
-    bench.drive.setRegister(node, 8110, 77);
+    bench.drive.setRegister(node, JBP_FAULT_LOCATION1, 77);
     if (fault == "verify")
         bench.bootloader().failVerify = true;
     else if (fault == "core")

@@ -43,7 +43,7 @@ void WorkerTest::pollSequence()
     QFETCH(int, watched);
     SimDriveLink drive;
     drive.addNode(1, profile);
-    drive.setRegister(1, 6007, caps2);
+    drive.setRegister(1, JBP_CAPS2, caps2);
     WorkerProbe probe;
     QVERIFY(probe.connectTo(drive.portName(), 1));
     probe.watchedParamAddress = watched;
@@ -93,8 +93,8 @@ void WorkerTest::pollOutcome()
     drive.addNode(1, profile);
     WorkerProbe probe;
     QVERIFY(probe.connectTo(drive.portName(), 1));
-    drive.setRegister(1, 5011, trigger);
-    drive.setRegister(1, 5015, captureState);
+    drive.setRegister(1, JBP_SCOPE_TRIGGER, trigger);
+    drive.setRegister(1, JBP_SCOPE_STATE, captureState);
     drive.setRegister(1, JBP_STATUS_BITS, 0x3010);
     drive.setRegister(1, JBP_FAULT_BITS, 0x4);
     drive.setRegister(1, JBP_ABSOLUTE_SETPOINT, -321);

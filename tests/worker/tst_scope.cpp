@@ -459,7 +459,7 @@ void WorkerTest::downloadStopsAtFailure()
     worker.connectDevice(drive.portName(), 1);
     QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
 
-    drive.setRegister(1, 5020, 0x2 | 0x10);
+    drive.setRegister(1, JBP_SCOPE_CHANNEL_MASK, 0x2 | 0x10);
     drive.clearLog();
     SimFault fault;
     fault.kind = kind;
@@ -531,7 +531,7 @@ void WorkerTest::setupDuringDownload()
     worker.connectDevice(drive.portName(), 1);
     QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
 
-    drive.setRegister(1, 5020, 0x2);
+    drive.setRegister(1, JBP_SCOPE_CHANNEL_MASK, 0x2);
     drive.silence(1, JBP_SCOPE_SAMPLE_INDEX, 1); // the download stalls for one read time-out
     worker.command(Connection::TaskDownloadCapture, true);
     QTRY_VERIFY(captions.contains("Downloading.."));

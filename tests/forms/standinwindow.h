@@ -3,6 +3,10 @@
 #include <QMainWindow>
 #include <QStringList>
 
+// Records the calling slot's name. Defined out here: a #define inside the class makes clang-format
+// spread each one-line slot below over four lines.
+#define RECORD calls << QString::fromLatin1(__func__)
+
 // Stands in for the program's main window: it declares the slots that the main window form binds
 // by name and records every call, so the tests see which bindings work.
 class StandInWindow : public QMainWindow
@@ -11,8 +15,6 @@ class StandInWindow : public QMainWindow
 
 public:
     QStringList calls;
-
-#define RECORD calls << QString::fromLatin1(__func__)
 
 public slots:
     // frame and apply group

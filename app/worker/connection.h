@@ -359,6 +359,9 @@ protected:
     bool restartSuggested = false; // once per connection, after a permanent stop
     bool showDebugValues = true;
     bool inactivityMarkerShown = false;
+    // The maker's fault location article, which the fault panel links to: the site's address is a
+    // program setting, read at each connect rather than by every status poll.
+    QString faultLocationPage;
     int setpointHistoryIndex = 0;
     // The last eight setpoints, read by the offset autozero on the GUI thread.
     std::array<std::atomic<float>, 8> setpointHistory{};

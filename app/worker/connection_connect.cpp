@@ -5,6 +5,7 @@
 
 #include "buserrorreport.h"
 #include "devicecapabilities.h"
+#include "makersite.h"
 #include "tracecategories.h"
 
 #include <QCoreApplication>
@@ -154,6 +155,7 @@ void Connection::connectTask()
     }
 
     driveIdentified = false;
+    faultLocationPage = makerWebPage(QStringLiteral("/wiki/Fault_location"));
     jbSetTimeout(connectTimeoutMs);
     busHandle = jbOpenBus(taskPortName.toLatin1().constData());
     restartSuggested = false;

@@ -2,8 +2,6 @@
 
 #include "connection.h"
 
-#include "makersite.h"
-
 #include <QMutexLocker>
 
 #include <cmath>
@@ -61,7 +59,7 @@ QString Connection::getStatusRegString()
 
 QString Connection::getFaultRegString()
 {
-    return faultRegisterPanel(*this, makerWebPage(QStringLiteral("/wiki/Fault_location")), inactivityMarkerShown);
+    return faultRegisterPanel(*this, faultLocationPage, inactivityMarkerShown);
 }
 
 QString Connection::getReadingsString(int panel)

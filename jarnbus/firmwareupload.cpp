@@ -12,8 +12,6 @@
 namespace {
 
 constexpr int refusedDeviceType = 4000;
-constexpr int bootloaderWaitMs = 2500;
-constexpr int eraseWaitMs = 2000;
 constexpr int startWaitMs = 2000;
 
 constexpr uint32_t headerSize = 16;
@@ -162,7 +160,7 @@ int flashFirmwarePrimaryMCU(JbBusHandle bus, uint8_t address, const uint8_t *sec
         if (getCumulativeStatus(bus) != JB_OK)
             return 0;
         jbSetParameter(bus, address, JBP_FLASH_FUNCTION, JB_FLASH_ERASE);
-        sleep_ms(eraseWaitMs);
+        sleep_ms(JB_FLASH_ERASE_WAIT_MS);
         jbSetParameter(bus, address, JBP_REPLY_PARAM_LEN, JB_REPLY_FORM_STATUS);
         if (getCumulativeStatus(bus) != JB_OK)
             return 0;
@@ -231,7 +229,7 @@ int jbFirmwareUploadFromBuffer(JbBusHandle bus, uint32_t address, const uint8_t 
         upload.dfuAddress = node;
         return 1;
     case WaitForBootloader:
-        sleep_ms(bootloaderWaitMs);
+        sleep_ms(JB_RESTART_WAIT_MS);
         probe(bus, node, inBootloader);
         upload.state = inBootloader ? CheckImage : SearchBootloader;
         upload.progress = 2;

@@ -164,6 +164,9 @@
 #define JB_FLASH_CHUNK_WORDS  32
 #define JB_FLASH_PADDING_WORD 0xEEEE
 
+/* Time the bootloader needs for JB_FLASH_ERASE. */
+#define JB_FLASH_ERASE_WAIT_MS 2000
+
 /* The last bootloader versions that lack a function. */
 #define JB_BOOTLOADER_LAST_WITHOUT_VERIFY        1209 /* JB_FLASH_VERIFY */
 #define JB_BOOTLOADER_LAST_WITHOUT_WRITE_PROTECT 1259 /* JB_FLASH_WRITE_PROTECT */
@@ -194,6 +197,9 @@
 #define JB_DEVCMD_RESET_POSITION     0x200
 #define JB_DEVCMD_PREPARE_UNIQUE_ID  1024 /* makes JBP_FIRMWARE_UNIQUE_ID readable */
 #define JB_DEVCMD_DETECT_COMMUTATION 0x1000
+
+/* A drive answers again this long after a restart command, into its firmware or its bootloader. */
+#define JB_RESTART_WAIT_MS 2500
 
 /* Bits of the drive's error register JBP_CUMULATIVE_STATUS. */
 #define JB_DEVERR_NACK                1

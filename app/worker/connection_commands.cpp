@@ -17,7 +17,6 @@ namespace {
 
 constexpr int measureMinimumCoreFirmware = 1060;
 
-constexpr int restartMs = 2500;
 constexpr int measureMs = 8000;
 constexpr int detectPollMs = 1000;
 constexpr int detectTimeoutMs = 30000;
@@ -180,7 +179,7 @@ void Connection::restartDriveTask()
     dfuRestartIssued = false;
     emit busy(true, true);
     queuedWrite(JBP_DEVICE_COMMAND, JB_DEVCMD_RESTART);
-    pause(restartMs);
+    pause(JB_RESTART_WAIT_MS);
     emit busy(false, true);
 }
 

@@ -12,10 +12,8 @@ namespace {
 
 constexpr int progressEveryWords = 1024;
 
-constexpr int eraseWaitMs = 2000;
 constexpr int coreProgramWaitMs = 22000;
 constexpr int startWaitMs = 1500;
-constexpr int restartWaitMs = 2500;
 
 } // namespace
 
@@ -85,7 +83,7 @@ bool Connection::flashFirmwareIOSide(FirmwareFile &file)
         factoryReset = resetToFactory && capabilities.contains(CapFactoryResetOnUpgrade);
     }
     setParameter(JBP_FLASH_FUNCTION, factoryReset ? JB_FLASH_ERASE_WITH_FACTORY_RESET : JB_FLASH_ERASE, false);
-    if (!pause(eraseWaitMs))
+    if (!pause(JB_FLASH_ERASE_WAIT_MS))
         return false;
     checkJBErrors();
     if (flashStepFailed())
@@ -228,7 +226,7 @@ void Connection::restartToDFUMode()
     restartSuggested = false;
     queuedWrite(JBP_DEVICE_COMMAND, JB_DEVCMD_ENTER_BOOTLOADER);
     qCDebug(lcWorker) << "waiting reset";
-    pause(restartWaitMs);
+    pause(JB_RESTART_WAIT_MS);
 }
 
 void Connection::restartToDFUTask()

@@ -32,6 +32,7 @@ class FirmwareFile;
 class Connection : public QThread, public DeviceModelNames, protected StatusReadings
 {
     Q_OBJECT
+    friend struct ConnectionTestAccess;
 
 public:
     enum Task {

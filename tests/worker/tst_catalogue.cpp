@@ -7,7 +7,7 @@
 void WorkerTest::catalogueShape()
 {
     WorkerProbe worker;
-    const Parameters &catalogue = worker.params;
+    const Parameters &catalogue = worker.access.params;
     QCOMPARE(catalogue.getParamCount(), 100);
 
     QSet<QString> names;
@@ -80,7 +80,7 @@ void WorkerTest::catalogueEntries()
 {
     QFETCH(int, index);
     WorkerProbe worker;
-    const SingleParam p = worker.params.getParam(index);
+    const SingleParam p = worker.access.params.getParam(index);
 
     QTEST(p.addr, "addr");
     QTEST(p.name, "name");

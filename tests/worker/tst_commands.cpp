@@ -84,7 +84,7 @@ int requestsWithId(const SimDriveLink &drive, int id)
 QList<int> tasksOf(const WorkerProbe &probe)
 {
     QList<int> queued;
-    for (Connection::Task t : probe.tasks)
+    for (Connection::Task t : probe.access.tasks)
         queued << int(t);
     return queued;
 }
@@ -125,9 +125,9 @@ void WorkerTest::driveEnable()
 
     probe.setDriveEnableStatus(soft);
     probe.setDriveForceEnableStatus(force);
-    probe.driveCommandTask(Connection::TaskSetDriveEnable);
+    probe.access.driveCommandTask(Connection::TaskSetDriveEnable);
     QTEST(drive.parameterWrites(node), "writes");
-    QCOMPARE(probe.busStatus, int(JB_OK));
+    QCOMPARE(probe.access.busStatus, int(JB_OK));
 }
 
 void WorkerTest::singleCommands_data()
@@ -151,9 +151,9 @@ void WorkerTest::singleCommands()
     QVERIFY(probe.connectTo(drive.portName(), node));
     drive.clearLog();
 
-    probe.driveCommandTask(Connection::Task(task));
+    probe.access.driveCommandTask(Connection::Task(task));
     QTEST(drive.parameterWrites(node), "writes");
-    QCOMPARE(probe.busStatus, int(JB_OK));
+    QCOMPARE(probe.access.busStatus, int(JB_OK));
 }
 
 void WorkerTest::stimulusWaveform_data()
@@ -180,17 +180,17 @@ void WorkerTest::stimulusWaveform()
     probe.setStimulus(100.0, time1, -100.0, time2, false);
 
     QList<int> changedAt;
-    double previous = probe.getStimulus();
+    double previous = probe.access.getStimulus();
     QCOMPARE(previous, first);
     for (int n = 2; n <= 310; ++n) {
-        const double v = probe.getStimulus();
+        const double v = probe.access.getStimulus();
         QVERIFY(v == 100.0 || v == -100.0);
         if (v != previous)
             changedAt << n;
         previous = v;
     }
     QCOMPARE(changedAt, changes);
-    QVERIFY(qFuzzyCompare(probe.stimulusClock, 310 * 0.02));
+    QVERIFY(qFuzzyCompare(probe.access.stimulusClock, 310 * 0.02));
 }
 
 void WorkerTest::stimulusStream()
@@ -205,7 +205,7 @@ void WorkerTest::stimulusStream()
 
     // The first step finds 2048 free bytes: the period goes with the read of the free space, then
     // nine batches, the first led by the five set-up items.
-    probe.driveCommandTask(Connection::TaskStimulusStep);
+    probe.access.driveCommandTask(Connection::TaskStimulusStep);
     QCOMPARE(drive.parameterWrites(node).value(0), qMakePair(8, 200));
     QList<Batch> sent = batches(drive);
     QCOMPARE(sent.size(), 9);
@@ -219,11 +219,11 @@ void WorkerTest::stimulusStream()
     QCOMPARE(sent[1].setpoints.mid(24), QList<int>(6, -100)); // from the 50th setpoint on
     QCOMPARE(drive.registerValue(node, 8), 200);
     QCOMPARE(requestsWithId(drive, JBCMD_GET_CLOCK), 1);
-    QCOMPARE(probe.busStatus, int(JB_OK));
+    QCOMPARE(probe.access.busStatus, int(JB_OK));
 
     // 988 bytes left free, below the threshold of 1048: only the free space and the clock.
     drive.clearLog();
-    probe.driveCommandTask(Connection::TaskStimulusStep);
+    probe.access.driveCommandTask(Connection::TaskStimulusStep);
     QCOMPARE(batches(drive).size(), 0);
     QCOMPARE(drive.readsPerRequest(node).value(0), QList<int>{6});
     QCOMPARE(requestsWithId(drive, JBCMD_GET_CLOCK), 1);
@@ -231,7 +231,7 @@ void WorkerTest::stimulusStream()
     // A second of setpoints ran: two more batches, with no set-up and no new period.
     drive.advanceClock(1000);
     drive.clearLog();
-    probe.driveCommandTask(Connection::TaskStimulusStep);
+    probe.access.driveCommandTask(Connection::TaskStimulusStep);
     sent = batches(drive);
     QCOMPARE(sent.size(), 2);
     QVERIFY(!sent[0].setUp);
@@ -241,12 +241,12 @@ void WorkerTest::stimulusStream()
     // set-up, from target 1.
     probe.setStimulus(100.0, 1.0, -100.0, 2.0, false);
     QCOMPARE(tasksOf(probe), QList<int>{Connection::TaskStopStimulus});
-    QCOMPARE(probe.stimulusClock, 0.0);
-    probe.driveCommandTask(Connection::TaskStopStimulus);
+    QCOMPARE(probe.access.stimulusClock, 0.0);
+    probe.access.driveCommandTask(Connection::TaskStopStimulus);
     probe.setStimulus(100.0, 1.0, -100.0, 2.0, true);
     QCOMPARE(tasksOf(probe), QList<int>{Connection::TaskStopStimulus}); // switching on queues nothing
     drive.clearLog();
-    probe.driveCommandTask(Connection::TaskStimulusStep);
+    probe.access.driveCommandTask(Connection::TaskStimulusStep);
     sent = batches(drive);
     QCOMPARE(sent.size(), 9);
     QVERIFY(!sent[0].setUp);
@@ -260,11 +260,11 @@ void WorkerTest::stimulusStream()
         if (round == 0) {
             QVERIFY(probe.connectTo(drive.portName(), node));
         } else {
-            probe.disconnectTask();
+            probe.access.disconnectTask();
             QVERIFY(probe.openBus(drive.portName(), node));
         }
         drive.clearLog();
-        probe.driveCommandTask(Connection::TaskStimulusStep);
+        probe.access.driveCommandTask(Connection::TaskStimulusStep);
         QVERIFY(drive.wroteValue(node, 8, 200));
         sent = batches(drive);
         QCOMPARE(sent.size(), 9);
@@ -319,10 +319,10 @@ void WorkerTest::setpoints()
     CommandReports reports(probe);
 
     probe.setpointRequest = request;
-    probe.driveCommandTask(Connection::Task(task));
+    probe.access.driveCommandTask(Connection::Task(task));
     QFETCH(int, shown);
     QCOMPARE(reports.lines, QStringList{QStringLiteral("setpoint %1").arg(shown)});
-    QCOMPARE(probe.setpointValue, shown);
+    QCOMPARE(probe.access.setpointValue, shown);
 }
 
 void WorkerTest::measureMotor_data()
@@ -369,7 +369,7 @@ void WorkerTest::measureMotor()
     WorkerProbe probe;
     QVERIFY(probe.connectTo(drive.portName(), node));
     if (coreFirmware)
-        probe.bkFirmwareVersion = coreFirmware;
+        probe.access.bkFirmwareVersion = coreFirmware;
     drive.clearLog();
     QList<int> sleeps;
     probe.setSleeper([&](int ms) { sleeps << ms; });
@@ -378,12 +378,12 @@ void WorkerTest::measureMotor()
     jbSetTimeout(100);
     if (controlModeLost)
         drive.silence(node, 559, 1);
-    probe.driveCommandTask(Connection::TaskMeasureMotorRL);
+    probe.access.driveCommandTask(Connection::TaskMeasureMotorRL);
     QTEST(reports.lines, "lines");
     QVERIFY(reports.allToLogView);
     QTEST(drive.parameterWrites(node), "writes");
     QTEST(tasksOf(probe), "queued");
-    QCOMPARE(probe.busStatus == int(JB_OK) || probe.busStatus == 0, !controlModeLost);
+    QCOMPARE(probe.access.busStatus == int(JB_OK) || probe.access.busStatus == 0, !controlModeLost);
     QCOMPARE(sleeps, drive.wrote(node, 554) ? QList<int>{8000} : QList<int>{});
 }
 
@@ -474,7 +474,7 @@ void WorkerTest::detectCommutation()
     jbSetTimeout(100);
     if (pollLost)
         drive.silence(node, 8100, 1);
-    probe.driveCommandTask(Connection::TaskDetectCommutationSensor);
+    probe.access.driveCommandTask(Connection::TaskDetectCommutationSensor);
     QFETCH(QStringList, ending);
     QCOMPARE(reports.lines,
              QStringList({"task: Detecting commutation sensor properties", "logline: This will take up to 30 seconds",
@@ -485,9 +485,9 @@ void WorkerTest::detectCommutation()
     QCOMPARE(drive.parameterWrites(node), (Writes{{559, 3}, {554, 0x1000}, {559, 2}}));
     QCOMPARE(drive.registerValue(node, 559), 2);
     QCOMPARE(tasksOf(probe), QList<int>{Connection::TaskGetParams});
-    QCOMPARE(probe.busStatus == int(JB_OK), !pollLost);
+    QCOMPARE(probe.access.busStatus == int(JB_OK), !pollLost);
     if (pollLost)
-        QVERIFY(probe.busStatus & JB_ERR_COMMUNICATION);
+        QVERIFY(probe.access.busStatus & JB_ERR_COMMUNICATION);
 }
 
 void WorkerTest::detectCommutationUnavailable()
@@ -498,7 +498,7 @@ void WorkerTest::detectCommutationUnavailable()
     QVERIFY(probe.connectTo(drive.portName(), node));
     drive.clearLog();
     CommandReports reports(probe);
-    probe.driveCommandTask(Connection::TaskDetectCommutationSensor);
+    probe.access.driveCommandTask(Connection::TaskDetectCommutationSensor);
     QCOMPARE(reports.lines,
              QStringList{"error: Commutation sensor function is not available in this drive model/firmware"});
     QVERIFY(drive.parameterWrites(node).isEmpty());
@@ -513,14 +513,14 @@ void WorkerTest::fastUpdateTest()
     QVERIFY(probe.connectTo(drive.portName(), node));
     drive.clearLog();
 
-    probe.driveCommandTask(Connection::TaskFastUpdateTest);
-    probe.driveCommandTask(Connection::TaskFastUpdateTest);
+    probe.access.driveCommandTask(Connection::TaskFastUpdateTest);
+    probe.access.driveCommandTask(Connection::TaskFastUpdateTest);
     QCOMPARE(requestsWithId(drive, JBCMD_FAST_UPDATE_CYCLE), 40);
     // The drive answers the setpoint word back as its position.
-    QCOMPARE(probe.actpos, quint16(int(std::sin(0.2) * 4000.0)));
-    QCOMPARE(probe.sw, quint16(0x1234));
-    QCOMPARE(probe.cw, quint16(1000));
-    QCOMPARE(probe.busStatus, int(JB_OK));
+    QCOMPARE(probe.access.actpos, quint16(int(std::sin(0.2) * 4000.0)));
+    QCOMPARE(probe.access.sw, quint16(0x1234));
+    QCOMPARE(probe.access.cw, quint16(1000));
+    QCOMPARE(probe.access.busStatus, int(JB_OK));
 }
 
 // The window queues a restart and then a disconnect; the drive is silent for a while after the
@@ -582,9 +582,9 @@ void WorkerTest::restartClearsFlags()
     WorkerProbe probe;
     QVERIFY(probe.connectTo(drive.portName(), node));
     probe.setSleeper([](int) {});
-    probe.restartSuggested = true;
-    probe.dfuRestartIssued = true;
-    probe.driveCommandTask(Connection::TaskRestartDrive);
-    QVERIFY(!probe.restartSuggested);
-    QVERIFY(!probe.dfuRestartIssued);
+    probe.access.restartSuggested = true;
+    probe.access.dfuRestartIssued = true;
+    probe.access.driveCommandTask(Connection::TaskRestartDrive);
+    QVERIFY(!probe.access.restartSuggested);
+    QVERIFY(!probe.access.dfuRestartIssued);
 }

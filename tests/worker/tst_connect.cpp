@@ -221,19 +221,19 @@ void WorkerTest::connectNormalMode()
     link.addNode(7, p);
     link.setRegister(7, CONTROL_BITS1, controlBits);
     WorkerProbe worker;
-    worker.taskPortName = link.portName();
-    worker.taskNodeAddress = 7;
+    worker.access.taskPortName = link.portName();
+    worker.access.taskNodeAddress = 7;
     QSignalSpy status(&worker, &Connection::statusChanged);
 
-    worker.connectTask();
+    worker.access.connectTask();
     QCOMPARE(status.count(), 1);
     QCOMPARE(status.first(), (QVariantList{true, "Connected"}));
     QVERIFY(worker.isConnected());
-    QCOMPARE(worker.busStatus, int(JB_OK));
+    QCOMPARE(worker.access.busStatus, int(JB_OK));
     QVERIFY(link.wroteValue(7, 15, 0));
     QTEST(link.wroteValue(7, 16, 0), "writes16");
-    QTEST(worker.softEnableRequested, "softEnabled");
-    QCOMPARE(worker.params.getParam("CAPS1").value, 0.0);
+    QTEST(worker.access.softEnableRequested, "softEnabled");
+    QCOMPARE(worker.access.params.getParam("CAPS1").value, 0.0);
 }
 
 // A connect while a bus is open closes that bus first.
@@ -242,13 +242,13 @@ void WorkerTest::reconnectClosesPreviousBus()
     SimDriveLink link;
     link.addNode(1, "pexa");
     WorkerProbe worker;
-    worker.taskPortName = link.portName();
-    worker.taskNodeAddress = 1;
-    worker.connectTask();
-    const JbBusHandle first = worker.busHandle;
-    worker.connectTask();
+    worker.access.taskPortName = link.portName();
+    worker.access.taskNodeAddress = 1;
+    worker.access.connectTask();
+    const JbBusHandle first = worker.access.busHandle;
+    worker.access.connectTask();
     QVERIFY(worker.isConnected());
-    QVERIFY(!jbIsHandleOpen(first) || worker.busHandle == first);
+    QVERIFY(!jbIsHandleOpen(first) || worker.access.busHandle == first);
     int open = 0;
     for (JbBusHandle h = 0; h < JB_MAX_BUSES; ++h)
         open += jbIsHandleOpen(h);
@@ -346,17 +346,17 @@ void WorkerTest::disconnect()
     link.addNode(1, "pexa");
     WorkerProbe worker;
     QVERIFY(worker.openBus(link.portName(), 1));
-    worker.connected = true;
-    worker.bootloaderMode = bootloaderMode;
-    worker.dfuRestartIssued = dfuRestartIssued;
-    worker.params.setParamValue("HWTYPE", 11000);
+    worker.access.connected = true;
+    worker.access.bootloaderMode = bootloaderMode;
+    worker.access.dfuRestartIssued = dfuRestartIssued;
+    worker.access.params.setParamValue("HWTYPE", 11000);
     QSignalSpy status(&worker, &Connection::statusChanged);
 
-    worker.disconnectTask();
+    worker.access.disconnectTask();
     QTEST(link.wroteValue(1, 15, 0), "writes15");
-    QCOMPARE(worker.busHandle, JbBusHandle(-1));
+    QCOMPARE(worker.access.busHandle, JbBusHandle(-1));
     QVERIFY(!worker.isConnected());
-    QCOMPARE(worker.params.getParam("HWTYPE").value, 0.0);
+    QCOMPARE(worker.access.params.getParam("HWTYPE").value, 0.0);
     QCOMPARE(status.count(), 1);
     QCOMPARE(status.first(), (QVariantList{false, "Disconnected"}));
 }
@@ -380,15 +380,15 @@ void WorkerTest::attemptReadingParameter()
     QVERIFY(worker.openBus(link.portName(), 1));
 
     bool ok = false;
-    worker.busStatus = JB_ERR_DATALENGTH; // from an earlier call of the same task
-    QCOMPARE(worker.attemntReadingParameter(6006, -5, ok), 0);
+    worker.access.busStatus = JB_ERR_DATALENGTH; // from an earlier call of the same task
+    QCOMPARE(worker.access.attemntReadingParameter(6006, -5, ok), 0);
     QVERIFY(ok);
 
-    worker.busStatus = JB_ERR_DATALENGTH;
-    QCOMPARE(worker.attemntReadingParameter(6007, -5, ok), -5);
+    worker.access.busStatus = JB_ERR_DATALENGTH;
+    QCOMPARE(worker.access.attemntReadingParameter(6007, -5, ok), -5);
     QVERIFY(!ok);
-    QCOMPARE(worker.busStatus, int(JB_ERR_DATALENGTH));
-    QCOMPARE(getCumulativeStatus(worker.busHandle), JbStatus(0));
+    QCOMPARE(worker.access.busStatus, int(JB_ERR_DATALENGTH));
+    QCOMPARE(getCumulativeStatus(worker.access.busHandle), JbStatus(0));
     QTEST(link.registerValue(1, JBP_FAULT_BITS), "faultsAfter");
     QCOMPARE(link.registerValue(1, JBP_CUMULATIVE_STATUS), 0);
 }
@@ -463,13 +463,13 @@ void WorkerTest::availability()
     QFETCH(QStringList, unavailable);
 
     WorkerProbe worker;
-    worker.hwType = hwType;
+    worker.access.hwType = hwType;
     for (int c : capabilities)
-        worker.capabilities << Capability(c);
+        worker.access.capabilities << Capability(c);
     const auto availableByName = [&](const QString &name) {
-        for (int i = 0; i < worker.params.getParamCount(); ++i)
-            if (worker.params.getParam(i).name == name)
-                return worker.isParamAvailableInCurrentDevice(i);
+        for (int i = 0; i < worker.access.params.getParamCount(); ++i)
+            if (worker.access.params.getParam(i).name == name)
+                return worker.access.isParamAvailableInCurrentDevice(i);
         qFatal("no catalogue entry %s", qPrintable(name));
     };
     for (const QString &name : available)
@@ -507,20 +507,20 @@ void WorkerTest::setParameter()
     link.addNode(1, "pexa");
     WorkerProbe worker;
     QVERIFY(worker.openBus(link.portName(), 1));
-    worker.connected = true;
-    worker.errorsReported = errorsReported;
-    worker.busStatus = JB_ERR_COMMUNICATION; // an earlier read of the same task failed
+    worker.access.connected = true;
+    worker.access.errorsReported = errorsReported;
+    worker.access.busStatus = JB_ERR_COMMUNICATION; // an earlier read of the same task failed
     QSignalSpy errors(&worker, &Connection::error);
 
-    worker.setParameter(15, value, ignoreErrors); // register 15 takes 0 and 1 only
-    QTEST(worker.busStatus, "statusAfter");
+    worker.access.setParameter(15, value, ignoreErrors); // register 15 takes 0 and 1 only
+    QTEST(worker.access.busStatus, "statusAfter");
     QCOMPARE(errors.count(), report.isEmpty() ? 0 : 1);
     if (!report.isEmpty()) {
         const QString text = errors.first().first().toString();
         QVERIFY2(text.startsWith(report), qPrintable(text));
         QVERIFY(text.contains("<br>Device errors: <br>* Parameter value too high<br>"));
         QVERIFY(text.endsWith("Occurred while accessing parameter: name=undefined, addr=15, GUI value=5, HW value=5"));
-        QCOMPARE(worker.tasks, QList{Connection::TaskDisconnect});
+        QCOMPARE(worker.access.tasks, QList{Connection::TaskDisconnect});
         QCOMPARE(link.registerValue(1, JBP_CUMULATIVE_STATUS), 0);
     }
     QVERIFY(link.wroteValue(1, 15, value));

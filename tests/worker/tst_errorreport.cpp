@@ -64,20 +64,20 @@ void WorkerTest::errorReport()
     QFETCH(QString, expected);
 
     WorkerProbe worker;
-    worker.connected = connected;
-    worker.busStatus = busStatus;
-    worker.deviceErrors = deviceErrors;
-    SingleParam cm = worker.params.getParam(QStringLiteral("CM"));
+    worker.access.connected = connected;
+    worker.access.busStatus = busStatus;
+    worker.access.deviceErrors = deviceErrors;
+    SingleParam cm = worker.access.params.getParam(QStringLiteral("CM"));
     cm.value = 1.5; // offset -1: drive value 2.5, rounded away from zero
 
-    const QString report = parameter == "address" ? worker.stringifyJBBusErrors(5012, -1)
-                           : worker.stringifyJBBusErrors(parameter == "CM" ? &cm : nullptr);
+    const QString report = parameter == "address" ? worker.access.stringifyJBBusErrors(5012, -1)
+                           : worker.access.stringifyJBBusErrors(parameter == "CM" ? &cm : nullptr);
     QCOMPARE(report, expected);
-    QCOMPARE(worker.busStatus, 0);
-    QCOMPARE(worker.deviceErrors, 0);
+    QCOMPARE(worker.access.busStatus, 0);
+    QCOMPARE(worker.access.deviceErrors, 0);
     // Every report ends the connection and keeps the worker checking the drive's errors.
-    QCOMPARE(worker.tasks, expected.isEmpty() ? QList<Connection::Task>() : QList{Connection::TaskDisconnect});
-    QCOMPARE(worker.errorsReported, !expected.isEmpty());
+    QCOMPARE(worker.access.tasks, expected.isEmpty() ? QList<Connection::Task>() : QList{Connection::TaskDisconnect});
+    QCOMPARE(worker.access.errorsReported, !expected.isEmpty());
 
     // The troubleshooting address comes from the program's settings: looked up once per report,
     // and only for a report that lists failed bus calls.

@@ -52,10 +52,10 @@ void WorkerTest::pollSequence()
     QSignalSpy physOverride(&probe, &Connection::devicePhysEnableOverrideUpdate);
 
     drive.clearLog();
-    probe.updateStatusTask();
+    probe.access.updateStatusTask();
 
     QTEST(drive.readsPerRequest(1), "requests");
-    QTEST(probe.deviceTemperature, "temperature");
+    QTEST(probe.access.deviceTemperature, "temperature");
     QCOMPARE(readings.count(), 1);
     const QString text = readings.at(0).at(0).toString();
     QVERIFY2(text.contains("HV bus voltage&nbsp;&nbsp;48.0 VDC<br>"), qPrintable(text));
@@ -63,8 +63,8 @@ void WorkerTest::pollSequence()
     QCOMPARE(status.at(0).at(0).toString().contains("Force functions status"), (caps2 & JB_CAPS2_FORCE_CONTROL) != 0);
     QCOMPARE(physOverride.count(), 1);
     // The poll asks for an error check next.
-    QCOMPARE(probe.tasks, QList<Connection::Task>{Connection::TaskCheckErrors});
-    QCOMPARE(probe.stringifyJBBusErrors(), QString());
+    QCOMPARE(probe.access.tasks, QList<Connection::Task>{Connection::TaskCheckErrors});
+    QCOMPARE(probe.access.stringifyJBBusErrors(), QString());
 }
 
 void WorkerTest::pollOutcome_data()
@@ -101,7 +101,7 @@ void WorkerTest::pollOutcome()
     drive.setRegister(1, CONTROL_BITS1, JB_CONTROL_SOFT_ENABLE);
     if (failure)
         drive.silence(1, 900, 1);
-    probe.captureArmed = true;
+    probe.access.captureArmed = true;
     QSignalSpy panels(&probe, &Connection::physInputsUpdated);
     QSignalSpy statusPanel(&probe, &Connection::statusRegisterUpdated);
     QSignalSpy faultPanel(&probe, &Connection::faultRegisterUpdated);
@@ -111,10 +111,10 @@ void WorkerTest::pollOutcome()
     QSignalSpy setpoint(&probe, &Connection::setpointChanged);
     QSignalSpy softEnable(&probe, &Connection::deviceSoftEnableStateUpdate);
 
-    probe.updateStatusTask();
+    probe.access.updateStatusTask();
 
-    QCOMPARE(probe.tasks.contains(Connection::TaskDownloadCapture), download);
-    QCOMPARE(probe.captureArmed, !download);
+    QCOMPARE(probe.access.tasks.contains(Connection::TaskDownloadCapture), download);
+    QCOMPARE(probe.access.captureArmed, !download);
     QCOMPARE(readings2.count(), 1);
     QCOMPARE(readings2.at(0).at(0).toString(), QString());
     if (failure) {
@@ -124,14 +124,14 @@ void WorkerTest::pollOutcome()
         QCOMPARE(setpoint.at(0).at(0).toDouble(), 0.0);
         QCOMPARE(softEnable.count(), 0);
         QCOMPARE(drive.readCount(1, 902), 0); // nothing more is asked of the drive
-        QVERIFY(!probe.stringifyJBBusErrors().isEmpty());
+        QVERIFY(!probe.access.stringifyJBBusErrors().isEmpty());
     } else {
         QVERIFY(panels.at(0).at(0).toString().contains("&#9679;&nbsp;&nbsp;Soft enable<br>"));
         QVERIFY(faultPanel.at(0).at(0).toString().contains("&#9679;&nbsp;&nbsp;Over current"));
         QCOMPARE(bits.at(0), (QVariantList{0x3010, 0x4}));
         QCOMPARE(setpoint.at(0).at(0).toDouble(), -321.0);
         QCOMPARE(softEnable.at(0).at(0).toBool(), true);
-        QCOMPARE(probe.stringifyJBBusErrors(), QString());
+        QCOMPARE(probe.access.stringifyJBBusErrors(), QString());
     }
 }
 
@@ -154,15 +154,15 @@ void WorkerTest::pollRestartSuggestion()
     WorkerProbe probe;
     QVERIFY(probe.connectTo(drive.portName(), 1));
     drive.setRegister(1, JBP_STATUS_BITS, status);
-    probe.params.setParamValue("MT", motorType);
+    probe.access.params.setParamValue("MT", motorType);
     QSignalSpy suggested(&probe, &Connection::suggestDeviceRestart);
-    probe.updateStatusTask();
-    probe.updateStatusTask();
+    probe.access.updateStatusTask();
+    probe.access.updateStatusTask();
     QTEST(int(suggested.count()), "suggestions");
 
     // A new connection may suggest it again.
-    probe.disconnectTask();
-    QVERIFY(!probe.restartSuggested);
+    probe.access.disconnectTask();
+    QVERIFY(!probe.access.restartSuggested);
 }
 
 // An idle connected worker polls about every 200 ms, each poll followed by an error check, and the

@@ -74,17 +74,17 @@ void WorkerTest::command()
     QFETCH(QString, trace);
 
     WorkerProbe worker;
-    worker.tasks = queued;
-    worker.softEnableRequested = softEnableRequested;
+    worker.access.tasks = queued;
+    worker.access.softEnableRequested = softEnableRequested;
 
     debugLines().clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectDebugLines);
     worker.command(task, true);
     qInstallMessageHandler(previous);
 
-    QCOMPARE(worker.tasks, expected);
+    QCOMPARE(worker.access.tasks, expected);
     QCOMPARE(debugLines(), trace.isEmpty() ? QStringList() : QStringList{trace});
-    QCOMPARE(worker.quitting(), task == Connection::TaskQuit);
+    QCOMPARE(worker.access.quitting(), task == Connection::TaskQuit);
 }
 
 void WorkerTest::errorReportClearsQueue_data()
@@ -122,17 +122,17 @@ void WorkerTest::errorReportClearsQueue()
     QFETCH(Tasks, queued);
     QFETCH(bool, softEnableRequested);
     WorkerProbe worker;
-    worker.connected = true;
-    worker.tasks = queued;
-    worker.softEnableRequested = softEnableRequested;
-    worker.busStatus = JB_ERR_DATALENGTH;
+    worker.access.connected = true;
+    worker.access.tasks = queued;
+    worker.access.softEnableRequested = softEnableRequested;
+    worker.access.busStatus = JB_ERR_DATALENGTH;
 
     debugLines().clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectDebugLines);
-    QVERIFY(!worker.stringifyJBBusErrors().isEmpty());
+    QVERIFY(!worker.access.stringifyJBBusErrors().isEmpty());
     qInstallMessageHandler(previous);
 
-    QTEST(worker.tasks, "expected");
+    QTEST(worker.access.tasks, "expected");
     QStringList values;
     for (Connection::Task t : std::as_const(queued))
         values << QString::number(t);
@@ -146,7 +146,7 @@ void WorkerTest::pauseEndsWhenQuitting()
     WorkerProbe worker;
     QList<int> slept;
     worker.setSleeper([&](int ms) { slept << ms; });
-    QVERIFY(worker.pause(2500));
+    QVERIFY(worker.access.pause(2500));
     QCOMPARE(slept, QList<int>{2500});
 
     // The worker's own sleeper: a long wait ends as soon as quitting is asked for.
@@ -154,13 +154,13 @@ void WorkerTest::pauseEndsWhenQuitting()
     QElapsedTimer timer;
     timer.start();
     bool completed = true;
-    std::thread waiting([&] { completed = worker.pause(60000); });
+    std::thread waiting([&] { completed = worker.access.pause(60000); });
     QTest::qWait(50);
     worker.command(Connection::TaskQuit, true);
     waiting.join();
     QVERIFY(!completed);
     QVERIFY(timer.elapsed() < 5000);
-    QVERIFY(!worker.pause(60000));
+    QVERIFY(!worker.access.pause(60000));
 }
 
 void WorkerTest::debugTrace_data()
@@ -176,7 +176,7 @@ void WorkerTest::debugTrace()
 {
     QFETCH(int, busStatus);
     WorkerProbe worker;
-    worker.busStatus = busStatus;
+    worker.access.busStatus = busStatus;
     debugLines().clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectDebugLines);
     worker.debug();

@@ -166,14 +166,14 @@ void WorkerTest::setupCapture()
     }, Qt::DirectConnection);
 
     worker.setupCapture(1000.0, choice, channels, delay);
-    QTEST(int(worker.scopeTrigger), "trigger");
-    QTEST(bool(worker.captureOnApply), "onApply");
-    QTEST(worker.scopeTriggerDelay, "delayValue");
-    QTEST(worker.scopeChannelCount, "channelCount");
-    QCOMPARE(worker.scopeSampleRate, 1000.0);
+    QTEST(int(worker.access.scopeTrigger), "trigger");
+    QTEST(bool(worker.access.captureOnApply), "onApply");
+    QTEST(worker.access.scopeTriggerDelay, "delayValue");
+    QTEST(worker.access.scopeChannelCount, "channelCount");
+    QCOMPARE(worker.access.scopeSampleRate, 1000.0);
     for (qsizetype i = 0; i < channels.size(); ++i)
-        QCOMPARE(worker.captureList[i].selected, channels[i]);
-    const bool noChannel = worker.scopeChannelCount == 0;
+        QCOMPARE(worker.access.captureList[i].selected, channels[i]);
+    const bool noChannel = worker.access.scopeChannelCount == 0;
     QCOMPARE(errors, noChannel ? QStringList{"No scope channels selected. Select at least one."} : QStringList{});
 }
 

@@ -45,15 +45,15 @@ void WorkerTest::readAll()
     WorkerProbe probe;
     QVERIFY(probe.connectTo(drive.portName(), 1));
     // An entry the drive lacks (FWVER is Kalder's) keeps its limits.
-    SingleParam fwver = param(probe.params, "FWVER");
+    SingleParam fwver = param(probe.access.params, "FWVER");
     fwver.min = 3;
     fwver.max = 7;
-    probe.params.replaceParam(fwver);
+    probe.access.params.replaceParam(fwver);
     QSignalSpy retrieved(&probe, &Connection::parametersRetreived);
     QSignalSpy errors(&probe, &Connection::error);
 
     drive.clearLog();
-    probe.getParamsTask();
+    probe.access.getParamsTask();
 
     QCOMPARE(errors.count(), 0);
     QCOMPARE(retrieved.count(), 1);
@@ -72,7 +72,7 @@ void WorkerTest::readAll()
     // The capability words are the connect's, never overwritten by the table read.
     QCOMPARE(param(p, "CAPS1").value, 0x98000);
     QCOMPARE(param(p, "CAPS2").value, 0x80);
-    QCOMPARE(probe.lastControlMode, 1);
+    QCOMPARE(probe.access.lastControlMode, 1);
     QCOMPARE(drive.readCount(1, 6010), 0);
 }
 
@@ -87,14 +87,14 @@ void WorkerTest::readAllStopsAtFailure()
     QSignalSpy errors(&probe, &Connection::error);
 
     drive.silence(1, 565, 1);
-    probe.getParamsTask();
+    probe.access.getParamsTask();
 
     QCOMPARE(errors.count(), 1);
     const QString report = errors.at(0).at(0).toString();
     QVERIFY2(report.startsWith("Communication error flags: <br>"), qPrintable(report));
     QVERIFY2(report.endsWith("Occurred while accessing parameter: name=undefined, addr=565, GUI value=-1, HW value=-1"),
              qPrintable(report));
-    QVERIFY(probe.tasks.contains(Connection::TaskDisconnect));
+    QVERIFY(probe.access.tasks.contains(Connection::TaskDisconnect));
     // The entries read so far are emitted; the rest keep their values.
     QCOMPARE(retrieved.count(), 1);
     const Parameters p = retrieved.at(0).at(0).value<Parameters>();
@@ -119,10 +119,10 @@ void WorkerTest::writeAll()
     drive.addNode(1, profile);
     WorkerProbe probe;
     QVERIFY(probe.connectTo(drive.portName(), 1));
-    probe.getParamsTask();
-    QCOMPARE(probe.lastControlMode, 1);
+    probe.access.getParamsTask();
+    QCOMPARE(probe.access.lastControlMode, 1);
 
-    Parameters p = probe.params;
+    Parameters p = probe.access.params;
     p.setParamValue("CM", 0);
     p.setParamValue("MMC", 2.5);
     p.setParamValue("HWSERIAL", 99);
@@ -139,9 +139,9 @@ void WorkerTest::writeAll()
         cmWrittenFirst = drive.wrote(1, 559);
     });
     drive.clearLog();
-    probe.setParamsTask();
+    probe.access.setParamsTask();
 
-    QCOMPARE(probe.stringifyJBBusErrors(), QString());
+    QCOMPARE(probe.access.stringifyJBBusErrors(), QString());
     const QList<Write> writes = drive.parameterWrites(1);
     QCOMPARE(writes.first(), Write(10, 3));
     // The override slots last; slot 2 names no address and writes nothing.
@@ -157,14 +157,14 @@ void WorkerTest::writeAll()
     QCOMPARE(drive.wrote(1, 571), pro);
     QCOMPARE(drive.wrote(1, 5011), pro);
     QCOMPARE(drive.wrote(1, 5014), pro);
-    QCOMPARE(probe.lastControlMode, 0);
+    QCOMPARE(probe.access.lastControlMode, 0);
 
     // Applying again without a change of mode announces nothing; slots 0 and 4 do not exist.
-    probe.setParamsTask();
+    probe.access.setParamsTask();
     QCOMPARE(modes, QList<int>{0});
     drive.clearLog();
-    probe.setOverriddenParam(0);
-    probe.setOverriddenParam(4);
+    probe.access.setOverriddenParam(0);
+    probe.access.setOverriddenParam(4);
     QCOMPARE(drive.parameterWrites(1), QList<Write>{});
 }
 
@@ -174,28 +174,28 @@ void WorkerTest::writeAllFailures()
     drive.addNode(1, "pexa");
     WorkerProbe probe;
     QVERIFY(probe.connectTo(drive.portName(), 1));
-    probe.getParamsTask();
+    probe.access.getParamsTask();
     QSignalSpy errors(&probe, &Connection::error);
 
     // A refused value is reported naming its entry also when it is the first error of the worker's
     // life (the write's command status tells), and the drive's error register is left clear.
-    probe.params.setParamValue("MMC", 30);
-    probe.setParamsTask();
+    probe.access.params.setParamValue("MMC", 30);
+    probe.access.setParamsTask();
     QCOMPARE(errors.count(), 1);
     QVERIFY2(errors.at(0).at(0).toString().endsWith(
                  "<br>Device errors: <br>* Parameter value too high<br>Occurred while accessing parameter: "
                  "name=MMC, addr=411, GUI value=30, HW value=30000"),
              qPrintable(errors.at(0).at(0).toString()));
     QCOMPARE(drive.registerValue(1, JBP_CUMULATIVE_STATUS), 0);
-    QCOMPARE(probe.stringifyJBBusErrors(), QString());
+    QCOMPARE(probe.access.stringifyJBBusErrors(), QString());
     errors.clear();
-    probe.tasks.clear();
+    probe.access.tasks.clear();
 
     // After an earlier error report each refused value is reported at once, naming the entry, and
     // the writes go on.
-    probe.errorsReported = true;
-    probe.params.setParamValue("MMC", 30);
-    probe.setParamsTask();
+    probe.access.errorsReported = true;
+    probe.access.params.setParamValue("MMC", 30);
+    probe.access.setParamsTask();
     QCOMPARE(errors.count(), 1);
     QVERIFY2(errors.at(0).at(0).toString().endsWith(
                  "<br>Device errors: <br>* Parameter value too high<br>Occurred while accessing parameter: "
@@ -203,21 +203,21 @@ void WorkerTest::writeAllFailures()
              qPrintable(errors.at(0).at(0).toString()));
     QVERIFY(drive.wrote(1, 802)); // CVL, after MMC
     QVERIFY(drive.wrote(1, 8120));
-    QVERIFY(probe.tasks.contains(Connection::TaskDisconnect));
+    QVERIFY(probe.access.tasks.contains(Connection::TaskDisconnect));
 
     // A drive that stops answering ends the task at the first unanswered write.
-    probe.errorsReported = false;
-    probe.params.setParamValue("MMC", 2.5);
+    probe.access.errorsReported = false;
+    probe.access.params.setParamValue("MMC", 2.5);
     drive.clearLog();
     drive.silence(1, 202, -1); // KVP
     QElapsedTimer timer;
     timer.start();
-    probe.setParamsTask();
+    probe.access.setParamsTask();
     QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(drive.wrote(1, 490)); // TBW, just before KVP
     QVERIFY(!drive.wrote(1, 200)); // KVI, just after
     QVERIFY(!drive.wrote(1, 8120));
-    QVERIFY(probe.stringifyJBBusErrors().startsWith("Communication error flags: <br>"));
+    QVERIFY(probe.access.stringifyJBBusErrors().startsWith("Communication error flags: <br>"));
 }
 
 void WorkerTest::clearFaults()
@@ -227,9 +227,9 @@ void WorkerTest::clearFaults()
     WorkerProbe probe;
     QVERIFY(probe.connectTo(drive.portName(), 1));
     drive.setRegister(1, JBP_FAULT_BITS, 0x24);
-    probe.clearFaultsTask();
+    probe.access.clearFaultsTask();
     QCOMPARE(drive.registerValue(1, JBP_FAULT_BITS), 0);
-    QCOMPARE(probe.stringifyJBBusErrors(), QString());
+    QCOMPARE(probe.access.stringifyJBBusErrors(), QString());
 }
 
 void WorkerTest::settingsFiles()
@@ -380,7 +380,7 @@ void WorkerTest::saveAfterConnect()
         saved.setArrayIndex(i);
         names << saved.value("name").toString();
     }
-    QCOMPARE(names.size() == WorkerProbe().params.getParamCount(), everyEntry);
+    QCOMPARE(names.size() == WorkerProbe().access.params.getParamCount(), everyEntry);
     QVERIFY(names.contains("KVP"));
     QCOMPARE(names.contains("FWVER"), everyEntry); // a Kalder entry
 }
@@ -388,7 +388,7 @@ void WorkerTest::saveAfterConnect()
 void WorkerTest::parameterTableAccess()
 {
     WorkerProbe probe;
-    Parameters p = probe.params;
+    Parameters p = probe.access.params;
     p.setParamValue("CM", 2);
     probe.setParams(p);
     QCOMPARE(probe.getActiveParamValue("CM"), 2.0);
@@ -401,14 +401,14 @@ void WorkerTest::parameterTableAccess()
     QCOMPARE(param(retrieved.at(0).at(0).value<Parameters>(), "CM").value, 2.0);
 
     // DIV from FBR and MMS; without MMS nothing is set.
-    probe.params.setParamValue("FBR", 2000);
-    probe.params.setParamValue("MMS", 3000);
+    probe.access.params.setParamValue("FBR", 2000);
+    probe.access.params.setParamValue("MMS", 3000);
     QVERIFY(probe.autoSetDIVvalue());
     QCOMPARE(probe.getActiveParamValue("DIV"), 400.0);
     Parameters withoutMMS;
-    for (int i = 0; i < probe.params.getParamCount(); ++i)
-        if (probe.params.getParam(i).name != "MMS")
-            withoutMMS.addParameter(probe.params.getParam(i));
+    for (int i = 0; i < probe.access.params.getParamCount(); ++i)
+        if (probe.access.params.getParam(i).name != "MMS")
+            withoutMMS.addParameter(probe.access.params.getParam(i));
     probe.setParams(withoutMMS);
     QVERIFY(!probe.autoSetDIVvalue());
 }
@@ -432,9 +432,9 @@ void WorkerTest::autozeroedCAO()
     QFETCH(float, setpoint);
     QFETCH(float, expected);
     WorkerProbe probe;
-    probe.params.setParamValue("CAO", cao);
-    probe.params.setParamValue("FLAGS", flags);
-    for (std::atomic<float> &sample : probe.setpointHistory)
+    probe.access.params.setParamValue("CAO", cao);
+    probe.access.params.setParamValue("FLAGS", flags);
+    for (std::atomic<float> &sample : probe.access.setpointHistory)
         sample = setpoint;
     const float result = probe.getAutozeroedCAOValueInPercents();
     QVERIFY2(qAbs(result - expected) < 1e-4f, qPrintable(QString::number(result)));

@@ -52,18 +52,7 @@ class MW : public QMainWindow
 {
     Q_OBJECT
 
-    friend class MainWindowTest;
-    friend class ScreenFitTest;
-    friend class ConnectPageTest;
-    friend class PlotPageTest;
-    friend class UnitsVisibilityTest;
-    friend class ParamBindingTest;
-    friend class ControlsTest;
-    friend class PagesHelpLogTest;
-    friend class ApplyTest;
-    friend class MessageCheckTest;
-    friend class FirmwareDialogTest;
-    friend class LanguageTest;
+    friend struct MWTestAccess;
 
 public:
     MW(QWidget* parent, bool developerMode);

@@ -4,7 +4,7 @@
 #include "modalanswerer.h"
 
 #include "int32conversion.h"
-#include "mw.h"
+#include "mwtestaccess.h"
 #include "sim_bus.h"
 #include "sim_profiles.h"
 #include "sim_tcp.h"
@@ -30,7 +30,7 @@
 #include <memory>
 #include <optional>
 
-using Edit = std::function<void(MW&)>;
+using Edit = std::function<void(MWTestAccess)>;
 Q_DECLARE_METATYPE(Edit)
 
 class ApplyTest : public QObject
@@ -45,9 +45,9 @@ private:
     std::unique_ptr<MW> w;
     Parameters driveSet;
 
-    SingleParam param(const MW& window, const char* name) const
+    SingleParam param(MW& window, const char* name) const
     {
-        return window.guiParams.getParam(QString::fromLatin1(name));
+        return inside(window).guiParams.getParam(QString::fromLatin1(name));
     }
 
     int32_t driveRegister(const SingleParam& p)
@@ -65,16 +65,16 @@ private:
     // The window's set as the drive delivered it, with no edit pending.
     void resetToDrive()
     {
-        w->paramsRetreived(driveSet, false);
-        w->updateApplyButtonState();
-        QVERIFY(!w->paramsChanged);
+        inside(w).paramsRetreived(driveSet, false);
+        inside(w).updateApplyButtonState();
+        QVERIFY(!inside(w).paramsChanged);
     }
 
     // Answers every file question with `name` in the scratch folder; "" answers as a cancel.
-    void answerFileQuestions(MW& window, const QString& name, QList<MW::FileQuestion>* asked = nullptr)
+    void answerFileQuestions(MW& window, const QString& name, QList<MWTestAccess::FileQuestion>* asked = nullptr)
     {
         const QString path = name.isEmpty() ? QString() : files.filePath(name);
-        window.askFileName = [path, asked](const MW::FileQuestion& q) {
+        inside(window).askFileName = [path, asked](const MWTestAccess::FileQuestion& q) {
             if (asked)
                 asked->append(q);
             return path;
@@ -82,9 +82,9 @@ private:
     }
 
     // The value a settings file holds for `name`, read into a copy of the window's set.
-    static double fileValue(const MW& window, const QString& path, const char* name)
+    static double fileValue(MW& window, const QString& path, const char* name)
     {
-        Parameters set = window.guiParams;
+        Parameters set = inside(window).guiParams;
         set.setParamValue(QString::fromLatin1(name), -12345);
         const QString result = set.loadFromFile(path);
         return result.isEmpty() ? set.getParam(QString::fromLatin1(name)).value : std::nan("");
@@ -148,7 +148,7 @@ private:
     // The keyboard focus taken from `widget` by a click on the page selector's current item.
     void focusElsewhere()
     {
-        QListWidget* selector = w->ui->pageSelector;
+        QListWidget* selector = inside(w).ui->pageSelector;
         bringIntoView(selector);
         QTest::mouseClick(selector->viewport(), Qt::LeftButton, {},
                           selector->visualItemRect(selector->currentItem()).center());
@@ -165,14 +165,14 @@ private slots:
         QVERIFY2(gateway.start(0, &error), error.c_str());
 
         w = std::make_unique<MW>(nullptr, true);
-        connect(&w->connection, &Connection::parametersRetreived, this, [this](const Parameters& p, bool fromFile) {
+        connect(&inside(w).connection, &Connection::parametersRetreived, this, [this](const Parameters& p, bool fromFile) {
             if (!fromFile)
                 driveSet = p;
         });
-        w->connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
-        w->connection.getParams();
-        QTRY_VERIFY_WITH_TIMEOUT(driveSet.getParamCount() > 0 && w->ui->applyGroup->isEnabled(), 15000);
-        QVERIFY(w->connection.isConnected());
+        inside(w).connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
+        inside(w).connection.getParams();
+        QTRY_VERIFY_WITH_TIMEOUT(driveSet.getParamCount() > 0 && inside(w).ui->applyGroup->isEnabled(), 15000);
+        QVERIFY(inside(w).connection.isConnected());
 
         // A TBW or FOC value that is no item index of its combo box would be held as -1 and refused
         // by the drive on Apply: the tests start from an item the drive's range allows.
@@ -197,25 +197,25 @@ private slots:
     {
         resetToDrive();
         const SingleParam kvp = param(*w, "KVP");
-        const int edited = w->ui->KVP->value() == 50 ? 60 : 50;
-        w->ui->KVP->setValue(edited);
+        const int edited = inside(w).ui->KVP->value() == 50 ? 60 : 50;
+        inside(w).ui->KVP->setValue(edited);
         bus.clearLog();
 
-        w->on_apply_button_clicked();
-        QVERIFY(!w->paramsChanged);
-        QVERIFY(!w->paramsSaved);
-        QCOMPARE(w->ui->statusBar->currentMessage(), QStringLiteral("Parameters applied on the connected device"));
+        inside(w).on_apply_button_clicked();
+        QVERIFY(!inside(w).paramsChanged);
+        QVERIFY(!inside(w).paramsSaved);
+        QCOMPARE(inside(w).ui->statusBar->currentMessage(), QStringLiteral("Parameters applied on the connected device"));
         QTRY_COMPARE_WITH_TIMEOUT(driveRegister(kvp), deviceValue(kvp, edited), 10000);
 
         // Each writable entry the drive supports is written in device scale: the edit with the window's
         // value, every other entry with the drive's own value, also where its widgets cannot show it
         // (the drive's NOTCHFILT 0 shows as the widgets' lowest values, which pack to 655616).
         QVERIFY(param(*w, "NOTCHFILT").value != driveSet.getParam(QStringLiteral("NOTCHFILT")).value);
-        const Connection::DeviceIdentity device = w->connection.deviceIdentity();
+        const Connection::DeviceIdentity device = inside(w).connection.deviceIdentity();
         const QString model = Connection::deviceModelName(device.hwType, false);
         QHash<uint16_t, int32_t> expected;
-        for (int i = 0; i < w->guiParams.getParamCount(); ++i) {
-            const SingleParam p = w->guiParams.getParam(i);
+        for (int i = 0; i < inside(w).guiParams.getParamCount(); ++i) {
+            const SingleParam p = inside(w).guiParams.getParam(i);
             const double value = p.name == kvp.name ? double(edited) : driveSet.getParam(p.name).value;
             if (!p.readonly && p.supportedInDevice(model, device.capabilities))
                 expected.insert(uint16_t(p.addr), deviceValue(p, value));
@@ -243,9 +243,9 @@ private slots:
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("written"); // the widgets' value, else the drive's own
-        QTest::newRow("notch frequency") << Edit([](MW& m) { m.ui->NFF->setValue(20.0); }) << "NOTCHFILT" << true;
-        QTest::newRow("single-turn bits") << Edit([](MW& m) { m.ui->FBST->setValue(16); }) << "SERIALENCBITS" << true;
-        QTest::newRow("notch frequency, undone") << Edit([](MW& m) {
+        QTest::newRow("notch frequency") << Edit([](MWTestAccess m) { m.ui->NFF->setValue(20.0); }) << "NOTCHFILT" << true;
+        QTest::newRow("single-turn bits") << Edit([](MWTestAccess m) { m.ui->FBST->setValue(16); }) << "SERIALENCBITS" << true;
+        QTest::newRow("notch frequency, undone") << Edit([](MWTestAccess m) {
             const double shown = m.ui->NFF->value();
             m.ui->NFF->setValue(20.0);
             m.setParams();
@@ -258,16 +258,16 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, written);
         resetToDrive();
-        edit(*w);
-        w->setParams();
-        const SingleParam p = w->guiParams.getParam(name);
+        edit(inside(w));
+        inside(w).setParams();
+        const SingleParam p = inside(w).guiParams.getParam(name);
         const double fromDrive = driveSet.getParam(name).value;
         QVERIFY(p.value != fromDrive);
         bus.clearLog();
 
         // Whole write-alls only: a row ends when its write-all has, so no write of it lands in the next.
-        QSignalSpy done(&w->connection, &Connection::taskDone);
-        w->on_apply_button_clicked();
+        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        inside(w).on_apply_button_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskSetParams)}), 10000);
         const auto lastWrite = [&]() -> std::optional<int32_t> {
             std::optional<int32_t> value;
@@ -286,18 +286,18 @@ private slots:
     void applyButtonFollowsTheChangeMark()
     {
         resetToDrive();
-        QCOMPARE(w->ui->apply_button->text(), QStringLiteral("Apply settings [Alt+A]"));
-        QVERIFY(!w->ui->apply_button->isDefault());
+        QCOMPARE(inside(w).ui->apply_button->text(), QStringLiteral("Apply settings [Alt+A]"));
+        QVERIFY(!inside(w).ui->apply_button->isDefault());
 
-        w->ui->KVP->setValue(w->ui->KVP->value() + 1);
-        w->updateApplyButtonState();
-        QCOMPARE(w->ui->apply_button->text(), QStringLiteral("Apply settings (parameters changed)"));
-        QVERIFY(w->ui->apply_button->isDefault());
+        inside(w).ui->KVP->setValue(inside(w).ui->KVP->value() + 1);
+        inside(w).updateApplyButtonState();
+        QCOMPARE(inside(w).ui->apply_button->text(), QStringLiteral("Apply settings (parameters changed)"));
+        QVERIFY(inside(w).ui->apply_button->isDefault());
 
-        w->on_apply_button_clicked();
-        w->updateApplyButtonState();
-        QCOMPARE(w->ui->apply_button->text(), QStringLiteral("Apply settings [Alt+A]"));
-        QVERIFY(!w->ui->apply_button->isDefault());
+        inside(w).on_apply_button_clicked();
+        inside(w).updateApplyButtonState();
+        QCOMPARE(inside(w).ui->apply_button->text(), QStringLiteral("Apply settings [Alt+A]"));
+        QVERIFY(!inside(w).ui->apply_button->isDefault());
     }
 
     // With "Auto apply" the once-a-second timer writes an edit without any click.
@@ -305,23 +305,23 @@ private slots:
     {
         resetToDrive();
         const SingleParam kvp = param(*w, "KVP");
-        const int edited = w->ui->KVP->value() + 3;
-        w->ui->autoApply->setChecked(true);
-        w->ui->KVP->setValue(edited);
+        const int edited = inside(w).ui->KVP->value() + 3;
+        inside(w).ui->autoApply->setChecked(true);
+        inside(w).ui->KVP->setValue(edited);
         QTRY_COMPARE_WITH_TIMEOUT(driveRegister(kvp), deviceValue(kvp, edited), 2500);
-        QVERIFY(!w->paramsChanged);
-        w->ui->autoApply->setChecked(false);
+        QVERIFY(!inside(w).paramsChanged);
+        inside(w).ui->autoApply->setChecked(false);
     }
 
     // Without a drive Apply does nothing and keeps the mark.
     void applyWithoutADriveKeepsTheMark()
     {
         resetToDrive();
-        w->ui->KVP->setValue(w->ui->KVP->value() + 1);
-        w->ui->applyGroup->setEnabled(false);
-        w->on_apply_button_clicked();
-        QVERIFY(w->areParamsChanged());
-        w->ui->applyGroup->setEnabled(true);
+        inside(w).ui->KVP->setValue(inside(w).ui->KVP->value() + 1);
+        inside(w).ui->applyGroup->setEnabled(false);
+        inside(w).on_apply_button_clicked();
+        QVERIFY(inside(w).areParamsChanged());
+        inside(w).ui->applyGroup->setEnabled(true);
     }
 
     // The prompt chain before closing the window, disconnecting or restarting the drive: the change
@@ -353,16 +353,16 @@ private slots:
         QFETCH(QStringList, answers);
         QFETCH(int, boxes);
         resetToDrive();
-        w->paramsSaved = false;
+        inside(w).paramsSaved = false;
         if (edited)
-            w->ui->KVP->setValue(w->ui->KVP->value() + 1);
+            inside(w).ui->KVP->setValue(inside(w).ui->KVP->value() + 1);
         w->show();
 
         ModalAnswerer answerer(answers);
         if (road == QLatin1String("disconnect"))
-            w->on_disconnect_button_clicked();
+            inside(w).on_disconnect_button_clicked();
         else if (road == QLatin1String("restart"))
-            w->on_restartDrive_clicked();
+            inside(w).on_restartDrive_clicked();
         else
             QVERIFY(!w->close());
         QCOMPARE(answerer.seen.size(), boxes);
@@ -377,11 +377,11 @@ private slots:
                  answerer.seen.last().text == savedText ? QStringLiteral("Save to drive now") : QStringLiteral("Apply settings"));
         QVERIFY(w->isVisible());
         QTest::qWait(300);
-        QVERIFY(w->connection.isConnected());
-        QVERIFY(!w->paramsSaved);
-        QCOMPARE(w->paramsChanged, edited);
-        w->updateApplyButtonState();
-        QCOMPARE(w->ui->apply_button->text(), edited ? QStringLiteral("Apply settings (parameters changed)")
+        QVERIFY(inside(w).connection.isConnected());
+        QVERIFY(!inside(w).paramsSaved);
+        QCOMPARE(inside(w).paramsChanged, edited);
+        inside(w).updateApplyButtonState();
+        QCOMPARE(inside(w).ui->apply_button->text(), edited ? QStringLiteral("Apply settings (parameters changed)")
                                                      : QStringLiteral("Apply settings [Alt+A]"));
         w->hide();
     }
@@ -391,18 +391,18 @@ private slots:
     {
         resetToDrive();
         const SingleParam kvp = param(*w, "KVP");
-        const int edited = w->ui->KVP->value() + 5;
-        w->ui->KVP->setValue(edited);
+        const int edited = inside(w).ui->KVP->value() + 5;
+        inside(w).ui->KVP->setValue(edited);
         {
             ModalAnswerer answerer({QStringLiteral("&No")});
-            QVERIFY(!w->checkIfParamsChangedAndAskUser(MW::AskApplyYesNo));
+            QVERIFY(!inside(w).checkIfParamsChangedAndAskUser(MWTestAccess::AskApplyYesNo));
             QCOMPARE(answerer.seen.size(), 1);
         }
-        QVERIFY(w->paramsChanged);
+        QVERIFY(inside(w).paramsChanged);
         ModalAnswerer answerer({QStringLiteral("&Yes")});
-        QVERIFY(!w->checkIfParamsChangedAndAskUser(MW::AskApplyYesNo));
+        QVERIFY(!inside(w).checkIfParamsChangedAndAskUser(MWTestAccess::AskApplyYesNo));
         QCOMPARE(answerer.seen.size(), 1);
-        QVERIFY(!w->paramsChanged);
+        QVERIFY(!inside(w).paramsChanged);
         QTRY_COMPARE_WITH_TIMEOUT(driveRegister(kvp), deviceValue(kvp, edited), 5000);
     }
 
@@ -433,31 +433,31 @@ private slots:
         QFETCH(bool, applied);
         resetToDrive();
         // Offline help fails quietly where it is missing: a failed online load would reload the page.
-        w->offlineHelp = true;
-        w->ui->pageSelector->setCurrentRow(0);
-        w->applyStateTimer->stop();
+        inside(w).offlineHelp = true;
+        inside(w).ui->pageSelector->setCurrentRow(0);
+        inside(w).applyStateTimer->stop();
         const SingleParam kvp = param(*w, "KVP");
         const int32_t onDrive = driveRegister(kvp);
-        const int edited = w->ui->KVP->value() + 4;
-        w->ui->KVP->setValue(edited);
-        w->ui->apply_button->setText(QStringLiteral("untouched"));
-        w->helpShown = helpShown;
+        const int edited = inside(w).ui->KVP->value() + 4;
+        inside(w).ui->KVP->setValue(edited);
+        inside(w).ui->apply_button->setText(QStringLiteral("untouched"));
+        inside(w).helpShown = helpShown;
 
         ModalAnswerer answerer(answers);
-        w->ui->pageSelector->setCurrentRow(row);
-        QCOMPARE(w->ui->pages->currentIndex(), row);
+        inside(w).ui->pageSelector->setCurrentRow(row);
+        QCOMPARE(inside(w).ui->pages->currentIndex(), row);
         QCOMPARE(answerer.seen.size(), answers.size());
-        QCOMPARE(w->ui->apply_button->text(), buttonRefreshed ? QStringLiteral("Apply settings (parameters changed)")
+        QCOMPARE(inside(w).ui->apply_button->text(), buttonRefreshed ? QStringLiteral("Apply settings (parameters changed)")
                                                               : QStringLiteral("untouched"));
-        QCOMPARE(w->areParamsChanged(), !applied);
+        QCOMPARE(inside(w).areParamsChanged(), !applied);
         if (applied)
             QTRY_COMPARE_WITH_TIMEOUT(driveRegister(kvp), deviceValue(kvp, edited), 5000);
         else
             QCOMPARE(driveRegister(kvp), onDrive);
 
-        w->helpShown = true;
-        w->ui->pageSelector->setCurrentRow(0);
-        w->applyStateTimer->start();
+        inside(w).helpShown = true;
+        inside(w).ui->pageSelector->setCurrentRow(0);
+        inside(w).applyStateTimer->start();
     }
 
     // Online help that fails is loaded again at once; that reload does not ask the Testing page's
@@ -465,21 +465,21 @@ private slots:
     void testingAsksOnceWhileHelpFails()
     {
         resetToDrive();
-        w->offlineHelp = true;
-        w->ui->pageSelector->setCurrentRow(0);
-        w->offlineHelp = false;
-        w->helpLoadFailures = 0;
-        w->ui->KVP->setValue(w->ui->KVP->value() + 4);
+        inside(w).offlineHelp = true;
+        inside(w).ui->pageSelector->setCurrentRow(0);
+        inside(w).offlineHelp = false;
+        inside(w).helpLoadFailures = 0;
+        inside(w).ui->KVP->setValue(inside(w).ui->KVP->value() + 4);
 
         ModalAnswerer answerer({QStringLiteral("&No"), QStringLiteral("&No")});
-        w->ui->pageSelector->setCurrentRow(6);
-        QTRY_VERIFY_WITH_TIMEOUT(w->helpLoadFailures >= 1, 10000);
+        inside(w).ui->pageSelector->setCurrentRow(6);
+        QTRY_VERIFY_WITH_TIMEOUT(inside(w).helpLoadFailures >= 1, 10000);
         QTest::qWait(300);
         QCOMPARE(answerer.seen.size(), 1);
-        QVERIFY(w->areParamsChanged());
+        QVERIFY(inside(w).areParamsChanged());
 
-        w->offlineHelp = true;
-        w->ui->pageSelector->setCurrentRow(0);
+        inside(w).offlineHelp = true;
+        inside(w).ui->pageSelector->setCurrentRow(0);
     }
 
     // The wheel changes a spin box or combo box only while it has the keyboard focus, which a click
@@ -504,9 +504,9 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, widget);
         resetToDrive();
-        w->offlineHelp = true;
+        inside(w).offlineHelp = true;
         if (page >= 0)
-            w->ui->pageSelector->setCurrentRow(page);
+            inside(w).ui->pageSelector->setCurrentRow(page);
         auto* target = w->findChild<QWidget*>(widget);
         QVERIFY(target);
         focusElsewhere();
@@ -530,33 +530,33 @@ private slots:
         wheelOver(target, notch);
         QVERIFY(shownValue(target) != before);
 
-        w->overrideParamsDialog->hide();
-        w->ui->pageSelector->setCurrentRow(0);
+        inside(w).overrideParamsDialog->hide();
+        inside(w).ui->pageSelector->setCurrentRow(0);
     }
 
     // With "Auto apply" on, a wheel notch over a gain the pointer merely rests on writes nothing.
     void wheelOverUnfocusedGainWritesNothing()
     {
         resetToDrive();
-        w->offlineHelp = true;
-        w->ui->pageSelector->setCurrentRow(4);
+        inside(w).offlineHelp = true;
+        inside(w).ui->pageSelector->setCurrentRow(4);
         focusElsewhere();
-        bringIntoView(w->ui->KVP);
+        bringIntoView(inside(w).ui->KVP);
         const SingleParam kvp = param(*w, "KVP");
-        const int shown = w->ui->KVP->value();
+        const int shown = inside(w).ui->KVP->value();
         const int32_t onDrive = driveRegister(kvp);
-        w->ui->autoApply->setChecked(true);
+        inside(w).ui->autoApply->setChecked(true);
         bus.clearLog();
 
-        wheelOver(w->ui->KVP, notchThatChanges(w->ui->KVP));
+        wheelOver(inside(w).ui->KVP, notchThatChanges(inside(w).ui->KVP));
         QTest::qWait(2200); // two ticks of the apply timer
-        w->ui->autoApply->setChecked(false);
-        QCOMPARE(w->ui->KVP->value(), shown);
-        QVERIFY(!w->paramsChanged);
+        inside(w).ui->autoApply->setChecked(false);
+        QCOMPARE(inside(w).ui->KVP->value(), shown);
+        QVERIFY(!inside(w).paramsChanged);
         for (const SimWrite& write : bus.writes())
             QVERIFY(write.address != kvp.addr);
         QCOMPARE(driveRegister(kvp), onDrive);
-        w->ui->pageSelector->setCurrentRow(0);
+        inside(w).ui->pageSelector->setCurrentRow(0);
     }
 
     // After "Apply settings" in the change prompt the saved prompt follows, as Apply leaves the
@@ -564,14 +564,14 @@ private slots:
     void savedPromptFollowsApply()
     {
         resetToDrive();
-        w->paramsSaved = true;
-        w->ui->KVP->setValue(w->ui->KVP->value() + 2);
+        inside(w).paramsSaved = true;
+        inside(w).ui->KVP->setValue(inside(w).ui->KVP->value() + 2);
         w->show();
         ModalAnswerer answerer({QStringLiteral("Apply settings"), QStringLiteral("Discard changes")});
         QVERIFY(w->close());
         QCOMPARE(answerer.seen.size(), 2);
-        QVERIFY(!w->paramsSaved);
-        QVERIFY(!w->paramsChanged);
+        QVERIFY(!inside(w).paramsSaved);
+        QVERIFY(!inside(w).paramsChanged);
     }
 
     // A save holds the edited values, applied or not, and leaves the marks alone; a load shows the
@@ -580,39 +580,39 @@ private slots:
     {
         resetToDrive();
         const SingleParam kvp = param(*w, "KVP");
-        const int driveValue = w->ui->KVP->value();
+        const int driveValue = inside(w).ui->KVP->value();
         const int edited = driveValue + 7;
-        w->ui->KVP->setValue(edited);
-        w->paramsSaved = true;
-        QList<MW::FileQuestion> asked;
+        inside(w).ui->KVP->setValue(edited);
+        inside(w).paramsSaved = true;
+        QList<MWTestAccess::FileQuestion> asked;
         answerFileQuestions(*w, QStringLiteral("edited.drc"), &asked);
         const QString path = files.filePath(QStringLiteral("edited.drc"));
 
-        w->on_save_settings_to_file_clicked();
+        inside(w).on_save_settings_to_file_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 5000);
         QCOMPARE(asked.size(), 1);
         QVERIFY(asked[0].save);
         QCOMPARE(asked[0].filter, QStringLiteral("Drive settings (*.drc)"));
         QVERIFY(asked[0].start.endsWith(QLatin1String("/settings.drc")));
-        QCOMPARE(w->fileDialogFolder, files.path());
+        QCOMPARE(inside(w).fileDialogFolder, files.path());
         QCOMPARE(fileValue(*w, path, "KVP"), double(edited));
         // A packed word its widgets cannot show goes into the file as the drive holds it.
         QVERIFY(param(*w, "NOTCHFILT").value != driveSet.getParam(QStringLiteral("NOTCHFILT")).value);
         QCOMPARE(fileValue(*w, path, "NOTCHFILT"), driveSet.getParam(QStringLiteral("NOTCHFILT")).value);
-        QVERIFY(w->areParamsChanged());
-        QVERIFY(w->paramsSaved);
+        QVERIFY(inside(w).areParamsChanged());
+        QVERIFY(inside(w).paramsSaved);
 
         resetToDrive();
-        QCOMPARE(w->ui->KVP->value(), driveValue);
+        QCOMPARE(inside(w).ui->KVP->value(), driveValue);
         bus.clearLog();
         const int32_t onDrive = driveRegister(kvp);
-        w->on_load_settings_from_file_clicked();
-        QTRY_COMPARE_WITH_TIMEOUT(w->ui->KVP->value(), edited, 5000);
+        inside(w).on_load_settings_from_file_clicked();
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).ui->KVP->value(), edited, 5000);
         QCOMPARE(asked.size(), 2);
         QVERIFY(!asked[1].save);
         QCOMPARE(asked[1].start, files.path());
-        w->updateApplyButtonState();
-        QCOMPARE(w->ui->apply_button->text(), QStringLiteral("Apply settings (parameters changed)"));
+        inside(w).updateApplyButtonState();
+        QCOMPARE(inside(w).ui->apply_button->text(), QStringLiteral("Apply settings (parameters changed)"));
         QTest::qWait(200);
         QCOMPARE(driveRegister(kvp), onDrive);
         for (const SimWrite& write : bus.writes())
@@ -623,13 +623,13 @@ private slots:
     void cancelledFileDialogsChangeNothing()
     {
         resetToDrive();
-        const QString folder = w->fileDialogFolder;
+        const QString folder = inside(w).fileDialogFolder;
         answerFileQuestions(*w, QString());
-        w->on_save_settings_to_file_clicked();
-        w->on_load_settings_from_file_clicked();
+        inside(w).on_save_settings_to_file_clicked();
+        inside(w).on_load_settings_from_file_clicked();
         QTest::qWait(100);
-        QCOMPARE(w->fileDialogFolder, folder);
-        QVERIFY(!w->paramsChanged);
+        QCOMPARE(inside(w).fileDialogFolder, folder);
+        QVERIFY(!inside(w).paramsChanged);
     }
 
     // A window that has never met a drive keeps every entry of its set when it saves, so a file
@@ -638,28 +638,28 @@ private slots:
     {
         resetToDrive();
         answerFileQuestions(*w, QStringLiteral("drive.drc"));
-        w->on_save_settings_to_file_clicked();
+        inside(w).on_save_settings_to_file_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(files.filePath(QStringLiteral("drive.drc"))), 5000);
 
         MW offline(nullptr, true);
-        QVERIFY(!offline.connection.isConnected());
+        QVERIFY(!inside(offline).connection.isConnected());
         answerFileQuestions(offline, QStringLiteral("drive.drc"));
-        offline.on_load_settings_from_file_clicked();
-        QTRY_COMPARE_WITH_TIMEOUT(offline.ui->KVP->value(), w->ui->KVP->value(), 5000);
-        const int edited = offline.ui->KVP->value() + 11;
-        offline.ui->KVP->setValue(edited);
-        QCOMPARE(offline.ui->KVP->value(), edited);
+        inside(offline).on_load_settings_from_file_clicked();
+        QTRY_COMPARE_WITH_TIMEOUT(inside(offline).ui->KVP->value(), inside(w).ui->KVP->value(), 5000);
+        const int edited = inside(offline).ui->KVP->value() + 11;
+        inside(offline).ui->KVP->setValue(edited);
+        QCOMPARE(inside(offline).ui->KVP->value(), edited);
         answerFileQuestions(offline, QStringLiteral("offline.drc"));
         const QString path = files.filePath(QStringLiteral("offline.drc"));
 
-        offline.on_save_settings_to_file_clicked();
+        inside(offline).on_save_settings_to_file_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 5000);
-        QCOMPARE(fileEntries(path), offline.guiParams.getParamCount());
+        QCOMPARE(fileEntries(path), inside(offline).guiParams.getParamCount());
         QCOMPARE(fileValue(offline, path, "KVP"), double(edited));
 
-        offline.ui->KVP->setValue(edited - 1);
-        offline.on_load_settings_from_file_clicked();
-        QTRY_COMPARE_WITH_TIMEOUT(offline.ui->KVP->value(), edited, 5000);
+        inside(offline).ui->KVP->setValue(edited - 1);
+        inside(offline).on_load_settings_from_file_clicked();
+        QTRY_COMPARE_WITH_TIMEOUT(inside(offline).ui->KVP->value(), edited, 5000);
     }
 };
 

@@ -4,7 +4,7 @@
 #include "guitest.h"
 #include "nodedialoganswerer.h"
 
-#include "mw.h"
+#include "mwtestaccess.h"
 #include "sim_bus.h"
 #include "sim_profiles.h"
 #include "sim_tcp.h"
@@ -76,18 +76,18 @@ private:
     static std::unique_ptr<MW> windowOnGateway(int port)
     {
         auto w = std::make_unique<MW>(nullptr, true);
-        w->detectInterfaces = [] { return DetectedInterfaces{}; };
-        w->populateConnectionPortList(false);
-        w->ui->TCPIP->setText("127.0.0.1");
-        w->ui->TCPport->setValue(port);
+        inside(w).detectInterfaces = [] { return DetectedInterfaces{}; };
+        inside(w).populateConnectionPortList(false);
+        inside(w).ui->TCPIP->setText("127.0.0.1");
+        inside(w).ui->TCPport->setValue(port);
         return w;
     }
 
     // Presses Connect; true once the answerer has answered the node dialog.
     static bool scanAndAnswer(MW& w, NodeDialogAnswerer& answerer)
     {
-        w.ui->connect_button->click();
-        if (w.ui->connect_button->text() != "Searching devices...")
+        inside(w).ui->connect_button->click();
+        if (inside(w).ui->connect_button->text() != "Searching devices...")
             return false;
         return QTest::qWaitFor([&] { return answerer.seen.has_value(); }, 15000);
     }
@@ -108,14 +108,15 @@ private:
     // Both sides of every control that follows the connection.
     static void verifyControls(MW& w, bool connected)
     {
-        const QList<QWidget*> needDrive = {w.ui->driveControlsGroup, w.ui->disconnect_button, w.ui->applyGroup,
-                                           w.ui->start_homing,       w.ui->abort_homing,      w.ui->ScopeCaptureNow,
-                                           w.ui->setAbs1,            w.ui->setAbs2,           w.ui->setInc1,
-                                           w.ui->setInc2,            w.ui->clear_faults_2,    w.ui->measureRLbutton};
+        Ui_MW& ui = *inside(w).ui;
+        const QList<QWidget*> needDrive = {ui.driveControlsGroup, ui.disconnect_button, ui.applyGroup,
+                                           ui.start_homing,    ui.abort_homing,      ui.ScopeCaptureNow,
+                                           ui.setAbs1,         ui.setAbs2,           ui.setInc1,
+                                           ui.setInc2,         ui.clear_faults_2,    ui.measureRLbutton};
         for (QWidget* widget : needDrive)
             QVERIFY2(widget->isEnabled() == connected, qPrintable(widget->objectName()));
-        QCOMPARE(w.ui->connect_button->isEnabled(), !connected);
-        QCOMPARE(w.ui->communicationInterface->isEnabled(), !connected);
+        QCOMPARE(ui.connect_button->isEnabled(), !connected);
+        QCOMPARE(ui.communicationInterface->isEnabled(), !connected);
     }
 
 private slots:
@@ -136,7 +137,7 @@ private slots:
     {
         QFETCH(int, hwType);
         MW w(nullptr, true);
-        QTEST(w.giveDeviceVersion(hwType), "version");
+        QTEST(inside(w).giveDeviceVersion(hwType), "version");
     }
 
     void interfaceListInTheWindow_data()
@@ -157,35 +158,35 @@ private slots:
         DetectedInterfaces detected;
         detected.adapters = {{false, "FTDI0", "Unknown FTDI device (FT232R)"}, {true, "FTDI1", "Jarnbus USB (JBV2USB)"}};
         detected.serialPorts = {{"COM1", "COM1", {}, {}, 0, 0}, {"COM1", "COM1", {}, {}, 0, 0}};
-        w.detectInterfaces = [&detected] { return detected; };
-        w.populateConnectionPortList(true);
+        inside(w).detectInterfaces = [&detected] { return detected; };
+        inside(w).populateConnectionPortList(true);
 
-        QCOMPARE(w.ui->communicationInterface->count(), 5);
-        QCOMPARE(w.commDevices.size(), 5);
-        QCOMPARE(w.commDevices.at(1), (CommDevice{"FTDI1", CommDevice::CommDeviceBusAdapter}));
-        QCOMPARE(w.ui->communicationInterface->currentIndex(), current);
-        QCOMPARE(w.ui->TCPconn->isHidden(), current != 4);
+        QCOMPARE(inside(w).ui->communicationInterface->count(), 5);
+        QCOMPARE(inside(w).commDevices.size(), 5);
+        QCOMPARE(inside(w).commDevices.at(1), (CommDevice{"FTDI1", CommDevice::CommDeviceBusAdapter}));
+        QCOMPARE(inside(w).ui->communicationInterface->currentIndex(), current);
+        QCOMPARE(inside(w).ui->TCPconn->isHidden(), current != 4);
 
         // The user's choice survives a refresh that finds one more adapter in front of it.
-        w.ui->communicationInterface->setCurrentIndex(1);
+        inside(w).ui->communicationInterface->setCurrentIndex(1);
         detected.adapters.prepend({false, "FTDI2", "Unknown FTDI device (FT230X)"});
-        w.ui->refreshCommPortList->click();
-        QCOMPARE(w.ui->communicationInterface->count(), 6);
-        QCOMPARE(w.ui->communicationInterface->currentIndex(), 2);
-        QCOMPARE(w.commDevices.at(2).name, QString("FTDI1"));
-        QVERIFY(w.ui->TCPconn->isHidden());
-        QCOMPARE(w.ui->statusBar->currentMessage(), QString("Communication interface list updated"));
-        w.ui->communicationInterface->setCurrentText("TCP/IP");
-        QVERIFY(!w.ui->TCPconn->isHidden());
+        inside(w).ui->refreshCommPortList->click();
+        QCOMPARE(inside(w).ui->communicationInterface->count(), 6);
+        QCOMPARE(inside(w).ui->communicationInterface->currentIndex(), 2);
+        QCOMPARE(inside(w).commDevices.at(2).name, QString("FTDI1"));
+        QVERIFY(inside(w).ui->TCPconn->isHidden());
+        QCOMPARE(inside(w).ui->statusBar->currentMessage(), QString("Communication interface list updated"));
+        inside(w).ui->communicationInterface->setCurrentText("TCP/IP");
+        QVERIFY(!inside(w).ui->TCPconn->isHidden());
     }
 
     void loopScanSwitch()
     {
         MW w(nullptr, true);
-        w.ui->loopConnectAttempt->setChecked(true);
-        QVERIFY(w.connection.loopBusScan);
-        w.ui->loopConnectAttempt->setChecked(false);
-        QVERIFY(!w.connection.loopBusScan);
+        inside(w).ui->loopConnectAttempt->setChecked(true);
+        QVERIFY(inside(w).connection.loopBusScan);
+        inside(w).ui->loopConnectAttempt->setChecked(false);
+        QVERIFY(!inside(w).connection.loopBusScan);
     }
 
     // Connect lists the nodes, the choice connects, Disconnect returns; the next dialog preselects
@@ -199,69 +200,69 @@ private slots:
 
         // Alt+D without a drive does nothing.
         pressShortcut(*w, "Alt+D");
-        QCOMPARE(w->ui->statusBar->currentMessage(), QString());
+        QCOMPARE(inside(w).ui->statusBar->currentMessage(), QString());
 
         int driveReads = 0;
         QObject receiver;
-        connect(&w->connection, &Connection::parametersRetreived, &receiver,
+        connect(&inside(w).connection, &Connection::parametersRetreived, &receiver,
                 [&driveReads](const Parameters&, bool loadedFromFile) { driveReads += !loadedFromFile; });
 
         NodeDialogAnswerer answerer(NodeDialogAnswerer::choose(1));
-        w->ui->stimulusEnabled->setChecked(true);
+        inside(w).ui->stimulusEnabled->setChecked(true);
         pressShortcut(*w, "Alt+O"); // the shortcut of Connect
-        QVERIFY(!w->ui->stimulusEnabled->isChecked());
-        QCOMPARE(w->ui->connect_button->text(), QString("Searching devices..."));
+        QVERIFY(!inside(w).ui->stimulusEnabled->isChecked());
+        QCOMPARE(inside(w).ui->connect_button->text(), QString("Searching devices..."));
         QTRY_VERIFY_WITH_TIMEOUT(answerer.seen, 15000);
         QCOMPARE(answerer.seen->title, QString("Connect device"));
         QCOMPARE(answerer.seen->items, (QStringList{kalderAt3, pexaAt7}));
         QCOMPARE(answerer.seen->currentRow, 0); // nothing chosen yet since the start
         QCOMPARE(answerer.seen->selected, QStringList{kalderAt3});
 
-        QTRY_COMPARE_WITH_TIMEOUT(w->connectionStatusLabel->text(), QString("Connected"), 10000);
-        QCOMPARE(w->ui->connect_button->text(), QString("Connect to drive"));
-        QCOMPARE(w->lastNodeAddress, 7);
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).connectionStatusLabel->text(), QString("Connected"), 10000);
+        QCOMPARE(inside(w).ui->connect_button->text(), QString("Connect to drive"));
+        QCOMPARE(inside(w).lastNodeAddress, 7);
         QTRY_COMPARE_WITH_TIMEOUT(driveReads, 1, 10000);
-        QVERIFY(!w->paramsChanged);
+        QVERIFY(!inside(w).paramsChanged);
         verifyControls(*w, true);
-        QCOMPARE(w->ui->ScopeSampleRate->itemText(w->ui->ScopeSampleRate->count() - 1), QString("20000 Hz"));
-        for (QWidget* offered : {static_cast<QWidget*>(w->ui->restartToDFUMode),
-                                 static_cast<QWidget*>(w->ui->measureRLbutton),
-                                 static_cast<QWidget*>(w->firmwareUpgradeUi->resetToFactoryState)})
+        QCOMPARE(inside(w).ui->ScopeSampleRate->itemText(inside(w).ui->ScopeSampleRate->count() - 1), QString("20000 Hz"));
+        for (QWidget* offered : {static_cast<QWidget*>(inside(w).ui->restartToDFUMode),
+                                 static_cast<QWidget*>(inside(w).ui->measureRLbutton),
+                                 static_cast<QWidget*>(inside(w).firmwareUpgradeUi->resetToFactoryState)})
             QVERIFY2(!offered->isHidden(), qPrintable(offered->objectName()));
 
         // Connected: Alt+O starts nothing, and the interface list stays as it is.
-        w->detectInterfaces = [] { return DetectedInterfaces{{{true, "FTDI0", "Jarnbus USB (JBV2USB)"}}, {}}; };
+        inside(w).detectInterfaces = [] { return DetectedInterfaces{{{true, "FTDI0", "Jarnbus USB (JBV2USB)"}}, {}}; };
         pressShortcut(*w, "Alt+O");
-        QCOMPARE(w->ui->connect_button->text(), QString("Connect to drive"));
-        w->ui->refreshCommPortList->click();
-        QCOMPARE(w->ui->communicationInterface->count(), 1);
-        QCOMPARE(w->commDevices.size(), 1);
-        QCOMPARE(w->ui->statusBar->currentMessage(), QString("Communication interface list updated"));
+        QCOMPARE(inside(w).ui->connect_button->text(), QString("Connect to drive"));
+        inside(w).ui->refreshCommPortList->click();
+        QCOMPARE(inside(w).ui->communicationInterface->count(), 1);
+        QCOMPARE(inside(w).commDevices.size(), 1);
+        QCOMPARE(inside(w).ui->statusBar->currentMessage(), QString("Communication interface list updated"));
 
-        w->ui->HWMODEL->setText("PEXA");
-        w->ui->FWVER->setText("1104");
-        w->ui->stimulusEnabled->setChecked(true);
+        inside(w).ui->HWMODEL->setText("PEXA");
+        inside(w).ui->FWVER->setText("1104");
+        inside(w).ui->stimulusEnabled->setChecked(true);
         pressShortcut(*w, "Alt+D");
-        QCOMPARE(w->ui->statusBar->currentMessage(), QString("Device disconnected"));
-        QVERIFY(!w->ui->stimulusEnabled->isChecked());
-        QTRY_COMPARE_WITH_TIMEOUT(w->connectionStatusLabel->text(), QString("Disconnected"), 10000);
+        QCOMPARE(inside(w).ui->statusBar->currentMessage(), QString("Device disconnected"));
+        QVERIFY(!inside(w).ui->stimulusEnabled->isChecked());
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).connectionStatusLabel->text(), QString("Disconnected"), 10000);
         verifyControls(*w, false);
-        for (QLabel* info : {w->ui->HWMODEL, w->ui->HWVER, w->ui->HWSERIAL, w->ui->BKFWVER, w->ui->FWVER,
-                             w->ui->BUILDREVISION})
+        const Ui_MW& ui = *inside(w).ui;
+        for (QLabel* info : {ui.HWMODEL, ui.HWVER, ui.HWSERIAL, ui.BKFWVER, ui.FWVER, ui.BUILDREVISION})
             QVERIFY2(info->text().isEmpty(), qPrintable(info->objectName()));
         // The last drive's functions stay offered, inaccessible until the next connection.
-        QVERIFY(!w->ui->restartToDFUMode->isHidden());
-        QVERIFY(!w->ui->restartToDFUMode->isEnabled());
+        QVERIFY(!inside(w).ui->restartToDFUMode->isHidden());
+        QVERIFY(!inside(w).ui->restartToDFUMode->isEnabled());
 
         // The next dialog preselects node 7; cancelling connects nothing.
         NodeDialogAnswerer cancelling(NodeDialogAnswerer::cancel);
         QVERIFY(scanAndAnswer(*w, cancelling));
         QCOMPARE(cancelling.seen->currentRow, 1);
         QCOMPARE(cancelling.seen->selected, QStringList{pexaAt7});
-        QTRY_COMPARE_WITH_TIMEOUT(w->connectionStatusLabel->text(), QString("Search complete"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).connectionStatusLabel->text(), QString("Search complete"), 10000);
         QTest::qWait(300);
-        QVERIFY(!w->connection.isConnected());
-        QCOMPARE(w->connectionStatusLabel->text(), QString("Search complete"));
+        QVERIFY(!inside(w).connection.isConnected());
+        QCOMPARE(inside(w).connectionStatusLabel->text(), QString("Search complete"));
     }
 
     // With the node chosen last gone, no row is preselected and Open without a choice connects
@@ -272,29 +273,29 @@ private slots:
         SimDrive onlyKalder({{3, "kalder"}});
         SimDrive secondGateway({{7, "pexa-pro"}});
         auto w = windowOnGateway(first.port());
-        w->lastNodeAddress = 7;
+        inside(w).lastNodeAddress = 7;
 
-        w->ui->TCPport->setValue(onlyKalder.port());
+        inside(w).ui->TCPport->setValue(onlyKalder.port());
         NodeDialogAnswerer openWithoutChoice(NodeDialogAnswerer::open);
         QVERIFY(scanAndAnswer(*w, openWithoutChoice));
         QCOMPARE(openWithoutChoice.seen->items, QStringList{kalderAt3});
         QCOMPARE(openWithoutChoice.seen->selected, QStringList());
-        QTRY_COMPARE_WITH_TIMEOUT(w->connectionStatusLabel->text(), QString("Search complete"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).connectionStatusLabel->text(), QString("Search complete"), 10000);
         QTest::qWait(300);
-        QVERIFY(!w->connection.isConnected());
-        QCOMPARE(w->lastNodeAddress, 7);
+        QVERIFY(!inside(w).connection.isConnected());
+        QCOMPARE(inside(w).lastNodeAddress, 7);
 
         // The scan runs on one gateway; the user switches to another before choosing.
         NodeDialogAnswerer switching([&](QListWidget* nodes, QDialogButtonBox* buttons) {
-            w->ui->TCPport->setValue(secondGateway.port());
+            inside(w).ui->TCPport->setValue(secondGateway.port());
             NodeDialogAnswerer::choose(0)(nodes, buttons);
         });
-        w->ui->TCPport->setValue(first.port());
+        inside(w).ui->TCPport->setValue(first.port());
         QVERIFY(scanAndAnswer(*w, switching));
         QCOMPARE(switching.seen->items, QStringList{"Brenvik Devices PEXA at bus address 7"});
-        QTRY_COMPARE_WITH_TIMEOUT(w->connectionStatusLabel->text(), QString("Connected"), 10000);
-        QCOMPARE(w->lastNodeAddress, 7);
-        QCOMPARE(w->connection.deviceIdentity().hwType, 11001);
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).connectionStatusLabel->text(), QString("Connected"), 10000);
+        QCOMPARE(inside(w).lastNodeAddress, 7);
+        QCOMPARE(inside(w).connection.deviceIdentity().hwType, 11001);
     }
 
     void kalderScopeRateAndCapabilities()
@@ -303,11 +304,11 @@ private slots:
         auto w = windowOnGateway(drive.port());
         NodeDialogAnswerer answerer(NodeDialogAnswerer::choose(0));
         QVERIFY(scanAndAnswer(*w, answerer));
-        QTRY_COMPARE_WITH_TIMEOUT(w->connectionStatusLabel->text(), QString("Connected"), 10000);
-        QCOMPARE(w->ui->ScopeSampleRate->itemText(w->ui->ScopeSampleRate->count() - 1), QString("17500 Hz"));
-        QVERIFY(w->ui->restartToDFUMode->isHidden());
-        QVERIFY(w->ui->measureRLbutton->isHidden());
-        QVERIFY(w->firmwareUpgradeUi->resetToFactoryState->isHidden());
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).connectionStatusLabel->text(), QString("Connected"), 10000);
+        QCOMPARE(inside(w).ui->ScopeSampleRate->itemText(inside(w).ui->ScopeSampleRate->count() - 1), QString("17500 Hz"));
+        QVERIFY(inside(w).ui->restartToDFUMode->isHidden());
+        QVERIFY(inside(w).ui->measureRLbutton->isHidden());
+        QVERIFY(inside(w).firmwareUpgradeUi->resetToFactoryState->isHidden());
     }
 
     void droppedLinkEndsTheConnection()
@@ -316,16 +317,16 @@ private slots:
         auto w = windowOnGateway(drive.port());
         NodeDialogAnswerer answerer(NodeDialogAnswerer::choose(0));
         QVERIFY(scanAndAnswer(*w, answerer));
-        QTRY_COMPARE_WITH_TIMEOUT(w->connectionStatusLabel->text(), QString("Connected"), 10000);
-        w->ui->HWMODEL->setText("PEXA");
-        w->restartNoticeLabel->show();
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).connectionStatusLabel->text(), QString("Connected"), 10000);
+        inside(w).ui->HWMODEL->setText("PEXA");
+        inside(w).restartNoticeLabel->show();
 
         drive.dropConnection(7);
-        QTRY_VERIFY_WITH_TIMEOUT(!w->connection.isConnected(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(w->connectionStatusLabel->text(), QString("Disconnected"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!inside(w).connection.isConnected(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).connectionStatusLabel->text(), QString("Disconnected"), 10000);
         verifyControls(*w, false);
-        QVERIFY(w->ui->HWMODEL->text().isEmpty());
-        QVERIFY(w->restartNoticeLabel->isHidden());
+        QVERIFY(inside(w).ui->HWMODEL->text().isEmpty());
+        QVERIFY(inside(w).restartNoticeLabel->isHidden());
     }
 
     void nothingListening()
@@ -333,11 +334,11 @@ private slots:
         auto w = windowOnGateway(GuiTest::unusedPort());
         w->show();
         NodeDialogAnswerer answerer(NodeDialogAnswerer::cancel);
-        w->ui->connect_button->click();
-        QCOMPARE(w->ui->connect_button->text(), QString("Searching devices..."));
-        QTRY_COMPARE_WITH_TIMEOUT(w->connectionStatusLabel->text(), QString("Connect failed"), 10000);
-        QCOMPARE(w->ui->connect_button->text(), QString("Connect to drive"));
-        QTRY_VERIFY(w->errorDialog->isVisible());
+        inside(w).ui->connect_button->click();
+        QCOMPARE(inside(w).ui->connect_button->text(), QString("Searching devices..."));
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).connectionStatusLabel->text(), QString("Connect failed"), 10000);
+        QCOMPARE(inside(w).ui->connect_button->text(), QString("Connect to drive"));
+        QTRY_VERIFY(inside(w).errorDialog->isVisible());
         QTest::qWait(300);
         QVERIFY(!answerer.seen);
         verifyControls(*w, false);
@@ -363,8 +364,8 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         NodeDialogAnswerer answerer(NodeDialogAnswerer::cancel);
-        QTest::mouseClick(w->ui->connect_button, Qt::LeftButton);
-        QCOMPARE(w->ui->connect_button->text(), QString("Searching devices..."));
+        QTest::mouseClick(inside(w).ui->connect_button, Qt::LeftButton);
+        QCOMPARE(inside(w).ui->connect_button->text(), QString("Searching devices..."));
         QTRY_VERIFY(gateway.accepted());
         QTest::qWait(1000);
 

@@ -3,7 +3,7 @@
 #include "guitest.h"
 #include "modalanswerer.h"
 
-#include "mw.h"
+#include "mwtestaccess.h"
 #include "sim_bus.h"
 #include "sim_faults.h"
 #include "sim_node.h"
@@ -71,11 +71,11 @@ private:
     static std::unique_ptr<MW> connectedWindow(const SimDrive& sim)
     {
         auto w = std::make_unique<MW>(nullptr, true);
-        w->connection.connectDevice(sim.portName(), 1);
-        w->connection.getParams();
+        inside(w).connection.connectDevice(sim.portName(), 1);
+        inside(w).connection.getParams();
         [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(w->ui->setAbs1->isEnabled() && !w->paramsChanged, 10000);
-            QVERIFY(!w->areParamsChanged());
+            QTRY_VERIFY_WITH_TIMEOUT(inside(w).ui->setAbs1->isEnabled() && !inside(w).paramsChanged, 10000);
+            QVERIFY(!inside(w).areParamsChanged());
         }();
         return w;
     }
@@ -84,10 +84,10 @@ private:
     static std::unique_ptr<MW> windowFarFromZero(SimDrive& sim)
     {
         auto w = connectedWindow(sim);
-        w->ui->FBR->setRange(0, 1000000);
-        w->ui->FBR->setValue(1000);
+        inside(w).ui->FBR->setRange(0, 1000000);
+        inside(w).ui->FBR->setValue(1000);
         sim.bus.withNode(1, [](SimNode& node) { node.registers().setValue(903, -12345678); });
-        [&] { QTRY_COMPARE_WITH_TIMEOUT(int(w->connection.positionFeedback), -12345678, 5000); }();
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(int(inside(w).connection.positionFeedback), -12345678, 5000); }();
         return w;
     }
 
@@ -95,7 +95,7 @@ private slots:
     void init()
     {
         settings = std::make_unique<GuiTest::ScratchSettings>();
-        MW::positionResetAnswer = MW::NoAnswer; // each test starts with no answer remembered
+        MWTestAccess::positionResetAnswer = MWTestAccess::NoAnswer; // each test starts with no answer remembered
     }
 
     void jogs_data()
@@ -116,14 +116,14 @@ private slots:
 
         SimDrive sim;
         auto w = connectedWindow(sim);
-        w->ui->stimulusTarget1->setValue(1500);
-        w->ui->stimulusTarget2->setValue(-2500);
+        inside(w).ui->stimulusTarget1->setValue(1500);
+        inside(w).ui->stimulusTarget2->setValue(-2500);
         w->findChild<QPushButton*>(button)->click();
         QTRY_COMPARE_WITH_TIMEOUT(sim.writesTo(address), QList<int>{value}, 5000);
         // The setpoint read back is shown raw.
-        QTRY_VERIFY_WITH_TIMEOUT(w->ui->setpointNow->text().startsWith("Setpoint now: "), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inside(w).ui->setpointNow->text().startsWith("Setpoint now: "), 5000);
 
-        w->ui->setZero->click();
+        inside(w).ui->setZero->click();
         QTRY_VERIFY_WITH_TIMEOUT(sim.writesTo(JBP_ABSOLUTE_SETPOINT).endsWith(0), 5000);
         QCOMPARE(w->statusBar()->currentMessage(), QString("Setting zero setpoint"));
     }
@@ -133,19 +133,19 @@ private slots:
     {
         SimDrive sim;
         auto w = connectedWindow(sim);
-        w->ui->stimulusTarget1->setValue(1000);
-        w->ui->stimulusEnabled->setChecked(true);
+        inside(w).ui->stimulusTarget1->setValue(1000);
+        inside(w).ui->stimulusEnabled->setChecked(true);
         QTRY_VERIFY_WITH_TIMEOUT(!sim.writesTo(JBP_BUFFER_PERIOD).isEmpty(), 5000); // the setpoint stream is set up
-        QVERIFY(!w->ui->setAbs1->isEnabled());
-        QVERIFY(w->ui->setZero->isEnabled());
-        w->on_setAbs1_clicked(); // as Alt+1 does
-        w->on_setInc2_clicked();
+        QVERIFY(!inside(w).ui->setAbs1->isEnabled());
+        QVERIFY(inside(w).ui->setZero->isEnabled());
+        inside(w).on_setAbs1_clicked(); // as Alt+1 does
+        inside(w).on_setInc2_clicked();
         QTest::qWait(500);
         QVERIFY(sim.writesTo(JBP_INCREMENTAL_SETPOINT).isEmpty());
 
-        w->ui->setZero->click();
-        QVERIFY(!w->ui->stimulusEnabled->isChecked());
-        QVERIFY(w->ui->setAbs1->isEnabled());
+        inside(w).ui->setZero->click();
+        QVERIFY(!inside(w).ui->stimulusEnabled->isChecked());
+        QVERIFY(inside(w).ui->setAbs1->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(sim.writesTo(JBP_ABSOLUTE_SETPOINT).contains(0), 5000);
         QVERIFY(sim.writesTo(JBP_DEVICE_COMMAND).contains(JB_DEVCMD_STOP_STREAM)); // the stream stopped first
     }
@@ -153,26 +153,27 @@ private slots:
     void captureDelayLabel()
     {
         MW w(nullptr, true);
-        w.ui->TBT->setRange(-1000, 99); // the form's range; the catalogue shown at start limits it to 0
-        w.ui->ScopeSampleRate->setCurrentIndex(4); // 1250 Hz
-        w.ui->TBT->setValue(50);
-        QCOMPARE(w.ui->TBTDelaySecs->text(), QString("[TBT] Effective delay N/A"));
-        for (QCheckBox* box : {w.ui->ScopeTorqRef, w.ui->ScopeVelMeas, w.ui->scopePWM2, w.ui->scopeFluxVoltage})
+        inside(w).ui->TBT->setRange(-1000, 99); // the form's range; the catalogue shown at start limits it to 0
+        inside(w).ui->ScopeSampleRate->setCurrentIndex(4); // 1250 Hz
+        inside(w).ui->TBT->setValue(50);
+        QCOMPARE(inside(w).ui->TBTDelaySecs->text(), QString("[TBT] Effective delay N/A"));
+        const Ui_MW& ui = *inside(w).ui;
+        for (QCheckBox* box : {ui.ScopeTorqRef, ui.ScopeVelMeas, ui.scopePWM2, ui.scopeFluxVoltage})
             box->setChecked(true);
-        w.on_TBT_valueChanged(w.ui->TBT->value());
-        QCOMPARE(w.ui->TBTDelaySecs->text(), QString("[TBT] Effective delay -205 ms"));
-        QCOMPARE(w.getListOfEnabledUIScopeChans(),
+        inside(w).on_TBT_valueChanged(inside(w).ui->TBT->value());
+        QCOMPARE(inside(w).ui->TBTDelaySecs->text(), QString("[TBT] Effective delay -205 ms"));
+        QCOMPARE(inside(w).getListOfEnabledUIScopeChans(),
                  QList<bool>({true, false, false, true, false, false, false, false, false, false, true, false,
                               false, false, false, true}));
 
         // The user's trigger choice presets the share; a programmatic index change does not.
-        w.on_ScopeTriggerChoice_activated(2);
-        QCOMPARE(w.ui->TBT->value(), 90);
-        w.ui->ScopeTriggerChoice->setCurrentIndex(0);
-        QCOMPARE(w.ui->TBT->value(), 90);
-        w.on_ScopeTriggerChoice_activated(0);
-        QCOMPARE(w.ui->TBT->value(), 0);
-        QVERIFY(w.ui->captureTriggerDelayGroup->isHidden());
+        inside(w).on_ScopeTriggerChoice_activated(2);
+        QCOMPARE(inside(w).ui->TBT->value(), 90);
+        inside(w).ui->ScopeTriggerChoice->setCurrentIndex(0);
+        QCOMPARE(inside(w).ui->TBT->value(), 90);
+        inside(w).on_ScopeTriggerChoice_activated(0);
+        QCOMPARE(inside(w).ui->TBT->value(), 0);
+        QVERIFY(inside(w).ui->captureTriggerDelayGroup->isHidden());
     }
 
     // One click: the scope is set up and armed, the capture ends and is plotted once.
@@ -180,15 +181,15 @@ private slots:
     {
         SimDrive sim;
         auto w = connectedWindow(sim);
-        QSignalSpy plots(&w->connection, &Connection::plotReady);
-        w->ui->ScopeVelMeas->setChecked(true);
-        w->ui->ScopeSampleRate->setCurrentIndex(4);
-        w->ui->ScopeCaptureNow->click();
+        QSignalSpy plots(&inside(w).connection, &Connection::plotReady);
+        inside(w).ui->ScopeVelMeas->setChecked(true);
+        inside(w).ui->ScopeSampleRate->setCurrentIndex(4);
+        inside(w).ui->ScopeCaptureNow->click();
         QTRY_COMPARE_WITH_TIMEOUT(plots.count(), 1, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(w->ui->ScopeCaptureNow->text(), QString("Start capture"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).ui->ScopeCaptureNow->text(), QString("Start capture"), 5000);
         QTest::qWait(500);
         QCOMPARE(plots.count(), 1);
-        QVERIFY(!w->lastCapture.isEmpty());
+        QVERIFY(!inside(w).lastCapture.isEmpty());
     }
 
     // Esc while work is queued: the box unchecks at once and the disable reaches the drive first.
@@ -196,18 +197,18 @@ private slots:
     {
         SimDrive sim;
         auto w = connectedWindow(sim);
-        w->ui->soft_enable_checkbox->setChecked(true);
-        w->ui->stimulusEnabled->setChecked(true);
+        inside(w).ui->soft_enable_checkbox->setChecked(true);
+        inside(w).ui->stimulusEnabled->setChecked(true);
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         for (int i = 1; i <= 100; ++i) {
-            w->connection.setpointRequest = i;
-            w->connection.command(Connection::TaskSetIncrementalSetpoint, true);
+            inside(w).connection.setpointRequest = i;
+            inside(w).connection.command(Connection::TaskSetIncrementalSetpoint, true);
         }
         QTest::keyClick(w.get(), Qt::Key_Escape);
-        QVERIFY(!w->ui->soft_enable_checkbox->isChecked());
-        QVERIFY(!w->ui->stimulusEnabled->isChecked());
+        QVERIFY(!inside(w).ui->soft_enable_checkbox->isChecked());
+        QVERIFY(!inside(w).ui->stimulusEnabled->isChecked());
         QTRY_COMPARE_WITH_TIMEOUT(sim.writesTo(JBP_INCREMENTAL_SETPOINT).size(), 100, 20000);
         QVERIFY(!sim.writesTo(CONTROL_BITS1).isEmpty());
         qsizetype disableAt = -1;
@@ -226,13 +227,13 @@ private slots:
     void clearFaultsOnlyWhenConnected()
     {
         MW w(nullptr, true);
-        QVERIFY(!w.ui->clear_faults->isEnabled());
-        w.on_clear_faults_clicked();
+        QVERIFY(!inside(w).ui->clear_faults->isEnabled());
+        inside(w).on_clear_faults_clicked();
         QCOMPARE(w.statusBar()->currentMessage(), QString());
 
         SimDrive sim;
         auto connected = connectedWindow(sim);
-        QTRY_VERIFY_WITH_TIMEOUT(connected->ui->clear_faults->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inside(connected).ui->clear_faults->isEnabled(), 5000);
         connected->show();
         connected->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(connected.get()));
@@ -263,8 +264,8 @@ private slots:
         SimDrive sim;
         auto w = connectedWindow(sim);
         if (disconnectBefore) {
-            w->connection.command(Connection::TaskDisconnect);
-            QTRY_VERIFY(!w->connection.isConnected());
+            inside(w).connection.command(Connection::TaskDisconnect);
+            QTRY_VERIFY(!inside(w).connection.isConnected());
         }
         if (refused) {
             SimFault lost;
@@ -273,17 +274,17 @@ private slots:
             lost.times = -1;
             sim.bus.addFault(lost);
         }
-        QSignalSpy done(&w->connection, &Connection::taskDone);
-        w->paramsSaved = false;
-        w->on_saveToFlash_clicked(); // the button itself is disabled without a drive
+        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        inside(w).paramsSaved = false;
+        inside(w).on_saveToFlash_clicked(); // the button itself is disabled without a drive
         if (disconnectAfter)
-            w->connection.command(Connection::TaskDisconnect);
+            inside(w).connection.command(Connection::TaskDisconnect);
         QCOMPARE(w->statusBar()->currentMessage(),
                  QString("Active parameters on device saved on device's memory"));
         const int last = disconnectAfter ? Connection::TaskDisconnect : Connection::TaskSaveToFlash;
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{last}), 5000);
         QCoreApplication::processEvents();
-        QCOMPARE(w->paramsSaved, saved);
+        QCOMPARE(inside(w).paramsSaved, saved);
     }
 
     // "Save to drive" answered with "Apply settings" queues the write of the settings, its error check
@@ -293,27 +294,27 @@ private slots:
     {
         SimDrive sim;
         auto w = connectedWindow(sim);
-        QSignalSpy done(&w->connection, &Connection::taskDone);
-        QSignalSpy errors(&w->connection, &Connection::error);
-        w->ui->KVP->setValue(w->ui->KVP->value() == 50 ? 60 : 50);
+        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        QSignalSpy errors(&inside(w).connection, &Connection::error);
+        inside(w).ui->KVP->setValue(inside(w).ui->KVP->value() == 50 ? 60 : 50);
         SimFault lost;
         lost.node = 1;
-        lost.paramAddress = w->guiParams.getParam("KVP").addr;
+        lost.paramAddress = inside(w).guiParams.getParam("KVP").addr;
         sim.bus.addFault(lost);
         sim.bus.clearLog();
 
         ModalAnswerer answerer({"Apply settings"});
-        w->ui->saveToFlash->click();
+        inside(w).ui->saveToFlash->click();
         QCOMPARE(answerer.seen.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskDisconnect)}), 10000);
         QTest::qWait(300);
         QVERIFY(!sim.writesTo(JBP_DEVICE_COMMAND).contains(JB_DEVCMD_STORE));
         QVERIFY(!errors.isEmpty());
-        QVERIFY(!w->connection.isConnected());
+        QVERIFY(!inside(w).connection.isConnected());
 
-        w->connection.connectDevice(sim.portName(), 1);
-        w->connection.getParams();
-        QTRY_VERIFY_WITH_TIMEOUT(w->ui->setAbs1->isEnabled() && !w->paramsChanged, 10000);
+        inside(w).connection.connectDevice(sim.portName(), 1);
+        inside(w).connection.getParams();
+        QTRY_VERIFY_WITH_TIMEOUT(inside(w).ui->setAbs1->isEnabled() && !inside(w).paramsChanged, 10000);
         ModalAnswerer closing({"Abort"});
         QVERIFY(!w->close());
         QCOMPARE(closing.seen.size(), 1);
@@ -326,14 +327,14 @@ private slots:
     {
         SimDrive sim;
         auto w = connectedWindow(sim);
-        const SingleParam kvp = w->guiParams.getParam("KVP");
+        const SingleParam kvp = inside(w).guiParams.getParam("KVP");
         // The drive's limit drops below the window's value after the window has read it.
         sim.bus.withNode(1, [&](SimNode& n) {
             n.registers().define(uint16_t(kvp.addr), {int32_t(kvp.value), 0, 10, false});
         });
-        w->ui->KVP->setValue(kvp.value == 50 ? 60 : 50);
-        QSignalSpy errors(&w->connection, &Connection::error);
-        w->ui->apply_button->click();
+        inside(w).ui->KVP->setValue(kvp.value == 50 ? 60 : 50);
+        QSignalSpy errors(&inside(w).connection, &Connection::error);
+        inside(w).ui->apply_button->click();
         QCOMPARE(w->statusBar()->currentMessage(), QString("Parameters applied on the connected device"));
         QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 10000);
         const QString report = errors.first().first().toString();
@@ -385,14 +386,14 @@ private slots:
 
         SimDrive sim;
         auto w = connectedWindow(sim);
-        w->ui->ScopeVelMeas->setChecked(true);
-        const int kvp = w->guiParams.getParam("KVP").addr;
+        inside(w).ui->ScopeVelMeas->setChecked(true);
+        const int kvp = inside(w).guiParams.getParam("KVP").addr;
         if (edited)
-            w->ui->KVP->setValue(w->ui->KVP->value() == 50 ? 60 : 50);
+            inside(w).ui->KVP->setValue(inside(w).ui->KVP->value() == 50 ? 60 : 50);
         else
-            w->paramsSaved = false;
+            inside(w).paramsSaved = false;
         sim.bus.clearLog();
-        QSignalSpy done(&w->connection, &Connection::taskDone);
+        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
         const auto doneAt = [&](int t) { return done.indexOf(QVariantList{t}); };
 
         ModalAnswerer answerer(answers);
@@ -409,8 +410,8 @@ private slots:
             QCOMPARE(doneAt(task), -1);
             QCOMPARE(doneAt(Connection::TaskSetParams), -1);
             QVERIFY(sim.writesTo(kvp).isEmpty());
-            QVERIFY(w->connection.isConnected());
-            QCOMPARE(w->paramsSaved, edited);
+            QVERIFY(inside(w).connection.isConnected());
+            QCOMPARE(inside(w).paramsSaved, edited);
         }
     }
 
@@ -418,12 +419,12 @@ private slots:
     {
         MW w(nullptr, true);
         w.show();
-        emit w.connection.deviceStatusBitsUpdated(0x8001, 0);
+        emit inside(w).connection.deviceStatusBitsUpdated(0x8001, 0);
         QCoreApplication::processEvents();
-        QVERIFY(w.restartNoticeLabel->isVisible());
-        emit w.connection.deviceStatusBitsUpdated(0x0001, 0xFF);
+        QVERIFY(inside(w).restartNoticeLabel->isVisible());
+        emit inside(w).connection.deviceStatusBitsUpdated(0x0001, 0xFF);
         QCoreApplication::processEvents();
-        QVERIFY(!w.restartNoticeLabel->isVisible());
+        QVERIFY(!inside(w).restartNoticeLabel->isVisible());
     }
 
     // The answer "Always reset" is remembered for the rest of the run, so the branches run in order.
@@ -431,26 +432,26 @@ private slots:
     {
         SimDrive sim;
         auto w = connectedWindow(sim);
-        w->ui->FBR->setRange(0, 1000000);
-        w->ui->FBR->setValue(1000);
+        inside(w).ui->FBR->setRange(0, 1000000);
+        inside(w).ui->FBR->setValue(1000);
         const auto resets = [&] { return sim.writesTo(JBP_DEVICE_COMMAND).count(JB_DEVCMD_RESET_POSITION); };
         const auto feedback = [&](int position) {
             sim.bus.withNode(1, [&](SimNode& node) { node.registers().setValue(903, position); });
-            QTRY_COMPARE_WITH_TIMEOUT(int(w->connection.positionFeedback), position, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(int(inside(w).connection.positionFeedback), position, 5000);
         };
 
         {
             ModalAnswerer none({});
             feedback(-100000);
-            w->deviceControlModeChanged(1); // velocity control: no question
+            inside(w).deviceControlModeChanged(1); // velocity control: no question
             feedback(4000);
-            w->deviceControlModeChanged(0); // within one revolution
+            inside(w).deviceControlModeChanged(0); // within one revolution
             QVERIFY(none.seen.isEmpty());
         }
         feedback(-12345678);
         {
             ModalAnswerer answer({"Don't reset"});
-            w->deviceControlModeChanged(0);
+            inside(w).deviceControlModeChanged(0);
             QCOMPARE(answer.seen.size(), 1);
             QCOMPARE(answer.seen[0].text, QString("Drive control mode changed to position control "));
             QVERIFY(answer.seen[0].informativeText.startsWith("Current position is -1.23457e+07, "));
@@ -459,17 +460,17 @@ private slots:
         }
         {
             ModalAnswerer answer({"Reset"});
-            w->deviceControlModeChanged(0);
+            inside(w).deviceControlModeChanged(0);
             QTRY_COMPARE_WITH_TIMEOUT(resets(), 1, 5000);
         }
         {
             ModalAnswerer answer({"Always reset"});
-            w->deviceControlModeChanged(0);
+            inside(w).deviceControlModeChanged(0);
             QTRY_COMPARE_WITH_TIMEOUT(resets(), 2, 5000);
         }
         {
             ModalAnswerer none({});
-            w->deviceControlModeChanged(2); // remembered: reset without a question, whatever the mode
+            inside(w).deviceControlModeChanged(2); // remembered: reset without a question, whatever the mode
             QTRY_COMPARE_WITH_TIMEOUT(resets(), 3, 5000);
             QVERIFY(none.seen.isEmpty());
         }
@@ -482,14 +483,14 @@ private slots:
         auto w = windowFarFromZero(sim);
         {
             ModalAnswerer answer({"Never reset"});
-            w->deviceControlModeChanged(0);
+            inside(w).deviceControlModeChanged(0);
             QCOMPARE(answer.seen.size(), 1);
         }
         SimDrive other;
         auto second = connectedWindow(other);
         ModalAnswerer none({"Don't reset"}); // answers a question that should not come
-        w->deviceControlModeChanged(0);
-        second->deviceControlModeChanged(0);
+        inside(w).deviceControlModeChanged(0);
+        inside(second).deviceControlModeChanged(0);
         QTest::qWait(300);
         QVERIFY(none.seen.isEmpty());
         QVERIFY(!sim.writesTo(JBP_DEVICE_COMMAND).contains(JB_DEVCMD_RESET_POSITION));
@@ -511,10 +512,10 @@ private slots:
         auto w = windowFarFromZero(sim);
 
         ModalAnswerer answer({dismissal, QStringLiteral("Don't reset")});
-        w->deviceControlModeChanged(0);
+        inside(w).deviceControlModeChanged(0);
         QCOMPARE(answer.seen.size(), 1);
-        QCOMPARE(MW::positionResetAnswer, int(MW::NoAnswer));
-        w->deviceControlModeChanged(0);
+        QCOMPARE(MWTestAccess::positionResetAnswer, int(MWTestAccess::NoAnswer));
+        inside(w).deviceControlModeChanged(0);
         QCOMPARE(answer.seen.size(), 2);
         QTest::qWait(300);
         QVERIFY(!sim.writesTo(JBP_DEVICE_COMMAND).contains(JB_DEVCMD_RESET_POSITION));
@@ -534,23 +535,23 @@ private slots:
         SimDrive sim;
         auto w = connectedWindow(sim);
         ModalAnswerer answerer({answer});
-        emit w->connection.suggestDeviceRestart();
+        emit inside(w).connection.suggestDeviceRestart();
         QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, 5000);
         QCOMPARE(answerer.seen[0].defaultButton, QString("Restart drive now"));
         QTRY_COMPARE_WITH_TIMEOUT(sim.writesTo(JBP_DEVICE_COMMAND).contains(JB_DEVCMD_RESTART), restarted, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(w->connection.isConnected(), !restarted, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).connection.isConnected(), !restarted, 5000);
     }
 
     // Set and clear bit marks become "[X]" and "[ ]"; the drive's parameters follow the panels.
     void deviceStateReport()
     {
         MW w(nullptr, true);
-        w.ui->statusRegister->setText("&#9679;&nbsp;&nbsp;Enabled<br>&#9675;&nbsp;&nbsp;Homing");
-        w.ui->faultRegister->setText("&#9675;&nbsp;&nbsp;Overcurrent");
-        w.ui->physInputStatus->setText("<br>Inputs");
-        w.ui->readings1->setText("Voltage 48");
-        w.ui->readings2->setText("Temperature 30");
-        w.ui->copyDeviceStateToClipboard->click();
+        inside(w).ui->statusRegister->setText("&#9679;&nbsp;&nbsp;Enabled<br>&#9675;&nbsp;&nbsp;Homing");
+        inside(w).ui->faultRegister->setText("&#9675;&nbsp;&nbsp;Overcurrent");
+        inside(w).ui->physInputStatus->setText("<br>Inputs");
+        inside(w).ui->readings1->setText("Voltage 48");
+        inside(w).ui->readings2->setText("Temperature 30");
+        inside(w).ui->copyDeviceStateToClipboard->click();
         const QString report = QApplication::clipboard()->text();
         QVERIFY2(report.startsWith("[X]  Enabled\n[ ]  Homing\n\n[ ]  Overcurrent\nInputs\n\nVoltage 48\n\n"
                                    "Temperature 30Parameters"),
@@ -572,12 +573,12 @@ private slots:
         QFETCH(QString, firstLine);
         SimDrive sim("pexa-pro");
         auto w = connectedWindow(sim);
-        w->connection.setSleeper([](int) {});
-        QSignalSpy lines(&w->connection, &Connection::logMessage);
-        QSignalSpy busy(&w->connection, &Connection::busy);
-        w->ui->stimulusEnabled->setChecked(true);
+        inside(w).connection.setSleeper([](int) {});
+        QSignalSpy lines(&inside(w).connection, &Connection::logMessage);
+        QSignalSpy busy(&inside(w).connection, &Connection::busy);
+        inside(w).ui->stimulusEnabled->setChecked(true);
         w->findChild<QPushButton*>(button)->click();
-        QCOMPARE(w->ui->stimulusEnabled->isChecked(), button == "AutodetectCommSensor"); // measuring stops it
+        QCOMPARE(inside(w).ui->stimulusEnabled->isChecked(), button == "AutodetectCommSensor"); // measuring stops it
         QTRY_VERIFY_WITH_TIMEOUT(busy.size() >= 2, 20000);
         QCOMPARE(lines.value(0).value(0).toString(), firstLine);
         QCOMPARE(busy.first(), QVariantList({true, false}));
@@ -587,10 +588,10 @@ private slots:
     void captureAndJogsWhileDisconnected()
     {
         MW w(nullptr, true);
-        QSignalSpy states(&w.connection, &Connection::statusChanged);
-        w.on_ScopeCaptureNow_clicked(); // Alt+S
-        w.forceDownloadScope();         // Alt+W
-        w.on_setAbs1_clicked();         // Alt+1
+        QSignalSpy states(&inside(w).connection, &Connection::statusChanged);
+        inside(w).on_ScopeCaptureNow_clicked(); // Alt+S
+        inside(w).forceDownloadScope();         // Alt+W
+        inside(w).on_setAbs1_clicked();         // Alt+1
         QTest::qWait(300);
         QCOMPARE(states.count(), 0);
     }

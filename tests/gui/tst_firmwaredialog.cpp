@@ -4,7 +4,7 @@
 #include "nodedialoganswerer.h"
 
 #include "firmwarebuilder.h"
-#include "mw.h"
+#include "mwtestaccess.h"
 #include "sim_bus.h"
 #include "sim_node.h"
 #include "sim_profiles.h"
@@ -42,13 +42,13 @@ private:
     {
         doneTasks.removeAll(int(Connection::TaskCheckErrors));
         const qsizetype before = doneTasks.size();
-        w->connection.command(Connection::TaskCheckErrors, true);
+        inside(w).connection.command(Connection::TaskCheckErrors, true);
         QTRY_VERIFY_WITH_TIMEOUT(doneTasks.contains(Connection::TaskCheckErrors), 15000);
         doneTasks.removeAll(int(Connection::TaskCheckErrors));
         QVERIFY(doneTasks.size() >= before);
     }
 
-    Ui_firmwareUpgradeDlg& dialog() { return *w->firmwareUpgradeUi; }
+    Ui_firmwareUpgradeDlg& dialog() { return *inside(w).firmwareUpgradeUi; }
 
     QString writeFirmware(const QByteArray& bytes)
     {
@@ -64,15 +64,15 @@ private slots:
     {
         settings = std::make_unique<GuiTest::ScratchSettings>();
         w = std::make_unique<MW>(nullptr, true);
-        w->fileDialogFolder = folder.path();
+        inside(w).fileDialogFolder = folder.path();
         fileQuestions.clear();
-        w->askFirmwareFileName = [this](QWidget* parent, const QString& caption, const QString& dir,
+        inside(w).askFirmwareFileName = [this](QWidget* parent, const QString& caption, const QString& dir,
                                         const QString& filter) {
             fileQuestions << QStringList{parent == w.get() ? "window" : "other", caption, dir, filter}.join('|');
             return fileAnswer;
         };
         doneTasks.clear();
-        connect(&w->connection, &Connection::taskDone, this, [this](int task) { doneTasks << task; });
+        connect(&inside(w).connection, &Connection::taskDone, this, [this](int task) { doneTasks << task; });
     }
     void cleanup()
     {
@@ -133,10 +133,10 @@ private slots:
             const QString step = steps.at(i);
             const QString text = QStringLiteral("<b>step %1</b>").arg(i + 1);
             if (step == "report" || step == "ok" || step == "failed") {
-                emit w->connection.firmwareUpgradeMsg(text, step != "report", step == "failed");
+                emit inside(w).connection.firmwareUpgradeMsg(text, step != "report", step == "failed");
                 QTRY_VERIFY(dialog().log->toPlainText().endsWith(QStringLiteral("step %1").arg(i + 1)));
             } else if (step == "escape") {
-                QTest::keyClick(w->firmwareUpgradeDialog, Qt::Key_Escape);
+                QTest::keyClick(inside(w).firmwareUpgradeDialog, Qt::Key_Escape);
             } else if (step == "close") {
                 dialog().close->click();
             } else {
@@ -149,12 +149,12 @@ private slots:
         }
 
         QCOMPARE(doneTasks, tasks);
-        QCOMPARE(w->firmwareUpgradeDialog->isVisible(), shown);
+        QCOMPARE(inside(w).firmwareUpgradeDialog->isVisible(), shown);
         QCOMPARE(dialog().log->toPlainText(), log);
         QCOMPARE((QList<bool>{dialog().openFile->isEnabled(), dialog().close->isEnabled(),
                               dialog().resetToFactoryState->isEnabled()}),
                  enabled);
-        QVERIFY(w->firmwareUpgradeDialog->isModal());
+        QVERIFY(inside(w).firmwareUpgradeDialog->isModal());
     }
 
     // Connecting to a drive in its bootloader opens the dialog with the greeting; the file chosen in
@@ -172,15 +172,15 @@ private slots:
         SimTcpGateway gateway(bus);
         std::string error;
         QVERIFY2(gateway.start(0, &error), error.c_str());
-        w->connection.setSleeper([](int) {});
+        inside(w).connection.setSleeper([](int) {});
         // The node choice connects through the interface the window shows: the gateway.
-        w->detectInterfaces = [] { return DetectedInterfaces{}; };
-        w->populateConnectionPortList(false);
-        w->ui->TCPIP->setText("127.0.0.1");
-        w->ui->TCPport->setValue(gateway.port());
+        inside(w).detectInterfaces = [] { return DetectedInterfaces{}; };
+        inside(w).populateConnectionPortList(false);
+        inside(w).ui->TCPIP->setText("127.0.0.1");
+        inside(w).ui->TCPport->setValue(gateway.port());
 
-        w->connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(w->firmwareUpgradeDialog->isVisible(), 15000);
+        inside(w).connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(inside(w).firmwareUpgradeDialog->isVisible(), 15000);
         QVERIFY(dialog().log->toPlainText().startsWith("Connected to device in firmware upgrade mode"));
         QVERIFY(dialog().openFile->isEnabled());
 
@@ -195,11 +195,11 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(doneTasks.contains(Connection::TaskConnect), 15000);
         settle();
-        QVERIFY(!w->firmwareUpgradeDialog->isVisible());
+        QVERIFY(!inside(w).firmwareUpgradeDialog->isVisible());
         QVERIFY(dialog().log->toPlainText().isEmpty());
         const QList<int> afterScan = doneTasks.mid(doneTasks.lastIndexOf(Connection::TaskScanBus) + 1);
         QVERIFY2(!afterScan.contains(Connection::TaskDisconnect), qPrintable(QString::number(afterScan.size())));
-        QTRY_VERIFY_WITH_TIMEOUT(w->connection.isConnected(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(inside(w).connection.isConnected(), 15000);
     }
 };
 

@@ -4,7 +4,7 @@
 #include "guitest.h"
 #include "helpsitestub.h"
 
-#include "mw.h"
+#include "mwtestaccess.h"
 #include "sim_bus.h"
 #include "sim_profiles.h"
 #include "sim_tcp.h"
@@ -103,11 +103,11 @@ private:
 
     static void deliverLanguageChange() { QCoreApplication::sendPostedEvents(); }
 
-    static QStringList dropdownItems(const MW& w)
+    static QStringList dropdownItems(MW& w)
     {
         QStringList items;
-        for (int i = 0; i < w.ui->languagedropdown->count(); ++i)
-            items << w.ui->languagedropdown->itemText(i);
+        for (int i = 0; i < inside(w).ui->languagedropdown->count(); ++i)
+            items << inside(w).ui->languagedropdown->itemText(i);
         return items;
     }
 
@@ -143,17 +143,17 @@ private slots:
         deliverLanguageChange();
 
         QCOMPARE(dropdownItems(*w), items);
-        QCOMPARE(w->ui->languagedropdown->currentIndex(), 0);
-        QCOMPARE(w->ui->autoApply->text(), translated ? QStringLiteral("Testish auto apply") : QStringLiteral("Auto apply"));
-        QCOMPARE(w->ui->TCPIP->text(), savedGateway);
-        for (const QComboBox* box : {w->ui->TRF1, w->ui->TRF2}) {
+        QCOMPARE(inside(w).ui->languagedropdown->currentIndex(), 0);
+        QCOMPARE(inside(w).ui->autoApply->text(), translated ? QStringLiteral("Testish auto apply") : QStringLiteral("Auto apply"));
+        QCOMPARE(inside(w).ui->TCPIP->text(), savedGateway);
+        for (const QComboBox* box : {inside(w).ui->TRF1, inside(w).ui->TRF2}) {
             QCOMPARE(box->count(), 102);
             QCOMPARE(box->itemText(0), translated ? QStringLiteral("Testish none") : QStringLiteral("None"));
             QCOMPARE(box->itemText(2), QStringLiteral("Sin(1x)"));
             QCOMPARE(box->itemText(101), QStringLiteral("Cos(50x)"));
         }
-        QVERIFY(w->ui->wellcomeText->text().contains(QStringLiteral("1.14.0")));
-        QVERIFY(!w->ui->wellcomeText->text().contains(QStringLiteral("%TUNELO_VERSION")));
+        QVERIFY(inside(w).ui->wellcomeText->text().contains(QStringLiteral("1.14.0")));
+        QVERIFY(!inside(w).ui->wellcomeText->text().contains(QStringLiteral("%TUNELO_VERSION")));
 
         QVERIFY(w->close());
         QCOMPARE(windowSettings().value(QStringLiteral("TCPIPAddr")).toString(), savedGateway);
@@ -168,18 +168,18 @@ private slots:
         site.setAnswering(false);
         windowSettings().setValue(QStringLiteral("MakerSiteAddress"), site.address());
         auto w = std::make_unique<MW>(nullptr, true);
-        w->helpLoadGuardMs = 200;
-        w->pageChanged(); // the welcome page's help, now under the short guard
-        QVERIFY(w->helpLoadTimer->isActive());
+        inside(w).helpLoadGuardMs = 200;
+        inside(w).pageChanged(); // the welcome page's help, now under the short guard
+        QVERIFY(inside(w).helpLoadTimer->isActive());
 
-        w->ui->languagedropdown->setCurrentIndex(2);
+        inside(w).ui->languagedropdown->setCurrentIndex(2);
         const QUrl contribution(site.address() + QStringLiteral("/wiki/Contributing Tunelo translation"));
-        QCOMPARE(w->ui->helpView->page()->requestedUrl(), contribution);
+        QCOMPARE(inside(w).ui->helpView->page()->requestedUrl(), contribution);
         QTest::qWait(600);
-        QCOMPARE(w->ui->helpView->page()->requestedUrl(), contribution);
+        QCOMPARE(inside(w).ui->helpView->page()->requestedUrl(), contribution);
         deliverLanguageChange();
-        QCOMPARE(w->ui->autoApply->text(), QStringLiteral("Auto apply"));
-        QCOMPARE(w->translationFiles.size(), 2);
+        QCOMPARE(inside(w).ui->autoApply->text(), QStringLiteral("Auto apply"));
+        QCOMPARE(inside(w).translationFiles.size(), 2);
     }
 
     // Switching to the translation and back while connected with "Auto apply" on: the widgets keep
@@ -195,42 +195,42 @@ private slots:
 
         auto w = std::make_unique<MW>(nullptr, true);
         bool read = false;
-        connect(&w->connection, &Connection::parametersRetreived, this, [&read](const Parameters&, bool fromFile) {
+        connect(&inside(w).connection, &Connection::parametersRetreived, this, [&read](const Parameters&, bool fromFile) {
             read = read || !fromFile;
         });
-        w->connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
-        w->connection.getParams();
-        QTRY_VERIFY_WITH_TIMEOUT(read && w->ui->applyGroup->isEnabled(), 15000);
-        w->ui->autoApply->setChecked(true);
-        w->updateApplyButtonState();
-        QVERIFY(!w->paramsChanged);
-        w->ui->TCPIP->setText(savedGateway);
-        QTest::mouseClick(w->ui->showAdvancedSettings, Qt::LeftButton);
+        inside(w).connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
+        inside(w).connection.getParams();
+        QTRY_VERIFY_WITH_TIMEOUT(read && inside(w).ui->applyGroup->isEnabled(), 15000);
+        inside(w).ui->autoApply->setChecked(true);
+        inside(w).updateApplyButtonState();
+        QVERIFY(!inside(w).paramsChanged);
+        inside(w).ui->TCPIP->setText(savedGateway);
+        QTest::mouseClick(inside(w).ui->showAdvancedSettings, Qt::LeftButton);
 
         const QStringList widgets = widgetState(*w);
         const QStringList labels = labelTexts(*w);
-        const Parameters shown = w->guiParams;
+        const Parameters shown = inside(w).guiParams;
         bus.clearLog();
 
-        w->ui->languagedropdown->setCurrentIndex(1);
-        QTRY_COMPARE(w->ui->autoApply->text(), QStringLiteral("Testish auto apply"));
-        QCOMPARE(w->ui->TRF1->itemText(0), QStringLiteral("Testish none"));
+        inside(w).ui->languagedropdown->setCurrentIndex(1);
+        QTRY_COMPARE(inside(w).ui->autoApply->text(), QStringLiteral("Testish auto apply"));
+        QCOMPARE(inside(w).ui->TRF1->itemText(0), QStringLiteral("Testish none"));
         QTest::qWait(2500); // two ticks of the apply-state timer
-        w->ui->languagedropdown->setCurrentIndex(0);
-        QTRY_COMPARE(w->ui->autoApply->text(), QStringLiteral("Auto apply"));
+        inside(w).ui->languagedropdown->setCurrentIndex(0);
+        QTRY_COMPARE(inside(w).ui->autoApply->text(), QStringLiteral("Auto apply"));
         QTest::qWait(1500);
 
-        QVERIFY(w->connection.isConnected());
+        QVERIFY(inside(w).connection.isConnected());
         QCOMPARE(parameterWrites(bus, shown), QList<int>());
-        QVERIFY(!w->paramsChanged);
+        QVERIFY(!inside(w).paramsChanged);
         QCOMPARE(widgetState(*w), widgets);
         QCOMPARE(labelTexts(*w), labels);
         for (int i = 0; i < shown.getParamCount(); ++i)
-            QCOMPARE(w->guiParams.getParam(i).value, shown.getParam(i).value);
-        QCOMPARE(w->ui->TCPIP->text(), savedGateway);
-        QCOMPARE(w->ui->showAdvancedSettings->text(), QStringLiteral("Hide advanced settings"));
-        QVERIFY(w->ui->wellcomeText->text().contains(QStringLiteral("1.14.0")));
-        QVERIFY(!w->ui->wellcomeText->text().contains(QStringLiteral("%TUNELO_VERSION")));
+            QCOMPARE(inside(w).guiParams.getParam(i).value, shown.getParam(i).value);
+        QCOMPARE(inside(w).ui->TCPIP->text(), savedGateway);
+        QCOMPARE(inside(w).ui->showAdvancedSettings->text(), QStringLiteral("Hide advanced settings"));
+        QVERIFY(inside(w).ui->wellcomeText->text().contains(QStringLiteral("1.14.0")));
+        QVERIFY(!inside(w).ui->wellcomeText->text().contains(QStringLiteral("%TUNELO_VERSION")));
     }
 };
 

@@ -1,7 +1,7 @@
 #include "guitest.h"
 #include "modalanswerer.h"
 
-#include "mw.h"
+#include "mwtestaccess.h"
 #include "programstart.h"
 #include "qtwin.h"
 #include "sim_bus.h"
@@ -157,10 +157,10 @@ private slots:
             QVERIFY2(widget->isHidden() != developerMode, qPrintable(name));
         }
         // The form's own connections keep the hint labels following their check boxes.
-        w.ui->CEN->setChecked(!w.ui->CEN->isChecked());
-        QCOMPARE(w.ui->hiddenlabel1->isHidden(), !w.ui->CEN->isChecked());
+        inside(w).ui->CEN->setChecked(!inside(w).ui->CEN->isChecked());
+        QCOMPARE(inside(w).ui->hiddenlabel1->isHidden(), !inside(w).ui->CEN->isChecked());
 
-        for (QComboBox* harmonics : {w.ui->TRF1, w.ui->TRF2}) {
+        for (QComboBox* harmonics : {inside(w).ui->TRF1, inside(w).ui->TRF2}) {
             QCOMPARE(harmonics->count(), 102);
             QCOMPARE(harmonics->itemText(2), QString("Sin(1x)"));
             QCOMPARE(harmonics->itemText(3), QString("Cos(1x)"));
@@ -168,21 +168,22 @@ private slots:
             QCOMPARE(harmonics->itemText(101), QString("Cos(50x)"));
         }
 
-        QCOMPARE(w.connectionStatusLabel->text(), QString("Not connected"));
-        QCOMPARE(w.viewLogLabel->text(), QString("<a href=viewlog>View log</a>"));
-        QVERIFY(w.restartNoticeLabel->isHidden());
-        QVERIFY(w.ui->wellcomeText->text().contains("Tunelo version 1.14.0"));
-        QCOMPARE(w.ui->pageSelector->currentRow(), 0);
-        QCOMPARE(w.ui->pageSelector->item(6)->sizeHint(), QSize(79, 96));
-        QVERIFY(!w.ui->pageSelector->item(1)->icon().pixmap(16).isNull()); // the bundled images are linked in
-        QCOMPARE(w.errorDialog->minimumSize(), QSize(460, 340));
+        QCOMPARE(inside(w).connectionStatusLabel->text(), QString("Not connected"));
+        QCOMPARE(inside(w).viewLogLabel->text(), QString("<a href=viewlog>View log</a>"));
+        QVERIFY(inside(w).restartNoticeLabel->isHidden());
+        QVERIFY(inside(w).ui->wellcomeText->text().contains("Tunelo version 1.14.0"));
+        QCOMPARE(inside(w).ui->pageSelector->currentRow(), 0);
+        QCOMPARE(inside(w).ui->pageSelector->item(6)->sizeHint(), QSize(79, 96));
+        QVERIFY(!inside(w).ui->pageSelector->item(1)->icon().pixmap(16).isNull()); // the bundled images are linked in
+        QCOMPARE(inside(w).errorDialog->minimumSize(), QSize(460, 340));
         // The worker's catalogue has been shown: all values 0, and marked as changed like a loaded file.
-        QCOMPARE(w.pifValue, 0.0);
-        QVERIFY(w.paramsChanged);
-        QCOMPARE(w.guiParams.getParam("KVP").name, QString("KVP"));
-        QVERIFY(w.paramsSaved);
-        QCOMPARE(w.fileDialogFolder, QDir::homePath());
-        for (QDialog* dialog : {w.overrideParamsDialog, w.specialFWDialog, w.busyDialog, w.firmwareUpgradeDialog}) {
+        QCOMPARE(inside(w).pifValue, 0.0);
+        QVERIFY(inside(w).paramsChanged);
+        QCOMPARE(inside(w).guiParams.getParam("KVP").name, QString("KVP"));
+        QVERIFY(inside(w).paramsSaved);
+        QCOMPARE(inside(w).fileDialogFolder, QDir::homePath());
+        const MWTestAccess in = inside(w);
+        for (QDialog* dialog : {in.overrideParamsDialog, in.specialFWDialog, in.busyDialog, in.firmwareUpgradeDialog}) {
             QCOMPARE(dialog->parent(), &w);
             QVERIFY(dialog->isHidden());
         }
@@ -195,16 +196,16 @@ private slots:
         {
             auto w = startWindow(true);
             QCOMPARE(w->size(), QSize(1300, 730));
-            QCOMPARE(w->ui->TCPIP->text(), QString("192.168.1.100"));
-            QCOMPARE(w->ui->TCPport->value(), 4001);
-            QCOMPARE(w->defaultCommDevice, QString("none"));
+            QCOMPARE(inside(w).ui->TCPIP->text(), QString("192.168.1.100"));
+            QCOMPARE(inside(w).ui->TCPport->value(), 4001);
+            QCOMPARE(inside(w).defaultCommDevice, QString("none"));
 
             w->show();
             w->resize(1000, 700);
             closedSize = w->size(); // the form's minimum size may not allow the height
-            w->ui->TCPIP->setText("127.0.0.1");
-            w->ui->TCPport->setValue(4711);
-            w->ui->communicationInterface->setCurrentText("TCP/IP");
+            inside(w).ui->TCPIP->setText("127.0.0.1");
+            inside(w).ui->TCPport->setValue(4711);
+            inside(w).ui->communicationInterface->setCurrentText("TCP/IP");
             QVERIFY(w->close());
         }
         QSettings stored("Brenvik Devices", "Tunelo");
@@ -216,10 +217,10 @@ private slots:
         auto again = startWindow(true);
         QCOMPARE(again->size(), closedSize);
         QVERIFY(closedSize != QSize(1300, 730));
-        QCOMPARE(again->ui->TCPIP->text(), QString("127.0.0.1"));
-        QCOMPARE(again->ui->TCPport->value(), 4711);
-        QCOMPARE(again->defaultCommDevice, QString("TCP/IP"));
-        QCOMPARE(again->ui->communicationInterface->currentText(), QString("TCP/IP"));
+        QCOMPARE(inside(again).ui->TCPIP->text(), QString("127.0.0.1"));
+        QCOMPARE(inside(again).ui->TCPport->value(), 4711);
+        QCOMPARE(inside(again).defaultCommDevice, QString("TCP/IP"));
+        QCOMPARE(inside(again).ui->communicationInterface->currentText(), QString("TCP/IP"));
     }
 
     void unusableGeometryGivesTheDefaultSize()
@@ -244,7 +245,7 @@ private slots:
         QVERIFY(QDir::setCurrent(start.path()));
         auto w = startWindow(true);
         QDir::setCurrent(previous);
-        QCOMPARE(w->appPath, withFlot ? QDir(start.path()).canonicalPath() : QCoreApplication::applicationDirPath());
+        QCOMPARE(inside(w).appPath, withFlot ? QDir(start.path()).canonicalPath() : QCoreApplication::applicationDirPath());
     }
 
     // The icon beside the program is the window's and the start-up notice's.
@@ -284,9 +285,9 @@ private slots:
         if (developerMode)
             arguments << "-developermode";
         const std::unique_ptr<MW> w = startMainWindow(arguments);
-        w->connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
-        w->connection.getParams();
-        QTRY_VERIFY_WITH_TIMEOUT(w->ui->setAbs1->isEnabled() && !w->paramsChanged, 10000);
+        inside(w).connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
+        inside(w).connection.getParams();
+        QTRY_VERIFY_WITH_TIMEOUT(inside(w).ui->setAbs1->isEnabled() && !inside(w).paramsChanged, 10000);
 
         TraceTrap::take();
         QTest::qWait(1500); // the status poll runs
@@ -358,10 +359,10 @@ private slots:
         QFETCH(int, cursor);
         auto w = startWindow(true);
         w->setEnabled(enabledBefore);
-        emit w->connection.busy(busy, nonBlocking); // arrives as from the worker
+        emit inside(w).connection.busy(busy, nonBlocking); // arrives as from the worker
         QCOMPARE(w->isEnabled(), enabledAfter);
         QCOMPARE(int(w->cursor().shape()), cursor);
-        QVERIFY(w->busyDialog->isHidden());
+        QVERIFY(inside(w).busyDialog->isHidden());
     }
 
     // The window's slots that the form binds by name, exactly these, each with a widget of that name
@@ -425,17 +426,17 @@ private slots:
     void workerSignalsReachTheirWidgets()
     {
         auto w = startWindow(true);
-        Connection& worker = w->connection;
+        Connection& worker = inside(w).connection;
         const struct
         {
             void (Connection::*signal)(QString);
             QLabel* label;
         } panels[] = {
-            {&Connection::physInputsUpdated, w->ui->physInputStatus},
-            {&Connection::statusRegisterUpdated, w->ui->statusRegister},
-            {&Connection::faultRegisterUpdated, w->ui->faultRegister},
-            {&Connection::readings1Updated, w->ui->readings1},
-            {&Connection::readings2Updated, w->ui->readings2},
+            {&Connection::physInputsUpdated, inside(w).ui->physInputStatus},
+            {&Connection::statusRegisterUpdated, inside(w).ui->statusRegister},
+            {&Connection::faultRegisterUpdated, inside(w).ui->faultRegister},
+            {&Connection::readings1Updated, inside(w).ui->readings1},
+            {&Connection::readings2Updated, inside(w).ui->readings2},
         };
         for (const auto& panel : panels) {
             const QString text = "panel " + panel.label->objectName() + " &#9679;";
@@ -445,14 +446,14 @@ private slots:
 
         for (bool state : {true, false}) {
             emit worker.deviceSoftEnableStateUpdate(state);
-            QCOMPARE(w->ui->soft_enable_checkbox->isChecked(), state);
+            QCOMPARE(inside(w).ui->soft_enable_checkbox->isChecked(), state);
             emit worker.devicePhysEnableOverrideUpdate(state);
-            QCOMPARE(w->ui->ignore_phys_disable_checkbox->isChecked(), state);
+            QCOMPARE(inside(w).ui->ignore_phys_disable_checkbox->isChecked(), state);
         }
 
         emit worker.error("Device error: <b>over current</b>");
-        QVERIFY(w->errorDialog->isVisible());
-        QTextEdit* shown = w->errorDialog->findChild<QTextEdit*>();
+        QVERIFY(inside(w).errorDialog->isVisible());
+        QTextEdit* shown = inside(w).errorDialog->findChild<QTextEdit*>();
         QVERIFY(shown);
         QCOMPARE(shown->toPlainText(), QString("Device error: over current"));
 
@@ -468,9 +469,9 @@ private slots:
     {
         auto w = startWindow(true);
         w->applyTransparentStyleSheet();
-        QVERIFY(w->ui->splitter->widget(0)->styleSheet().contains("QSplitter::handle { background: transparent; }"));
-        QCOMPARE(w->ui->splitter->handle(1)->styleSheet(), QString("background:transparent;"));
-        QVERIFY(w->ui->wellcomeText->styleSheet().startsWith("QLabel {"));
+        QVERIFY(inside(w).ui->splitter->widget(0)->styleSheet().contains("QSplitter::handle { background: transparent; }"));
+        QCOMPARE(inside(w).ui->splitter->handle(1)->styleSheet(), QString("background:transparent;"));
+        QVERIFY(inside(w).ui->wellcomeText->styleSheet().startsWith("QLabel {"));
     }
 
     void noGlassOutsideWindows()

@@ -2,7 +2,7 @@
 // to the window's error dialog and the disconnect demand.
 #include "guitest.h"
 
-#include "mw.h"
+#include "mwtestaccess.h"
 
 #include <QErrorMessage>
 #include <QNetworkAccessManager>
@@ -121,17 +121,17 @@ private:
     // window queued in answer has been taken by the worker.
     void checkOnce()
     {
-        QSignalSpy finished(w->updateChecker.findChild<QNetworkAccessManager*>(), &QNetworkAccessManager::finished);
-        w->updateChecker.sendCheckRequest("1.14.0", 11001, -77, 1104, 1310, 0x80000001u);
+        QSignalSpy finished(inside(w).updateChecker.findChild<QNetworkAccessManager*>(), &QNetworkAccessManager::finished);
+        inside(w).updateChecker.sendCheckRequest("1.14.0", 11001, -77, 1104, 1310, 0x80000001u);
         QVERIFY(finished.wait(10000));
         QCoreApplication::processEvents();
-        w->connection.command(Connection::TaskCheckErrors, true);
+        inside(w).connection.command(Connection::TaskCheckErrors, true);
         QTRY_VERIFY_WITH_TIMEOUT(doneTasks.contains(Connection::TaskCheckErrors), 10000);
     }
 
     QString shownText() const
     {
-        return w->errorDialog->isVisible() ? w->errorDialog->findChild<QTextEdit*>()->toPlainText() : QString();
+        return inside(w).errorDialog->isVisible() ? inside(w).errorDialog->findChild<QTextEdit*>()->toPlainText() : QString();
     }
 
 private slots:
@@ -139,9 +139,9 @@ private slots:
     {
         settings = std::make_unique<GuiTest::ScratchSettings>();
         w = std::make_unique<MW>(nullptr, true);
-        w->updateChecker.timeoutMs = 500;
+        inside(w).updateChecker.timeoutMs = 500;
         doneTasks.clear();
-        connect(&w->connection, &Connection::taskDone, this, [this](int task) { doneTasks << task; });
+        connect(&inside(w).connection, &Connection::taskDone, this, [this](int task) { doneTasks << task; });
     }
     void cleanup()
     {
@@ -186,7 +186,7 @@ private slots:
         StubServer server;
         server.answer = answer;
         pointServerAt(server.address());
-        QSignalSpy messages(&w->updateChecker, &UpdateChecker::showMessage);
+        QSignalSpy messages(&inside(w).updateChecker, &UpdateChecker::showMessage);
 
         checkOnce();
 
@@ -200,10 +200,10 @@ private slots:
     void connectionRefused()
     {
         pointServerAt(QStringLiteral("http://127.0.0.1:%1").arg(GuiTest::unusedPort()));
-        QSignalSpy messages(&w->updateChecker, &UpdateChecker::showMessage);
+        QSignalSpy messages(&inside(w).updateChecker, &UpdateChecker::showMessage);
         checkOnce();
         QCOMPARE(messages.size(), 0);
-        QVERIFY(!w->errorDialog->isVisible());
+        QVERIFY(!inside(w).errorDialog->isVisible());
     }
 
     // A reply far over the size limit is never held whole: the checker reads no further than the
@@ -213,12 +213,12 @@ private slots:
         constexpr qint64 hundredMegabytes = 100 * 1024 * 1024;
         StreamingServer server(hundredMegabytes);
         pointServerAt(server.address());
-        w->updateChecker.timeoutMs = 60000; // ended by the size, not by the time
-        QSignalSpy messages(&w->updateChecker, &UpdateChecker::showMessage);
-        auto* manager = w->updateChecker.findChild<QNetworkAccessManager*>();
+        inside(w).updateChecker.timeoutMs = 60000; // ended by the size, not by the time
+        QSignalSpy messages(&inside(w).updateChecker, &UpdateChecker::showMessage);
+        auto* manager = inside(w).updateChecker.findChild<QNetworkAccessManager*>();
         QSignalSpy finished(manager, &QNetworkAccessManager::finished);
 
-        w->updateChecker.sendCheckRequest("1.14.0", 1, 2, 3, 4, 5);
+        inside(w).updateChecker.sendCheckRequest("1.14.0", 1, 2, 3, 4, 5);
         QNetworkReply* reply = manager->findChild<QNetworkReply*>();
         QVERIFY(reply);
         qint64 mostHeld = 0;
@@ -242,9 +242,9 @@ private slots:
         StubServer server;
         server.answer = response("200 OK", "TUNELOREPLY<i>news</i>");
         pointServerAt(server.address());
-        QSignalSpy messages(&w->updateChecker, &UpdateChecker::showMessage);
-        w->updateChecker.sendCheckRequest("1.14.0", 1, 2, 3, 4, 5);
-        w->updateChecker.sendCheckRequest("1.14.0", 1, 2, 3, 4, 5);
+        QSignalSpy messages(&inside(w).updateChecker, &UpdateChecker::showMessage);
+        inside(w).updateChecker.sendCheckRequest("1.14.0", 1, 2, 3, 4, 5);
+        inside(w).updateChecker.sendCheckRequest("1.14.0", 1, 2, 3, 4, 5);
         QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 10000);
         QCOMPARE(messages.at(1).at(0).toString(), "<i>news</i>");
     }

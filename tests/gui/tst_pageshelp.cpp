@@ -3,7 +3,7 @@
 #include "helpsitestub.h"
 #include "nodedialoganswerer.h"
 
-#include "mw.h"
+#include "mwtestaccess.h"
 #include "ui_mw.h"
 
 #include <QApplication>
@@ -75,19 +75,19 @@ private:
     std::unique_ptr<MW> startWindow(int guardMs = 60000)
     {
         auto w = std::make_unique<MW>(nullptr, true);
-        w->helpLoadGuardMs = guardMs;
+        inside(w).helpLoadGuardMs = guardMs;
         w->show();
         return w;
     }
 
-    static void selectPage(MW& w, int row) { w.ui->pageSelector->setCurrentRow(row); }
+    static void selectPage(MW& w, int row) { inside(w).ui->pageSelector->setCurrentRow(row); }
 
-    static QUrl shownAddress(MW& w) { return w.ui->helpView->page()->url(); }
+    static QUrl shownAddress(MW& w) { return inside(w).ui->helpView->page()->url(); }
 
     static bool waitForLoad(MW& w)
     {
         // A load stopped by the page change may still report its end first: wait for a good one.
-        QSignalSpy loaded(w.ui->helpView, &QWebEngineView::loadFinished);
+        QSignalSpy loaded(inside(w).ui->helpView, &QWebEngineView::loadFinished);
         QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
             if (loaded.wait(int(qMax<qint64>(1, deadline.remainingTime()))) && loaded.last().at(0).toBool())
@@ -130,20 +130,20 @@ private slots:
         setMakerSite(site.address());
         auto w = startWindow();
         int listings = 0;
-        w->detectInterfaces = [&listings] {
+        inside(w).detectInterfaces = [&listings] {
             ++listings;
             return DetectedInterfaces{};
         };
 
         selectPage(*w, row);
-        QCOMPARE(w->ui->pages->currentIndex(), row);
-        QCOMPARE(w->ui->applyGroup->isVisible(), applyShown);
+        QCOMPARE(inside(w).ui->pages->currentIndex(), row);
+        QCOMPARE(inside(w).ui->applyGroup->isVisible(), applyShown);
         QCOMPARE(listings, row == 1 ? 1 : 0);
-        QVERIFY(w->helpLoadTimer->isActive());
+        QVERIFY(inside(w).helpLoadTimer->isActive());
         QVERIFY(waitForLoad(*w));
         QCOMPARE(shownAddress(*w), QUrl(site.address() + onlinePath));
-        QVERIFY(!w->helpLoadTimer->isActive());
-        QVERIFY(w->ui->offlineHelpNotification->isHidden());
+        QVERIFY(!inside(w).helpLoadTimer->isActive());
+        QVERIFY(inside(w).ui->offlineHelpNotification->isHidden());
     }
 
     // A selection change that leaves no row selected changes nothing.
@@ -154,11 +154,11 @@ private slots:
         auto w = startWindow();
         selectPage(*w, 3);
         QVERIFY(waitForLoad(*w));
-        w->ui->pageSelector->clearSelection();
-        QCOMPARE(w->ui->pages->currentIndex(), 3);
-        QVERIFY(w->ui->applyGroup->isVisible());
-        QVERIFY(!w->helpLoadTimer->isActive());
-        QCOMPARE(w->ui->helpView->url(), QUrl(site.address() + "/wiki/Tunelo_user_guide/Machine"));
+        inside(w).ui->pageSelector->clearSelection();
+        QCOMPARE(inside(w).ui->pages->currentIndex(), 3);
+        QVERIFY(inside(w).ui->applyGroup->isVisible());
+        QVERIFY(!inside(w).helpLoadTimer->isActive());
+        QCOMPARE(inside(w).ui->helpView->url(), QUrl(site.address() + "/wiki/Tunelo_user_guide/Machine"));
     }
 
     // With a plot shown, page changes switch only the pages; "Switch to help browser" brings the help.
@@ -169,24 +169,24 @@ private slots:
         auto w = startWindow();
         QVERIFY(waitForLoad(*w));
         int listings = 0;
-        w->detectInterfaces = [&listings] {
+        inside(w).detectInterfaces = [&listings] {
             ++listings;
             return DetectedInterfaces{};
         };
-        w->plotCapture({});
+        inside(w).plotCapture({});
         QVERIFY(waitForLoad(*w));
         const QUrl plotPage = shownAddress(*w);
 
         selectPage(*w, 1);
-        QCOMPARE(w->ui->pages->currentIndex(), 1);
+        QCOMPARE(inside(w).ui->pages->currentIndex(), 1);
         QCOMPARE(listings, 0);
-        QVERIFY(!w->helpLoadTimer->isActive());
+        QVERIFY(!inside(w).helpLoadTimer->isActive());
         QCOMPARE(shownAddress(*w), plotPage);
 
         // Clicked as a person clicks it: through the page, the action scheme and the link handler.
-        evaluate(w->ui->helpView->page(), "document.querySelector('a[href=\"bvext://showhelp\"]').click(); 0");
-        QTRY_VERIFY(w->helpShown);
-        QTRY_COMPARE(w->ui->helpView->url(), QUrl(site.address() + "/wiki/Tunelo_user_guide/Connect"));
+        evaluate(inside(w).ui->helpView->page(), "document.querySelector('a[href=\"bvext://showhelp\"]').click(); 0");
+        QTRY_VERIFY(inside(w).helpShown);
+        QTRY_COMPARE(inside(w).ui->helpView->url(), QUrl(site.address() + "/wiki/Tunelo_user_guide/Connect"));
         QCOMPARE(listings, 1);
     }
 
@@ -198,19 +198,19 @@ private slots:
         setMakerSite(site.address());
         auto w = startWindow(200);
         selectPage(*w, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(w->offlineHelp, 10000);
-        QCOMPARE(w->helpLoadFailures, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(inside(w).offlineHelp, 10000);
+        QCOMPARE(inside(w).helpLoadFailures, 4);
         QTRY_COMPARE(shownAddress(*w), offlinePage("Connect tab.htm"));
-        QVERIFY(w->ui->offlineHelpNotification->isVisible());
-        QVERIFY(!w->helpLoadTimer->isActive());
+        QVERIFY(inside(w).ui->offlineHelpNotification->isVisible());
+        QVERIFY(!inside(w).helpLoadTimer->isActive());
 
         // The site answering again changes nothing.
         site.setAnswering(true);
         selectPage(*w, 4);
         QVERIFY(waitForLoad(*w));
         QCOMPARE(shownAddress(*w), offlinePage("Tuning tab.htm"));
-        QVERIFY(!w->helpLoadTimer->isActive());
-        QVERIFY(w->ui->offlineHelpNotification->isVisible());
+        QVERIFY(!inside(w).helpLoadTimer->isActive());
+        QVERIFY(inside(w).ui->offlineHelpNotification->isVisible());
     }
 
     // With the setting "OfflineHelp" (the run command's) the very first page shows the offline copy,
@@ -221,20 +221,20 @@ private slots:
         setMakerSite(site.address());
         QSettings("Brenvik Devices", "Tunelo").setValue("OfflineHelp", true);
         auto w = startWindow();
-        QVERIFY(w->offlineHelp);
-        QVERIFY(!w->helpLoadTimer->isActive());
-        QVERIFY(w->ui->offlineHelpNotification->isVisible());
+        QVERIFY(inside(w).offlineHelp);
+        QVERIFY(!inside(w).helpLoadTimer->isActive());
+        QVERIFY(inside(w).ui->offlineHelpNotification->isVisible());
         QVERIFY(waitForLoad(*w));
         QCOMPARE(shownAddress(*w), offlinePage("Tunelo.htm"));
-        QCOMPARE(evaluate(w->ui->helpView->page(), "document.title").toString(), QString("Tunelo user guide"));
+        QCOMPARE(evaluate(inside(w).ui->helpView->page(), "document.title").toString(), QString("Tunelo user guide"));
         selectPage(*w, 1);
         QVERIFY(waitForLoad(*w));
         QCOMPARE(shownAddress(*w), offlinePage("Connect tab.htm"));
 
         QSettings("Brenvik Devices", "Tunelo").remove("OfflineHelp");
         auto user = startWindow();
-        QVERIFY(!user->offlineHelp);
-        QVERIFY(user->helpLoadTimer->isActive());
+        QVERIFY(!inside(user).offlineHelp);
+        QVERIFY(inside(user).helpLoadTimer->isActive());
         QVERIFY(waitForLoad(*user));
         QCOMPARE(shownAddress(*user), QUrl(site.address() + "/wiki/Tunelo_user_guide"));
     }
@@ -247,19 +247,19 @@ private slots:
         setMakerSite(site.address());
         auto w = startWindow(300);
         selectPage(*w, 1); // the first load ran under the full guard
-        QTRY_COMPARE_WITH_TIMEOUT(w->helpLoadFailures, 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).helpLoadFailures, 3, 10000);
         site.setAnswering(true);
-        QTRY_COMPARE_WITH_TIMEOUT(w->helpLoadFailures, 0, 10000);
-        QVERIFY(!w->helpLoadTimer->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).helpLoadFailures, 0, 10000);
+        QVERIFY(!inside(w).helpLoadTimer->isActive());
 
         site.setAnswering(false);
         selectPage(*w, 2);
-        QTRY_COMPARE_WITH_TIMEOUT(w->helpLoadFailures, 3, 10000);
-        QVERIFY(!w->offlineHelp);
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).helpLoadFailures, 3, 10000);
+        QVERIFY(!inside(w).offlineHelp);
         site.setAnswering(true);
         QVERIFY(waitForLoad(*w));
-        QCOMPARE(w->helpLoadFailures, 0);
-        QVERIFY(!w->offlineHelp);
+        QCOMPARE(inside(w).helpLoadFailures, 0);
+        QVERIFY(!inside(w).offlineHelp);
         QCOMPARE(shownAddress(*w), QUrl(site.address() + "/wiki/Tunelo_user_guide/Goals"));
     }
 
@@ -268,33 +268,33 @@ private slots:
     void refusedLoadCountsOncePerPageChange()
     {
         auto w = startWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(w->helpLoadFailures, 1, 10000);
-        QTRY_VERIFY(!w->helpLoadTimer->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).helpLoadFailures, 1, 10000);
+        QTRY_VERIFY(!inside(w).helpLoadTimer->isActive());
         QTest::qWait(300); // the unguarded retry fails too, uncounted
-        QCOMPARE(w->helpLoadFailures, 1);
-        QVERIFY(!w->offlineHelp);
+        QCOMPARE(inside(w).helpLoadFailures, 1);
+        QVERIFY(!inside(w).offlineHelp);
 
         for (int row : {2, 3}) {
             selectPage(*w, row);
-            QTRY_COMPARE_WITH_TIMEOUT(w->helpLoadFailures, row, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(inside(w).helpLoadFailures, row, 10000);
         }
         selectPage(*w, 6);
-        QTRY_VERIFY_WITH_TIMEOUT(w->offlineHelp, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(inside(w).offlineHelp, 10000);
         QTRY_COMPARE(shownAddress(*w), offlinePage("Testing tab.htm"));
-        QVERIFY(w->ui->offlineHelpNotification->isVisible());
+        QVERIFY(inside(w).ui->offlineHelpNotification->isVisible());
     }
 
     // Every offline chapter opens with its style sheet, and its links lead to files that exist.
     void offlinePagesAreComplete()
     {
         auto w = startWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(w->helpLoadFailures, 1, 10000); // the first online load, refused
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).helpLoadFailures, 1, 10000); // the first online load, refused
         QTest::qWait(300);
-        w->offlineHelp = true;
+        inside(w).offlineHelp = true;
         for (int row : {1, 2, 3, 4, 5, 6, 0}) { // Welcome last: it is selected already
             selectPage(*w, row);
-            QVERIFY2(waitForLoad(*w), qPrintable(w->ui->helpView->url().toString()));
-            QWebEnginePage* page = w->ui->helpView->page();
+            QVERIFY2(waitForLoad(*w), qPrintable(inside(w).ui->helpView->url().toString()));
+            QWebEnginePage* page = inside(w).ui->helpView->page();
             QCOMPARE(shownAddress(*w).scheme(), QString("file"));
             QVERIFY(evaluate(page, "document.styleSheets.length === 1 && document.styleSheets[0].cssRules.length > 0")
                         .toBool());
@@ -317,21 +317,21 @@ private slots:
     {
         HelpSiteStub site;
         auto w = startWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(w->helpLoadFailures, 1, 10000); // the first online load, refused
+        QTRY_COMPARE_WITH_TIMEOUT(inside(w).helpLoadFailures, 1, 10000); // the first online load, refused
         QTest::qWait(300);
-        w->offlineHelp = true;
+        inside(w).offlineHelp = true;
         selectPage(*w, 1);
         QVERIFY(waitForLoad(*w));
         // A file link is followed by the view itself.
-        evaluate(w->ui->helpView->page(), "document.querySelector('a[href=\"Goals tab.htm\"]').click(); 0");
+        evaluate(inside(w).ui->helpView->page(), "document.querySelector('a[href=\"Goals tab.htm\"]').click(); 0");
         QTRY_COMPARE(shownAddress(*w), offlinePage("Goals tab.htm"));
 
         const QString external = site.address() + "/elsewhere";
-        evaluate(w->ui->helpView->page(),
+        evaluate(inside(w).ui->helpView->page(),
                  QString("var a = document.createElement('a'); a.href = '%1'; document.body.appendChild(a); a.click(); 0")
                      .arg(external));
         QTRY_COMPARE(shownAddress(*w), QUrl(external));
-        QVERIFY(w->helpShown);
+        QVERIFY(inside(w).helpShown);
     }
 
     // A page from the web never runs the window's actions, whatever its links' addresses hold: a web
@@ -358,12 +358,12 @@ private slots:
         QCOMPARE(webPage.host(), QString("127.0.0.1"));
 
         const QString link = path.isEmpty() ? actionLink : site.address() + path;
-        evaluate(w->ui->helpView->page(),
+        evaluate(inside(w).ui->helpView->page(),
                  QString("var a = document.createElement('a'); a.id = 'tested'; a.href = '%1'; a.textContent = 'link';"
                          " document.body.appendChild(a); 0")
                      .arg(link));
         FileDialogAnswerer noDialog{QString()};
-        QVERIFY(GuiTest::clickElement(w->ui->helpView, "#tested"));
+        QVERIFY(GuiTest::clickElement(inside(w).ui->helpView, "#tested"));
         if (path.isEmpty()) {
             QTest::qWait(500);
             QCOMPARE(shownAddress(*w), webPage);
@@ -400,7 +400,7 @@ private slots:
             dialogLinks = linkAddresses(nodes->window()->findChildren<QLabel*>());
             NodeDialogAnswerer::cancel(nodes, buttons);
         });
-        w->availableBusNodesListReceived({});
+        inside(w).availableBusNodesListReceived({});
         QVERIFY(answerer.seen);
         QVERIFY2(onSite(dialogLinks, "/wiki/Device_connection_troubleshooting"), qPrintable(dialogLinks.join(' ')));
     }
@@ -415,7 +415,7 @@ private slots:
                 buttons << button->text().remove('&');
             NodeDialogAnswerer::cancel(nodes, box);
         });
-        w->availableBusNodesListReceived({});
+        inside(w).availableBusNodesListReceived({});
         QVERIFY(buttons.contains("Open"));
 
         QFile help(appDir + "/help/Connect tab.htm");
@@ -433,16 +433,16 @@ private slots:
     void logShowsTheWorkersLines()
     {
         auto w = startWindow();
-        QCOMPARE(w->logHtml.count("<div"), 1);
+        QCOMPARE(inside(w).logHtml.count("<div"), 1);
         QVERIFY(QRegularExpression("^<div class=\"logdate\">Log opened at \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d</div>\n$")
-                    .match(w->logHtml)
+                    .match(inside(w).logHtml)
                     .hasMatch());
-        QVERIFY(!w->ui->helpView->url().toString().contains("Tunelo log"));
+        QVERIFY(!inside(w).ui->helpView->url().toString().contains("Tunelo log"));
 
         for (int i = 0; i < 80; ++i)
-            emit w->connection.logMessage(QString("<b>Step</b> %1").arg(i), "logline", true);
-        emit w->connection.logMessage("Tunelo %HTMLLOG done", "finish", true);
-        QWebEnginePage* page = w->ui->helpView->page();
+            emit inside(w).connection.logMessage(QString("<b>Step</b> %1").arg(i), "logline", true);
+        emit inside(w).connection.logMessage("Tunelo %HTMLLOG done", "finish", true);
+        QWebEnginePage* page = inside(w).ui->helpView->page();
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "document.querySelectorAll('.main div').length").toInt(), 82, 10000);
         QCOMPARE(evaluate(page, "document.title").toString(), QString("Tunelo log"));
         QCOMPARE(evaluate(page, "document.querySelector('.finish').textContent").toString(),
@@ -454,12 +454,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(page->scrollPosition().y() > 0, 10000);
         QTRY_VERIFY(evaluate(page, "window.scrollY + window.innerHeight >= document.documentElement.scrollHeight - 1")
                         .toBool());
-        QVERIFY(w->helpShown);
+        QVERIFY(inside(w).helpShown);
 
         // "View log" in the status bar shows it too.
         selectPage(*w, 2);
         QTRY_VERIFY(!shownAddress(*w).toString().contains("flot"));
-        emit w->viewLogLabel->linkActivated("viewlog");
+        emit inside(w).viewLogLabel->linkActivated("viewlog");
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "document.querySelectorAll('.main div').length").toInt(), 82, 10000);
     }
 
@@ -475,7 +475,7 @@ private slots:
         const QString upper = dir.filePath("run.HTML");
         {
             FileDialogAnswerer answerer(upper);
-            evaluate(w->ui->helpView->page(), "document.querySelector('a[href=\"bvext://exportlog\"]').click(); 0");
+            evaluate(inside(w).ui->helpView->page(), "document.querySelector('a[href=\"bvext://exportlog\"]').click(); 0");
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(upper), 10000);
             QCOMPARE(answerer.caption, QString("Save log to file"));
             QCOMPARE(answerer.filters, QStringList("HTML (*.html)"));
@@ -484,20 +484,20 @@ private slots:
         QFile saved(upper);
         QVERIFY(saved.open(QIODevice::ReadOnly | QIODevice::Text));
         const QString text = QString::fromUtf8(saved.readAll());
-        QCOMPARE(text, w->eventLogPageText());
+        QCOMPARE(text, inside(w).eventLogPageText());
         QVERIFY(text.contains("<div class=\"task\"><i>measured</i></div>"));
         QVERIFY(text.contains("href=\"bvext://exportlog\"") && text.contains("href=\"../css/plotlayout.css\""));
 
         const QString plain = dir.filePath("run.txt");
         {
             FileDialogAnswerer answerer(plain);
-            w->saveLog_clicked();
+            inside(w).saveLog_clicked();
             QVERIFY(answerer.answered);
         }
         QVERIFY(!QFile::exists(plain));
         {
             FileDialogAnswerer answerer{QString()};
-            w->saveLog_clicked();
+            inside(w).saveLog_clicked();
             QCOMPARE(answerer.startName, QString("run.txt"));
         }
     }

@@ -4,7 +4,7 @@
 #include "modalanswerer.h"
 
 #include "int32conversion.h"
-#include "mw.h"
+#include "mwtestaccess.h"
 #include "sim_bus.h"
 #include "sim_profiles.h"
 #include "sim_tcp.h"
@@ -23,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-using Edit = std::function<void(MW&)>;
+using Edit = std::function<void(MWTestAccess)>;
 Q_DECLARE_METATYPE(Edit)
 
 class ParamBindingTest : public QObject
@@ -49,7 +49,7 @@ private:
         return set;
     }
 
-    double held(const char* name) const { return w->guiParams.getParam(QString::fromLatin1(name)).value; }
+    double held(const char* name) const { return inside(w).guiParams.getParam(QString::fromLatin1(name)).value; }
 
     // What the widget named after p holds, as setParams reads it; NaN for a parameter without one.
     double widgetValue(const SingleParam& p) const
@@ -72,13 +72,13 @@ private slots:
         QVERIFY2(gateway.start(0, &error), error.c_str());
 
         w = std::make_unique<MW>(nullptr, true);
-        w->sendMessageCheck = [this](const MessageCheckRequest& request) { messageChecks.append(request); };
-        connect(&w->connection, &Connection::parametersRetreived, this, [this](const Parameters& p, bool fromFile) {
+        inside(w).sendMessageCheck = [this](const MessageCheckRequest& request) { messageChecks.append(request); };
+        connect(&inside(w).connection, &Connection::parametersRetreived, this, [this](const Parameters& p, bool fromFile) {
             if (!fromFile)
                 driveSet = p;
         });
-        w->connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
-        w->connection.getParams();
+        inside(w).connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
+        inside(w).connection.getParams();
         QTRY_VERIFY_WITH_TIMEOUT(driveSet.getParamCount() > 0, 15000);
         checksOfTheFirstRead = messageChecks;
     }
@@ -88,15 +88,16 @@ private slots:
     // The four parameter pages after the read, kept as pictures beside the build.
     void parameterPagesShowTheDrive()
     {
-        w->paramsRetreived(driveSet, false);
+        inside(w).paramsRetreived(driveSet, false);
         w->resize(1300, 730);
         w->show();
-        for (QWidget* page : {w->ui->page_goals, w->ui->page_motor, w->ui->page_gains, w->ui->page_fault}) {
-            w->ui->pages->setCurrentWidget(page);
+        const Ui_MW& ui = *inside(w).ui;
+        for (QWidget* page : {ui.page_goals, ui.page_motor, ui.page_gains, ui.page_fault}) {
+            inside(w).ui->pages->setCurrentWidget(page);
             QVERIFY(GuiTest::saveArtefact(w.get(), QStringLiteral("parameters-%1.png").arg(page->objectName())));
         }
-        QCOMPARE(w->ui->CVL->value(), truncateToInt32(held("CVL")));
-        QCOMPARE(w->ui->FOV->value(), held("FOV"));
+        QCOMPARE(inside(w).ui->CVL->value(), truncateToInt32(held("CVL")));
+        QCOMPARE(inside(w).ui->FOV->value(), held("FOV"));
         QVERIFY(held("CVL") > 0 && held("FOV") > 0); // the drive's values, not the catalogue's zeros
         w->hide();
     }
@@ -105,15 +106,15 @@ private slots:
     // widgets is the drive's set as the widgets can hold it; a further copy changes nothing.
     void driveReadFillsTheWidgetsAndComesBack()
     {
-        w->paramsChanged = true;
-        w->paramsRetreived(driveSet, false);
-        QVERIFY(!w->paramsChanged);
-        QCOMPARE(w->guiParams.getParamCount(), driveSet.getParamCount());
+        inside(w).paramsChanged = true;
+        inside(w).paramsRetreived(driveSet, false);
+        QVERIFY(!inside(w).paramsChanged);
+        QCOMPARE(inside(w).guiParams.getParamCount(), driveSet.getParamCount());
 
         int spinBoxes = 0;
         for (int i = 0; i < driveSet.getParamCount(); ++i) {
             const SingleParam p = driveSet.getParam(i);
-            const SingleParam back = w->guiParams.getParam(i);
+            const SingleParam back = inside(w).guiParams.getParam(i);
             QCOMPARE(back.name, p.name);
             if (auto* box = w->findChild<QSpinBox*>(p.name)) {
                 ++spinBoxes;
@@ -140,10 +141,10 @@ private slots:
         }
         QVERIFY(spinBoxes > 40);
 
-        const Parameters before = w->guiParams;
-        QVERIFY(!w->areParamsChanged());
+        const Parameters before = inside(w).guiParams;
+        QVERIFY(!inside(w).areParamsChanged());
         for (int i = 0; i < before.getParamCount(); ++i)
-            QCOMPARE(w->guiParams.getParam(i).value, before.getParam(i).value);
+            QCOMPARE(inside(w).guiParams.getParam(i).value, before.getParam(i).value);
     }
 
     void changeMark_data()
@@ -151,26 +152,26 @@ private slots:
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<bool>("marked");
 
-        const auto bumpKVP = [](MW& m) { m.ui->KVP->setValue(m.ui->KVP->value() + 1); };
+        const auto bumpKVP = [](MWTestAccess m) { m.ui->KVP->setValue(m.ui->KVP->value() + 1); };
         QTest::newRow("gain") << Edit(bumpKVP) << true;
-        QTest::newRow("check box of FLAGS") << Edit([](MW& m) { m.ui->CEN->toggle(); }) << true;
-        QTest::newRow("combo box of HOMING") << Edit([](MW& m) { m.ui->HMS->setCurrentIndex(2); }) << true;
-        QTest::newRow("notch filter") << Edit([](MW& m) { m.ui->NFQ->setValue(m.ui->NFQ->value() + 0.5); }) << true;
+        QTest::newRow("check box of FLAGS") << Edit([](MWTestAccess m) { m.ui->CEN->toggle(); }) << true;
+        QTest::newRow("combo box of HOMING") << Edit([](MWTestAccess m) { m.ui->HMS->setCurrentIndex(2); }) << true;
+        QTest::newRow("notch filter") << Edit([](MWTestAccess m) { m.ui->NFQ->setValue(m.ui->NFQ->value() + 0.5); }) << true;
         QTest::newRow("pre-trigger share")
-            << Edit([](MW& m) { m.ui->TBT->setValue(m.ui->TBT->value() == m.ui->TBT->minimum() ? m.ui->TBT->maximum() : m.ui->TBT->minimum()); })
+            << Edit([](MWTestAccess m) { m.ui->TBT->setValue(m.ui->TBT->value() == m.ui->TBT->minimum() ? m.ui->TBT->maximum() : m.ui->TBT->minimum()); })
             << false;
-        QTest::newRow("scope channel") << Edit([](MW& m) { m.ui->ScopeHVBus->toggle(); }) << false;
-        QTest::newRow("sample rate") << Edit([](MW& m) { m.ui->ScopeSampleRate->setCurrentIndex(0); }) << false;
-        QTest::newRow("trigger") << Edit([](MW& m) { m.ui->ScopeTriggerChoice->setCurrentIndex(3); }) << false;
-        QTest::newRow("parameter the drive lacks") << Edit([](MW& m) {
+        QTest::newRow("scope channel") << Edit([](MWTestAccess m) { m.ui->ScopeHVBus->toggle(); }) << false;
+        QTest::newRow("sample rate") << Edit([](MWTestAccess m) { m.ui->ScopeSampleRate->setCurrentIndex(0); }) << false;
+        QTest::newRow("trigger") << Edit([](MWTestAccess m) { m.ui->ScopeTriggerChoice->setCurrentIndex(3); }) << false;
+        QTest::newRow("parameter the drive lacks") << Edit([](MWTestAccess m) {
             m.specialFWUi->JBP_FORCE_P->setRange(0, 100);
             m.specialFWUi->JBP_FORCE_P->setValue(42);
         }) << false;
-        QTest::newRow("changed and back within a tick") << Edit([bumpKVP](MW& m) {
+        QTest::newRow("changed and back within a tick") << Edit([bumpKVP](MWTestAccess m) {
             bumpKVP(m);
             m.ui->KVP->setValue(m.ui->KVP->value() - 1);
         }) << false;
-        QTest::newRow("changed back after a tick") << Edit([bumpKVP](MW& m) {
+        QTest::newRow("changed back after a tick") << Edit([bumpKVP](MWTestAccess m) {
             bumpKVP(m);
             m.setParams();
             m.ui->KVP->setValue(m.ui->KVP->value() - 1);
@@ -179,17 +180,17 @@ private slots:
     void changeMark()
     {
         QFETCH(Edit, edit);
-        w->paramsRetreived(driveSet, false);
-        QVERIFY(!w->paramsChanged);
-        edit(*w);
-        w->setParams();
-        QTEST(w->paramsChanged, "marked");
-        QVERIFY(w->areParamsChanged() == w->paramsChanged); // a further tick keeps it as it is
+        inside(w).paramsRetreived(driveSet, false);
+        QVERIFY(!inside(w).paramsChanged);
+        edit(inside(w));
+        inside(w).setParams();
+        QTEST(inside(w).paramsChanged, "marked");
+        QVERIFY(inside(w).areParamsChanged() == inside(w).paramsChanged); // a further tick keeps it as it is
     }
 
     void edgeValuesInTheWidgets()
     {
-        w->ui->FBD->setCurrentIndex(0);
+        inside(w).ui->FBD->setCurrentIndex(0);
         const Parameters set = driveSetWith({
             {"FLAGS", double(0x2000 | 0x2 | 0x40 | 0x40000 | 0x10000)},
             {"HOMING", double(0x100 | 0x80)},
@@ -197,22 +198,22 @@ private slots:
             {"COMMUTATIONCFG", double(0x20000 | 32768)},
             {"KVP", 2.7},
         });
-        w->paramsRetreived(set, false);
-        QCOMPARE(w->ui->FBH->currentIndex(), 0);
-        QCOMPARE(w->ui->LSP->currentIndex(), 1);
+        inside(w).paramsRetreived(set, false);
+        QCOMPARE(inside(w).ui->FBH->currentIndex(), 0);
+        QCOMPARE(inside(w).ui->LSP->currentIndex(), 1);
         QCOMPARE(held("FLAGS"), double(0x10000)); // the drive has the polarity setting
         // Absolute homing needs a serial data encoder and a drive that can do it.
-        QVERIFY(!w->ui->HAP->isChecked());
-        QCOMPARE(w->ui->HME->currentIndex(), 1);
+        QVERIFY(!inside(w).ui->HAP->isChecked());
+        QCOMPARE(inside(w).ui->HME->currentIndex(), 1);
         QCOMPARE(held("HOMING"), double(0x80));
-        QCOMPARE(w->ui->NFF->value(), 50.0);
-        QCOMPARE(w->ui->NFQ->value(), 1.0);
-        QCOMPARE(w->ui->NFA->value(), -24.0);
+        QCOMPARE(inside(w).ui->NFF->value(), 50.0);
+        QCOMPARE(inside(w).ui->NFQ->value(), 1.0);
+        QCOMPARE(inside(w).ui->NFA->value(), -24.0);
         QCOMPARE(held("NOTCHFILT"), double((500 << 16) | (10 << 8) | 15));
-        QCOMPARE(w->ui->FCS->currentIndex(), 1);
-        QCOMPARE(w->ui->FCO->value(), 180.0);
+        QCOMPARE(inside(w).ui->FCS->currentIndex(), 1);
+        QCOMPARE(inside(w).ui->FCO->value(), 180.0);
         QCOMPARE(held("COMMUTATIONCFG"), double(0x20000 | 32767));
-        QCOMPARE(w->ui->KVP->value(), 2);
+        QCOMPARE(inside(w).ui->KVP->value(), 2);
         QCOMPARE(held("KVP"), 2.0);
     }
 
@@ -233,11 +234,11 @@ private slots:
         SingleParam fbr = set.getParam(QStringLiteral("FBR"));
         fbr.max = 1 << 30;
         set.replaceParam(fbr);
-        w->ui->FBD->setCurrentIndex(0);
-        w->paramsRetreived(set, false);
-        QCOMPARE(w->ui->FBD->currentIndex(), 5);
-        QTEST(w->ui->FBST->value(), "singleTurn");
-        QTEST(w->ui->FBR->value(), "resolution");
+        inside(w).ui->FBD->setCurrentIndex(0);
+        inside(w).paramsRetreived(set, false);
+        QCOMPARE(inside(w).ui->FBD->currentIndex(), 5);
+        QTEST(inside(w).ui->FBST->value(), "singleTurn");
+        QTEST(inside(w).ui->FBR->value(), "resolution");
         QFETCH(int, resolution);
         QCOMPARE(held("FBR"), double(resolution));
     }
@@ -252,24 +253,24 @@ private slots:
         QVERIFY(held("HWSERIAL") > 0 && held("UID") > 0);
         messageChecks.clear();
 
-        w->paramsRetreived(driveSetWith({{"FWVER", 11400}, {"BUILDREVISION", 255}}), false);
+        inside(w).paramsRetreived(driveSetWith({{"FWVER", 11400}, {"BUILDREVISION", 255}}), false);
         QCOMPARE(messageChecks.size(), 1); // every read asks again
-        QCOMPARE(w->ui->FWVER->text(), QString("1.14.0"));
-        QCOMPARE(w->ui->BKFWVER->text(), QString("1104"));
-        QCOMPARE(w->ui->BUILDREVISION->text(), QString("FF"));
-        QCOMPARE(w->ui->HWMODEL->text(), Connection::deviceModelNameTranslated(11001, true));
-        QCOMPARE(w->ui->HWVER->text(), QString("11000"));
+        QCOMPARE(inside(w).ui->FWVER->text(), QString("1.14.0"));
+        QCOMPARE(inside(w).ui->BKFWVER->text(), QString("1104"));
+        QCOMPARE(inside(w).ui->BUILDREVISION->text(), QString("FF"));
+        QCOMPARE(inside(w).ui->HWMODEL->text(), Connection::deviceModelNameTranslated(11001, true));
+        QCOMPARE(inside(w).ui->HWVER->text(), QString("11000"));
 
         // A settings file carries no identity; it counts as a change to apply.
-        w->paramsRetreived(driveSetWith({{"FWVER", -1}, {"BKFWVER", -1}, {"HWSERIAL", -1}, {"BUILDREVISION", -1}}), true);
+        inside(w).paramsRetreived(driveSetWith({{"FWVER", -1}, {"BKFWVER", -1}, {"HWSERIAL", -1}, {"BUILDREVISION", -1}}), true);
         QCOMPARE(messageChecks.size(), 1);
-        for (QLabel* label : {w->ui->FWVER, w->ui->BKFWVER, w->ui->HWSERIAL, w->ui->BUILDREVISION})
+        for (QLabel* label : {inside(w).ui->FWVER, inside(w).ui->BKFWVER, inside(w).ui->HWSERIAL, inside(w).ui->BUILDREVISION})
             QCOMPARE(label->text(), QString("This info updated only after Connect"));
-        QVERIFY(w->paramsChanged);
+        QVERIFY(inside(w).paramsChanged);
 
-        w->paramsRetreived(driveSetWith({{"HWTYPE", 0}}), false);
-        QCOMPARE(w->ui->HWMODEL->text(), QString("This info updated only after Connect"));
-        QCOMPARE(w->ui->HWVER->text(), QString("This info updated only after Connect"));
+        inside(w).paramsRetreived(driveSetWith({{"HWTYPE", 0}}), false);
+        QCOMPARE(inside(w).ui->HWMODEL->text(), QString("This info updated only after Connect"));
+        QCOMPARE(inside(w).ui->HWVER->text(), QString("This info updated only after Connect"));
     }
 
     // The scope settings follow the drive, except in developer mode. Base rate 17500 Hz (no drive
@@ -291,20 +292,20 @@ private slots:
         QFETCH(double, divider);
         ModalAnswerer answerer(developerMode ? QStringList() : QStringList{"I Agree"});
         MW window(nullptr, developerMode);
-        window.ui->ScopeSampleRate->setCurrentIndex(0);
-        window.ui->ScopeTriggerChoice->setCurrentIndex(0);
-        for (QCheckBox* box : window.scopeChannelBoxes())
+        inside(window).ui->ScopeSampleRate->setCurrentIndex(0);
+        inside(window).ui->ScopeTriggerChoice->setCurrentIndex(0);
+        for (QCheckBox* box : inside(window).scopeChannelBoxes())
             box->setChecked(false);
 
         Parameters set = driveSetWith({{"TSR", divider}, {"TTR", 3}, {"TCH", double(0x2 | 0x40 | 0x1000000)}});
-        window.paramsRetreived(set, false);
-        QTEST(window.ui->ScopeSampleRate->currentText(), "rate");
-        QTEST(window.ui->ScopeTriggerChoice->currentIndex(), "trigger");
+        inside(window).paramsRetreived(set, false);
+        QTEST(inside(window).ui->ScopeSampleRate->currentText(), "rate");
+        QTEST(inside(window).ui->ScopeTriggerChoice->currentIndex(), "trigger");
         QFETCH(bool, channelsFollow);
         QList<bool> expected(16, false);
         if (channelsFollow)
             expected[0] = expected[5] = expected[15] = true;
-        QCOMPARE(window.getListOfEnabledUIScopeChans(), expected);
+        QCOMPARE(inside(window).getListOfEnabledUIScopeChans(), expected);
     }
 };
 

@@ -3,7 +3,7 @@
 #include "modalanswerer.h"
 
 #include "captureplotter.h"
-#include "mw.h"
+#include "mwtestaccess.h"
 #include "sim_bus.h"
 #include "sim_profiles.h"
 #include "sim_scope.h"
@@ -142,8 +142,8 @@ private:
 
     static bool plotAndWait(MW& w, const QList<CaptureData>& capture)
     {
-        w.plotCapture(capture);
-        return graphsDrawn(w.ui->helpView->page(), capture);
+        inside(w).plotCapture(capture);
+        return graphsDrawn(inside(w).ui->helpView->page(), capture);
     }
 
 private slots:
@@ -254,7 +254,7 @@ private slots:
         auto w = startWindow();
         w->resize(1200, 800);
         QVERIFY(plotAndWait(*w, sampleCapture()));
-        QWebEngineView* view = w->ui->helpView;
+        QWebEngineView* view = inside(w).ui->helpView;
         QWebEnginePage* page = view->page();
         const QPair<double, double> whole = xRange(page, "Torque");
 
@@ -332,15 +332,15 @@ private slots:
         SingleParam dropped;
         dropped.name = "KVP";
         dropped.supportedDevices = "NOSUCHDRIVE";
-        w->guiParams = Parameters(); // in place of the worker's catalogue that construction shows
-        w->guiParams.addParameter(kept);
-        w->guiParams.addParameter(dropped);
-        w->ui->HWMODEL->setText("PEXA Pro");
+        inside(w).guiParams = Parameters(); // in place of the worker's catalogue that construction shows
+        inside(w).guiParams.addParameter(kept);
+        inside(w).guiParams.addParameter(dropped);
+        inside(w).ui->HWMODEL->setText("PEXA Pro");
 
-        emit w->connection.plotReady(sampleCapture()); // as the worker delivers it
-        QCOMPARE(w->lastCapture.size(), 3);
-        QVERIFY(!w->helpShown);
-        QWebEnginePage* page = w->ui->helpView->page();
+        emit inside(w).connection.plotReady(sampleCapture()); // as the worker delivers it
+        QCOMPARE(inside(w).lastCapture.size(), 3);
+        QVERIFY(!inside(w).helpShown);
+        QWebEnginePage* page = inside(w).ui->helpView->page();
         QVERIFY(graphsDrawn(page, sampleCapture()));
         QCOMPARE(graphLabels(page, "Velocity").size(), 1);
         QCOMPARE(evaluate(page, "$('.drivemodel').text()").toString(), QString("PEXA Pro"));
@@ -354,7 +354,7 @@ private slots:
     {
         auto w = startWindow();
         w->resize(1200, 600);
-        QWebEnginePage* page = w->ui->helpView->page();
+        QWebEnginePage* page = inside(w).ui->helpView->page();
 
         // Each plot with its own sample count, to tell the pages apart.
         QVERIFY(plotAndWait(*w, sampleCapture(200)));
@@ -363,7 +363,7 @@ private slots:
         QVERIFY(plotAndWait(*w, sampleCapture(201)));
         QTRY_COMPARE(page->scrollPosition().y(), 100.0);
 
-        w->helpShown = true; // the user went back to the help
+        inside(w).helpShown = true; // the user went back to the help
         QVERIFY(plotAndWait(*w, sampleCapture(202)));
         QTest::qWait(300);
         QCOMPARE(page->scrollPosition().y(), 0.0);
@@ -375,14 +375,14 @@ private slots:
         auto w = startWindow();
         w->resize(1200, 600);
         QVERIFY(plotAndWait(*w, sampleCapture()));
-        QWebEnginePage* page = w->ui->helpView->page();
-        QTRY_VERIFY(page->contentsSize().height() > w->ui->helpView->height());
-        const QSize viewSize = w->ui->helpView->size();
+        QWebEnginePage* page = inside(w).ui->helpView->page();
+        QTRY_VERIFY(page->contentsSize().height() > inside(w).ui->helpView->height());
+        const QSize viewSize = inside(w).ui->helpView->size();
 
         QTemporaryDir dir;
         const QString path = dir.filePath("scope.PNG");
         FileDialogAnswerer answerer(path);
-        w->saveTestResults_clicked();
+        inside(w).saveTestResults_clicked();
         QVERIFY(answerer.answered);
         QCOMPARE(answerer.caption, QString("Save graphs to file"));
         QCOMPARE(answerer.filters,
@@ -393,7 +393,7 @@ private slots:
         QTRY_VERIFY(picture.load(path, "PNG"));
         QCOMPARE(picture.height(), qCeil(page->contentsSize().height()));
         QCOMPARE(picture.width(), qCeil(page->contentsSize().width()));
-        QCOMPARE(w->ui->helpView->size(), viewSize);
+        QCOMPARE(inside(w).ui->helpView->size(), viewSize);
         // The graphs are in the picture.
         QVERIFY(amberPixels(picture) > 500);
     }
@@ -408,7 +408,7 @@ private slots:
         const QString csv = dir.filePath("capture.Csv");
         {
             FileDialogAnswerer answerer(csv);
-            w->saveTestResults_clicked();
+            inside(w).saveTestResults_clicked();
             QVERIFY(answerer.answered);
         }
         QFile file(csv);
@@ -424,7 +424,7 @@ private slots:
         {
             ModalAnswerer told({"OK"});
             FileDialogAnswerer answerer(text);
-            w->saveTestResults_clicked();
+            inside(w).saveTestResults_clicked();
             QCOMPARE(answerer.startName, QString("capture.Csv"));
             QTRY_COMPARE(told.seen.size(), 1);
             QVERIFY2(told.seen[0].text.contains("notes.txt") && told.seen[0].text.contains(".png")
@@ -436,11 +436,11 @@ private slots:
 
         {
             FileDialogAnswerer answerer{QString()}; // cancelled
-            w->saveTestResults_clicked();
+            inside(w).saveTestResults_clicked();
             QCOMPARE(answerer.startName, QString("notes.txt"));
         }
         FileDialogAnswerer answerer{QString()};
-        w->saveTestResults_clicked();
+        inside(w).saveTestResults_clicked();
         QCOMPARE(answerer.startName, QString("notes.txt"));
     }
 
@@ -461,7 +461,7 @@ private slots:
 
         ModalAnswerer told({"OK"});
         FileDialogAnswerer answerer(path);
-        w->saveTestResults_clicked();
+        inside(w).saveTestResults_clicked();
         QTRY_COMPARE_WITH_TIMEOUT(told.seen.size(), 1, 10000);
         QVERIFY2(told.seen[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(told.seen[0].text));
         QVERIFY(!QFile::exists(path));
@@ -486,7 +486,7 @@ private slots:
         {
             FileDialogAnswerer answerer(dir.filePath("scope"));
             answerer.filter = filter;
-            w->saveTestResults_clicked();
+            inside(w).saveTestResults_clicked();
             QVERIFY(answerer.answered);
         }
         const QString path = dir.filePath(written);
@@ -503,7 +503,7 @@ private slots:
 
         // The next dialog offers the name as written.
         FileDialogAnswerer answerer{QString()};
-        w->saveTestResults_clicked();
+        inside(w).saveTestResults_clicked();
         QCOMPARE(answerer.startName, written);
     }
 
@@ -515,14 +515,14 @@ private slots:
         QVERIFY(plotAndWait(*w, sampleCapture(3)));
         QTemporaryDir settingsFolder;
         QTemporaryDir graphsFolder;
-        w->fileDialogFolder = settingsFolder.path();
+        inside(w).fileDialogFolder = settingsFolder.path();
         {
             FileDialogAnswerer answerer(graphsFolder.filePath("run.csv"));
-            w->saveTestResults_clicked();
+            inside(w).saveTestResults_clicked();
             QCOMPARE(answerer.startFolder, QFileInfo(settingsFolder.path()).absoluteFilePath());
         }
         QVERIFY(QFile::exists(graphsFolder.filePath("run.csv")));
-        QCOMPARE(w->fileDialogFolder, graphsFolder.path());
+        QCOMPARE(inside(w).fileDialogFolder, graphsFolder.path());
     }
 
     // A capture of the simulated drive, plotted by the window and saved both ways: the CSV holds
@@ -539,7 +539,7 @@ private slots:
 
         auto w = startWindow();
         w->resize(1200, 700);
-        Connection& worker = w->connection;
+        Connection& worker = inside(w).connection;
         worker.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
         QTRY_VERIFY_WITH_TIMEOUT(worker.isConnected(), 10000);
 
@@ -548,20 +548,20 @@ private slots:
         channels[0] = channels[7] = channels[8] = true;
         worker.setupCapture(1000.0, 0, channels, 0.0);
         worker.command(Connection::TaskStartCapture, true);
-        QTRY_VERIFY_WITH_TIMEOUT(!w->lastCapture.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!inside(w).lastCapture.isEmpty(), 20000);
         QList<CaptureData> selected;
-        for (const CaptureData& c : w->lastCapture) {
+        for (const CaptureData& c : inside(w).lastCapture) {
             if (c.selected)
                 selected << c;
         }
         QCOMPARE(selected.size(), 3);
-        QVERIFY(graphsDrawn(w->ui->helpView->page(), selected));
+        QVERIFY(graphsDrawn(inside(w).ui->helpView->page(), selected));
 
         QTemporaryDir dir;
         const QString csv = dir.filePath("capture.csv");
         {
             FileDialogAnswerer answerer(csv);
-            w->saveTestResults_clicked();
+            inside(w).saveTestResults_clicked();
         }
         QFile file(csv);
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -581,10 +581,10 @@ private slots:
         QFile::remove(png);
         // The page may still settle its layout by a few pixels after the graphs are drawn: the
         // picture covers the page as it was when saved.
-        const QSizeF pageAtSave = w->ui->helpView->page()->contentsSize();
+        const QSizeF pageAtSave = inside(w).ui->helpView->page()->contentsSize();
         {
             FileDialogAnswerer answerer(png);
-            w->saveTestResults_clicked();
+            inside(w).saveTestResults_clicked();
         }
         QImage picture;
         QTRY_VERIFY_WITH_TIMEOUT(picture.load(png, "PNG"), 20000);

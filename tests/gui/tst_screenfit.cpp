@@ -5,7 +5,7 @@
 #include "guitest.h"
 #include "xvfbserver.h"
 
-#include "mw.h"
+#include "mwtestaccess.h"
 #include "programstart.h"
 #include "sim_bus.h"
 #include "sim_profiles.h"
@@ -48,8 +48,8 @@ private:
     {
         const QRect screen = w.screen()->geometry();
         const QSize size = w.size();
-        for (int row = 0; row < w.ui->pageSelector->count(); ++row) {
-            w.ui->pageSelector->setCurrentRow(row);
+        for (int row = 0; row < inside(w).ui->pageSelector->count(); ++row) {
+            inside(w).ui->pageSelector->setCurrentRow(row);
             QTest::qWait(100); // layouts settle and the window takes its new size
             const QString where = QStringLiteral("%1, page %2").arg(state).arg(row);
             QVERIFY2(w.size() == size,
@@ -62,7 +62,7 @@ private:
                                                                           .arg(w.frameGeometry().height())));
             const QRect statusBar(w.statusBar()->mapToGlobal(QPoint(0, 0)), w.statusBar()->size());
             QVERIFY2(w.statusBar()->isVisible() && screen.contains(statusBar), qPrintable(where));
-            for (QScrollArea *area : w.ui->splitter->widget(0)->findChildren<QScrollArea *>()) {
+            for (QScrollArea *area : inside(w).ui->splitter->widget(0)->findChildren<QScrollArea *>()) {
                 if (area->isVisible())
                     QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(where + ": " + area->objectName()));
             }
@@ -103,29 +103,29 @@ private slots:
         // Developer mode skips the start-up notice.
         const std::unique_ptr<MW> w = startMainWindow({"tunelo", "-developermode"});
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
-        w->connection.getParams();
-        QTRY_VERIFY_WITH_TIMEOUT(w->ui->setAbs1->isEnabled() && !w->paramsChanged, 10000);
+        inside(w).connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
+        inside(w).connection.getParams();
+        QTRY_VERIFY_WITH_TIMEOUT(inside(w).ui->setAbs1->isEnabled() && !inside(w).paramsChanged, 10000);
 
         checkEveryPage(*w, "first size");
-        w->ui->pageSelector->setCurrentRow(6);
+        inside(w).ui->pageSelector->setCurrentRow(6);
         QTest::qWait(500);
         QVERIFY(GuiTest::saveArtefact(xserver.readScreen(), "screen-" + sizeName() + "-" + profile + ".png"));
         if (QTest::currentTestFailed())
             return;
-        const int firstPageSide = w->ui->splitter->sizes().value(0);
+        const int firstPageSide = inside(w).ui->splitter->sizes().value(0);
 
         // What a window manager does on maximising: the window takes the screen's free area.
         w->setGeometry(w->screen()->availableGeometry());
         QTest::qWait(300);
         checkEveryPage(*w, "maximised");
-        w->ui->pageSelector->setCurrentRow(6);
+        inside(w).ui->pageSelector->setCurrentRow(6);
         QTest::qWait(500);
         QVERIFY(GuiTest::saveArtefact(xserver.readScreen(), "screen-" + sizeName() + "-" + profile + "-maximised.png"));
         // The extra width is shared: the page side grows too, not only the help beside it.
         if (w->width() > 1400)
-            QVERIFY2(w->ui->splitter->sizes().value(0) > firstPageSide,
-                     qPrintable(QStringLiteral("%1 -> %2").arg(firstPageSide).arg(w->ui->splitter->sizes().value(0))));
+            QVERIFY2(inside(w).ui->splitter->sizes().value(0) > firstPageSide,
+                     qPrintable(QStringLiteral("%1 -> %2").arg(firstPageSide).arg(inside(w).ui->splitter->sizes().value(0))));
     }
 };
 

@@ -2,7 +2,7 @@
 // input rules on user edits only, and the widget sets of each simulated drive family.
 #include "guitest.h"
 
-#include "mw.h"
+#include "mwtestaccess.h"
 #include "sim_bus.h"
 #include "sim_node.h"
 #include "sim_profiles.h"
@@ -79,8 +79,8 @@ private:
 
     static QString errorShown(MW& w)
     {
-        auto* text = w.errorDialog->findChild<QTextEdit*>();
-        return w.errorDialog->isVisible() && text ? text->toPlainText() : QString();
+        auto* text = inside(w).errorDialog->findChild<QTextEdit*>();
+        return inside(w).errorDialog->isVisible() && text ? text->toPlainText() : QString();
     }
 
 private slots:
@@ -90,8 +90,8 @@ private slots:
     void unitLabels()
     {
         auto w = window();
-        Ui_MW& ui = *w->ui;
-        w->pifValue = 2500.0;
+        Ui_MW& ui = *inside(w).ui;
+        inside(w).pifValue = 2500.0;
         ui.FBR->setValue(1000);
         ui.HMH->setValue(4000);
         ui.HSA->setValue(4000);
@@ -103,7 +103,7 @@ private slots:
 
         QCOMPARE(ui.CVLrvel->text(), "= 2 inches/s");
         QCOMPARE(ui.AXSr->text(), "inches per motor revolution");
-        const Connection::UnitTexts worker = w->connection.unitTexts();
+        const Connection::UnitTexts worker = inside(w).connection.unitTexts();
         QCOMPARE(worker.unitName, "inch");
         QCOMPARE(worker.unitNamePlural, "inches");
         QCOMPARE(worker.unitSymbol, "\"");
@@ -139,7 +139,7 @@ private slots:
     void stimulusLevelLabels()
     {
         auto w = window();
-        Ui_MW& ui = *w->ui;
+        Ui_MW& ui = *inside(w).ui;
         ui.FBR->setValue(1000);
         ui.AXS->setValue(0.2);
         ui.MUL->setValue(1);
@@ -164,13 +164,13 @@ private slots:
             if (isUnitLabelName(label->objectName()))
                 QCOMPARE(label->text().left(4), "= 0 ");
         }
-        QVERIFY(!w->ui->SCALINGr->text().contains("nan"));
+        QVERIFY(!inside(w).ui->SCALINGr->text().contains("nan"));
     }
 
     void rangeTip()
     {
         auto w = window();
-        Ui_MW& ui = *w->ui;
+        Ui_MW& ui = *inside(w).ui;
         ui.CAL->setRange(0, 1000);
         ui.CVL->setRange(0, 100);
         ui.CAL->setValue(899);
@@ -187,7 +187,7 @@ private slots:
     void inputRulesOnUserEdits()
     {
         auto w = window();
-        Ui_MW& ui = *w->ui;
+        Ui_MW& ui = *inside(w).ui;
         w->show();
         ui.pages->setCurrentWidget(ui.page_motor);
         ui.MT->setCurrentIndex(3);
@@ -224,7 +224,7 @@ private slots:
     void rippleHarmonicLimit()
     {
         auto w = window();
-        Ui_MW& ui = *w->ui;
+        Ui_MW& ui = *inside(w).ui;
         QCOMPARE(ui.TRF1->count(), 102);
         ui.TRF1->setCurrentIndex(25);
         emit ui.TRF1->activated(25);
@@ -254,9 +254,9 @@ private slots:
         QFETCH(QString, model);
         QFETCH(double, limit);
         auto w = window();
-        w->ui->HWMODEL->setText(model);
-        w->ui->FUV->setValue(limit);
-        QTEST(!w->ui->FUVwarning->isHidden(), "shown");
+        inside(w).ui->HWMODEL->setText(model);
+        inside(w).ui->FUV->setValue(limit);
+        QTEST(!inside(w).ui->FUVwarning->isHidden(), "shown");
     }
 
     // The under-voltage warning and the range tip are worked out for each drive read, also where the
@@ -276,26 +276,26 @@ private slots:
         const QString kalderWarning = ::underVoltageWarning(QStringLiteral("KALDER"), 0)->text;
 
         for (const int node : {1, 2, 1}) {
-            w.paramsChanged = true;
-            w.connection.connectDevice(sim.portName(), node);
-            w.connection.getParams();
-            QTRY_VERIFY_WITH_TIMEOUT(w.connection.isConnected() && !w.paramsChanged, 15000);
-            QCOMPARE(w.ui->FUV->value(), 50.0);
-            QCOMPARE(w.ui->CVL->value(), 20000);
+            inside(w).paramsChanged = true;
+            inside(w).connection.connectDevice(sim.portName(), node);
+            inside(w).connection.getParams();
+            QTRY_VERIFY_WITH_TIMEOUT(inside(w).connection.isConnected() && !inside(w).paramsChanged, 15000);
+            QCOMPARE(inside(w).ui->FUV->value(), 50.0);
+            QCOMPARE(inside(w).ui->CVL->value(), 20000);
             const bool kalder = node == 2;
-            QVERIFY2(w.ui->HWMODEL->text().contains(kalder ? "KALDER" : "PEXA", Qt::CaseInsensitive),
-                     qPrintable(w.ui->HWMODEL->text()));
-            QCOMPARE(!w.ui->FUVwarning->isHidden(), kalder);
+            QVERIFY2(inside(w).ui->HWMODEL->text().contains(kalder ? "KALDER" : "PEXA", Qt::CaseInsensitive),
+                     qPrintable(inside(w).ui->HWMODEL->text()));
+            QCOMPARE(!inside(w).ui->FUVwarning->isHidden(), kalder);
             if (kalder)
-                QCOMPARE(w.ui->FUVwarning->text(), kalderWarning);
-            QCOMPARE(!w.ui->CALCVLrangeTip->isHidden(), kalder);
+                QCOMPARE(inside(w).ui->FUVwarning->text(), kalderWarning);
+            QCOMPARE(!inside(w).ui->CALCVLrangeTip->isHidden(), kalder);
         }
     }
 
     void dependentWidgets()
     {
         auto w = window();
-        Ui_MW& ui = *w->ui;
+        Ui_MW& ui = *inside(w).ui;
 
         // At start: no second feedback fields, motor type "None", offset input and homing settings hidden.
         for (QWidget* widget : std::initializer_list<QWidget*>{ui.FB2I, ui.FB2Ru, ui.MPC, ui.FBH, ui.MThelp, ui.absInSettingGroup,
@@ -369,14 +369,14 @@ private slots:
             // A control cycle rate as drives report it, so that the unit labels show speeds.
             sim.bus.withNode(1, [](SimNode& node) { node.registers().setValue(6055, 2500); });
             MW w(nullptr, true);
-            w.connection.connectDevice(sim.portName(), 1);
-            w.connection.getParams();
-            QTRY_VERIFY_WITH_TIMEOUT(w.connection.isConnected() && !w.paramsChanged, 15000);
+            inside(w).connection.connectDevice(sim.portName(), 1);
+            inside(w).connection.getParams();
+            QTRY_VERIFY_WITH_TIMEOUT(inside(w).connection.isConnected() && !inside(w).paramsChanged, 15000);
             w.resize(1300, 730);
             w.show();
             for (int row : rows) {
-                w.ui->pageSelector->setCurrentRow(row);
-                const QWidget* page = w.ui->pages->currentWidget();
+                inside(w).ui->pageSelector->setCurrentRow(row);
+                const QWidget* page = inside(w).ui->pages->currentWidget();
                 const QString name = page->objectName();
                 if (!pages.contains(name))
                     pages << name;
@@ -431,18 +431,18 @@ private slots:
         drive.caps2 |= caps2;
         SimDrive sim(drive);
         auto w = window();
-        Ui_MW& ui = *w->ui;
+        Ui_MW& ui = *inside(w).ui;
 
         Parameters catalogue;
-        connect(&w->connection, &Connection::parametersRetreived, this,
+        connect(&inside(w).connection, &Connection::parametersRetreived, this,
                 [&](Parameters params, bool) { catalogue = params; });
-        w->connection.emitParameters();
+        inside(w).connection.emitParameters();
         catalogue.setParamValue("HWTYPE", drive.hwType);
-        w->guiParams = catalogue;
+        inside(w).guiParams = catalogue;
         openRanges(*w);
 
-        w->connection.connectDevice(sim.portName(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(w->connection.isConnected(), 10000);
+        inside(w).connection.connectDevice(sim.portName(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(inside(w).connection.isConnected(), 10000);
 
         ui.MT->setCurrentIndex(3);
         ui.CM->setCurrentIndex(2);
@@ -462,13 +462,13 @@ private slots:
         }
         for (const QString& name : QStringList{"SoundsGroup", "homingStep2SecondApproach"})
             QVERIFY2(w->findChild<QWidget*>(name)->isEnabled() == on.contains(name), qPrintable(name));
-        QCOMPARE(w->specialFWDialog->isVisible(), on.contains("ZTSpecialFWDialog"));
+        QCOMPARE(inside(w).specialFWDialog->isVisible(), on.contains("ZTSpecialFWDialog"));
         QCOMPARE(ui.HSA->value(), on.contains("homingStep2SecondApproach") ? 500 : 0);
 
         // A closed force-control window comes back with the next update.
-        w->specialFWDialog->close();
+        inside(w).specialFWDialog->close();
         ui.CEI->setCurrentIndex(1);
-        QCOMPARE(w->specialFWDialog->isVisible(), on.contains("ZTSpecialFWDialog"));
+        QCOMPARE(inside(w).specialFWDialog->isVisible(), on.contains("ZTSpecialFWDialog"));
     }
 };
 

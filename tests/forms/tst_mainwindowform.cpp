@@ -1,12 +1,12 @@
 // The generated main window form: object names and classes, starting ranges and items of the
 // parameter widgets, slot binding by name, focus chain and what a language change does.
-#include "connection.h"
 #include "formharness.h"
 #include "singleparam.h"
 #include "standinwindow.h"
 #include "ui_ZTSpecialFWDialog.h"
 #include "ui_mw.h"
 #include "ui_overrideParams.h"
+#include "workerprobe.h"
 
 #include <QPixmap>
 #include <QSignalSpy>
@@ -17,17 +17,6 @@
 
 using FormHarness::emitSignal;
 using FormHarness::gridCell;
-
-// The worker's parameter catalogue, read without starting the worker thread.
-class CatalogueProbe : public Connection
-{
-public:
-    CatalogueProbe()
-        : Connection(nullptr, false)
-    {
-    }
-    Parameters catalogue() const { return params; }
-};
 
 class TestMainWindowForm : public QObject
 {
@@ -1007,7 +996,7 @@ void TestMainWindowForm::everyCatalogueEntryHasOneWidget()
 
     const QStringList special{"HWTYPE", "UID", "PIF", "CAPS1", "CAPS2", "FLAGS", "HOMING", "NOTCHFILT",
                               "SERIALENCBITS", "COMMUTATIONCFG", "TSR", "TCH", "TTR"};
-    const Parameters catalogue = CatalogueProbe().catalogue();
+    const Parameters catalogue = WorkerProbe().access.params; // read without starting the worker thread
     QVERIFY(catalogue.getParamCount() > 0);
     for (int i = 0; i < catalogue.getParamCount(); ++i) {
         const SingleParam p = catalogue.getParam(i);

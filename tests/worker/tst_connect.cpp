@@ -233,7 +233,7 @@ void WorkerTest::connectNormalMode()
     QVERIFY(link.wroteValue(7, 15, 0));
     QTEST(link.wroteValue(7, 16, 0), "writes16");
     QTEST(worker.access.softEnableRequested, "softEnabled");
-    QCOMPARE(worker.access.params.getParam("CAPS1").value, 0.0);
+    QCOMPARE(worker.getActiveParamValue("CAPS1"), 0.0);
 }
 
 // A connect while a bus is open closes that bus first.
@@ -356,7 +356,7 @@ void WorkerTest::disconnect()
     QTEST(link.wroteValue(1, 15, 0), "writes15");
     QCOMPARE(worker.access.busHandle, JbBusHandle(-1));
     QVERIFY(!worker.isConnected());
-    QCOMPARE(worker.access.params.getParam("HWTYPE").value, 0.0);
+    QCOMPARE(worker.getActiveParamValue("HWTYPE"), 0.0);
     QCOMPARE(status.count(), 1);
     QCOMPARE(status.first(), (QVariantList{false, "Disconnected"}));
 }

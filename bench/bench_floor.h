@@ -10,7 +10,8 @@
 
 #include "sim_bus.h"
 
-struct BenchExchange {
+struct BenchExchange
+{
     std::vector<uint8_t> request;
     size_t replyBytes = 0; // 0: the drive stayed silent, nothing is read
 };

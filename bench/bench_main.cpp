@@ -33,21 +33,23 @@
 
 namespace {
 
-constexpr long kBaud = 460800;      // the only rate a TCP gateway is opened at
+constexpr long kBaud = 460800; // the only rate a TCP gateway is opened at
 constexpr int64_t kTurnaroundUs = 100;
 constexpr uint8_t kNode = 1;
 constexpr const char *kProfile = "pexa-pro";
-constexpr uint16_t kDeviceType = 11001;      // the profile's hardware type
+constexpr uint16_t kDeviceType = 11001; // the profile's hardware type
 constexpr uint32_t kFirmwareBytes = 64 * 1024;
 constexpr int kRuns = 5; // each benchmark reports its median run
 
-struct Benchmark {
+struct Benchmark
+{
     std::string name;
     std::function<bool()> run;
     std::function<bool()> prepare = [] { return true; }; // before each run, not measured
 };
 
-struct Run {
+struct Run
+{
     BenchResult program;
     double floorSeconds = 0; // the minimal master on the same requests; 0 when not measured
     double overFloor = 0;    // program / floor of the same run
@@ -125,7 +127,10 @@ void traceToSink(QtMsgType, const QMessageLogContext &, const QString &message)
         std::fprintf(debugSink, "%s\n", qPrintable(message));
 }
 
-std::string portName(const SimTcpGateway &gateway) { return "127.0.0.1:" + std::to_string(gateway.port()); }
+std::string portName(const SimTcpGateway &gateway)
+{
+    return "127.0.0.1:" + std::to_string(gateway.port());
+}
 
 } // namespace
 
@@ -182,9 +187,9 @@ int main(int argc, char **argv)
 
     std::printf("Wire-time emulation at %ld baud, %lld us turnaround per exchange\n\n", kBaud,
                 static_cast<long long>(kTurnaroundUs));
-    std::printf("%-28s %9s %9s %9s %11s %9s %9s %7s %7s %7s | %12s %12s\n", "benchmark", "exchanges",
-                "bytes out", "bytes in", "measured ms", "floor ms", "wire ms", "x wire", "x floor", "floor/w",
-                "bare us/exch", "CPU us/exch");
+    std::printf("%-28s %9s %9s %9s %11s %9s %9s %7s %7s %7s | %12s %12s\n", "benchmark", "exchanges", "bytes out",
+                "bytes in", "measured ms", "floor ms", "wire ms", "x wire", "x floor", "floor/w", "bare us/exch",
+                "CPU us/exch");
     bool allOk = true;
     for (size_t i = 0; i < emulated.size(); ++i) {
         const BenchResult &e = emulated[i].program;
@@ -192,11 +197,10 @@ int main(int argc, char **argv)
         const BenchResult &b = bare[i].program;
         const double wire = wireBoundSeconds(e, kBaud, kTurnaroundUs);
         const double perExchange = b.exchanges ? 1e6 / double(b.exchanges) : 0;
-        std::printf("%-28s %9ld %9ld %9ld %11.1f %9.1f %9.1f %7.3f %7.3f %7.3f | %12.1f %12.1f%s\n",
-                    e.name.c_str(), e.exchanges, e.bytesOut, e.bytesIn, e.seconds * 1e3, floor * 1e3, wire * 1e3,
-                    wire > 0 ? e.seconds / wire : 0, emulated[i].overFloor,
-                    wire > 0 ? floor / wire : 0, b.seconds * perExchange, b.cpuSeconds * perExchange,
-                    e.ok && b.ok ? "" : "  FAILED");
+        std::printf("%-28s %9ld %9ld %9ld %11.1f %9.1f %9.1f %7.3f %7.3f %7.3f | %12.1f %12.1f%s\n", e.name.c_str(),
+                    e.exchanges, e.bytesOut, e.bytesIn, e.seconds * 1e3, floor * 1e3, wire * 1e3,
+                    wire > 0 ? e.seconds / wire : 0, emulated[i].overFloor, wire > 0 ? floor / wire : 0,
+                    b.seconds * perExchange, b.cpuSeconds * perExchange, e.ok && b.ok ? "" : "  FAILED");
         allOk = allOk && e.ok && b.ok;
     }
     printLoad("at the end");

@@ -6,16 +6,22 @@ namespace {
 
 double clockSeconds(clockid_t clock)
 {
-    timespec t {};
+    timespec t{};
     clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 } // namespace
 
-double benchWallClock() { return clockSeconds(CLOCK_MONOTONIC); }
+double benchWallClock()
+{
+    return clockSeconds(CLOCK_MONOTONIC);
+}
 
-double benchThreadCpuClock() { return clockSeconds(CLOCK_THREAD_CPUTIME_ID); }
+double benchThreadCpuClock()
+{
+    return clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
 
 void benchCountTraffic(const SimBus &bus, BenchResult &r)
 {

@@ -7,14 +7,15 @@
 
 #include "sim_bus.h"
 
-struct BenchResult {
+struct BenchResult
+{
     std::string name;
-    bool ok = false;        // every call of the benchmark succeeded
-    long exchanges = 0;     // requests the drive answered
-    long bytesOut = 0;      // request bytes, master to drive
-    long bytesIn = 0;       // reply bytes, drive to master
-    double seconds = 0;     // wall time
-    double cpuSeconds = 0;  // CPU time of the master thread
+    bool ok = false;       // every call of the benchmark succeeded
+    long exchanges = 0;    // requests the drive answered
+    long bytesOut = 0;     // request bytes, master to drive
+    long bytesIn = 0;      // reply bytes, drive to master
+    double seconds = 0;    // wall time
+    double cpuSeconds = 0; // CPU time of the master thread
 };
 
 // The time the bytes need at `baud` with 10 bits a byte, plus the turnaround per exchange: what
@@ -23,7 +24,7 @@ double wireBoundSeconds(const BenchResult &r, long baud, int64_t turnaroundUs);
 
 // Runs `body` (which returns whether all its calls succeeded) and measures it from the drive's
 // transaction log, which it clears first.
-template <typename Body>
+template<typename Body>
 BenchResult benchMeasure(const std::string &name, SimBus &bus, Body body);
 
 // Wall and thread CPU clocks in seconds.
@@ -32,7 +33,7 @@ double benchThreadCpuClock();
 // Fills the exchange and byte counts from the drive's transaction log.
 void benchCountTraffic(const SimBus &bus, BenchResult &r);
 
-template <typename Body>
+template<typename Body>
 BenchResult benchMeasure(const std::string &name, SimBus &bus, Body body)
 {
     BenchResult r;

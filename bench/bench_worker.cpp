@@ -5,8 +5,10 @@ BenchWorker::BenchWorker()
 {
     // Waits of drive functions are not bus traffic.
     setSleeper([](int) {});
-    connect(this, &Connection::error, this, [this] { ++errorsEmitted; }, Qt::DirectConnection);
-    connect(this, &Connection::plotReady, this, [this] { ++plotsEmitted; }, Qt::DirectConnection);
+    connect(
+        this, &Connection::error, this, [this] { ++errorsEmitted; }, Qt::DirectConnection);
+    connect(
+        this, &Connection::plotReady, this, [this] { ++plotsEmitted; }, Qt::DirectConnection);
 }
 
 BenchWorker::~BenchWorker()

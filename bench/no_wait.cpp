@@ -3,4 +3,5 @@
 // needs none of them, so the benchmark skips them.
 #include "sleep_ms.h"
 
-extern "C" void sleep_ms(int) {}
+extern "C" void sleep_ms(int)
+{}

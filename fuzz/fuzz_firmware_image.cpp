@@ -33,16 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     uint32_t secondaryOffset = 0;
     uint32_t secondaryLength = 0;
     const uint32_t length = static_cast<uint32_t>(size);
-    const int checked = verifyFirmwareData(data, length, kDeviceType, &primaryOffset, &primaryLength,
-                                           &secondaryOffset, &secondaryLength);
+    const int checked = verifyFirmwareData(data, length, kDeviceType, &primaryOffset, &primaryLength, &secondaryOffset,
+                                           &secondaryLength);
     if (checked != JB_DEPLOY_DONE) {
         if (checked != JB_DEPLOY_ERR_IMAGE && checked != JB_DEPLOY_ERR_IMAGE_MISMATCH)
             abort();
         return 0;
     }
     const uint64_t checksumAt = uint64_t{secondaryOffset} + secondaryLength;
-    if (primaryOffset != 16 || secondaryOffset != uint64_t{primaryOffset} + primaryLength
-        || checksumAt + 4 > size)
+    if (primaryOffset != 16 || secondaryOffset != uint64_t{primaryOffset} + primaryLength || checksumAt + 4 > size)
         abort();
 
     SimLine line(1, "pexa");

@@ -12,8 +12,7 @@
 
 namespace {
 
-SingleParam record(int addr, const char *name, double value, bool readonly, double scaling = 1,
-                   double offset = 0)
+SingleParam record(int addr, const char *name, double value, bool readonly, double scaling = 1, double offset = 0)
 {
     SingleParam p;
     p.addr = addr;
@@ -51,13 +50,16 @@ Parameters connectedSet()
     return set;
 }
 
-bool sameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool sameNumber(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 bool sameRecord(const SingleParam &a, const SingleParam &b)
 {
-    return a.name == b.name && a.addr == b.addr && a.readonly == b.readonly
-           && sameNumber(a.value, b.value) && sameNumber(a.min, b.min) && sameNumber(a.max, b.max)
-           && sameNumber(a.scaling, b.scaling) && sameNumber(a.offset, b.offset);
+    return a.name == b.name && a.addr == b.addr && a.readonly == b.readonly && sameNumber(a.value, b.value)
+           && sameNumber(a.min, b.min) && sameNumber(a.max, b.max) && sameNumber(a.scaling, b.scaling)
+           && sameNumber(a.offset, b.offset);
 }
 
 } // namespace

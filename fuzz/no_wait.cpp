@@ -2,4 +2,5 @@
 // return at once (the simulated drive needs no time to restart).
 #include "sleep_ms.h"
 
-extern "C" void sleep_ms(int) {}
+extern "C" void sleep_ms(int)
+{}

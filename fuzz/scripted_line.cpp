@@ -14,7 +14,10 @@ JbPortHandle lineOpen(const char *, int, uint8_t *ok)
     return 1;
 }
 
-int lineClose(JbPortHandle) { return 0; }
+int lineClose(JbPortHandle)
+{
+    return 0;
+}
 
 int lineRead(JbPortHandle, uint8_t *buffer, int count)
 {
@@ -24,7 +27,10 @@ int lineRead(JbPortHandle, uint8_t *buffer, int count)
     return 1;
 }
 
-int lineWrite(JbPortHandle, const uint8_t *, int count) { return count; }
+int lineWrite(JbPortHandle, const uint8_t *, int count)
+{
+    return count;
+}
 
 } // namespace
 

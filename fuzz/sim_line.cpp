@@ -20,4 +20,7 @@ SimLine::SimLine(uint8_t node, const char *profile)
         abort();
 }
 
-SimLine::~SimLine() { jbCloseBus(handle); }
+SimLine::~SimLine()
+{
+    jbCloseBus(handle);
+}

@@ -9,7 +9,8 @@
 #include "sim_bus.h"
 #include "sim_inprocess.h"
 
-struct SimLine {
+struct SimLine
+{
     SimBus bus;
     SimInProcessPort port{bus};
     JbBusHandle handle = -1;

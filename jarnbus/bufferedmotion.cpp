@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kFirstCapsProtocol = 28;
 
-constexpr uint32_t kStopStream = 4;        // device command
+constexpr uint32_t kStopStream = 4; // device command
 constexpr int32_t kSetupPeriod = 4;
 constexpr uint32_t kStreamParam800 = 32767;
 constexpr int kMaxRate = 2500;
@@ -26,8 +26,8 @@ JbStatus setParam(const JbBufferedAxis *axis, int16_t param, uint32_t value)
 JbStatus queueSelection(const JbBufferedAxis *axis)
 {
     JbStatus status = jbAppendJBCommandToQueue(axis->bus, JB_ITEM_SETADDR, JBP_REPLY_PARAM_ADDR);
-    status |= jbAppendJBCommandToQueue(axis->bus, JB_ITEM_VALUE24,
-                                       static_cast<uint32_t>(int32_t{axis->returnParamAddr}));
+    status |=
+        jbAppendJBCommandToQueue(axis->bus, JB_ITEM_VALUE24, static_cast<uint32_t>(int32_t{axis->returnParamAddr}));
     status |= jbAppendJBCommandToQueue(axis->bus, JB_ITEM_SETADDR, JBP_REPLY_PARAM_LEN);
     status |= jbAppendJBCommandToQueue(axis->bus, JB_ITEM_VALUE24, axis->returnParamLength);
     status |= jbAppendJBCommandToQueue(axis->bus, JB_ITEM_SETADDR, JBP_ABSOLUTE_SETPOINT);
@@ -38,8 +38,8 @@ JbStatus queueSelection(const JbBufferedAxis *axis)
 
 extern "C" {
 
-JbStatus jbBufferedInit(JbBufferedAxis *axis, JbBusHandle bus, uint8_t address, int sampleRate,
-                        int16_t returnParamAddr, uint8_t returnParamLength)
+JbStatus jbBufferedInit(JbBufferedAxis *axis, JbBusHandle bus, uint8_t address, int sampleRate, int16_t returnParamAddr,
+                        uint8_t returnParamLength)
 {
     if (sampleRate < 1 || sampleRate > kMaxRate)
         return recordStatus(bus, JB_ERR_INVALIDPARAMETER);
@@ -123,9 +123,8 @@ JbStatus jbBufferedGetFree(JbBufferedAxis *axis, int *freeBytes)
         axis->bufferFreeBytes = free;
         // In 64 bits: the drive's figures may be as large as 30 bits.
         axis->bufferFillPercent =
-            axis->bufferLength
-                ? static_cast<int32_t>((int64_t{axis->bufferLength} - free) * 100 / axis->bufferLength)
-                : 0;
+            axis->bufferLength ? static_cast<int32_t>((int64_t{axis->bufferLength} - free) * 100 / axis->bufferLength)
+                               : 0;
     } else {
         free = 0;
     }
@@ -145,8 +144,8 @@ int jbBufferedGetBytesConsumed(const JbBufferedAxis *axis, int setpoints)
     return kSetpointBytes * setpoints + (axis->returnDataConfigured ? 0 : kSelectionBytes);
 }
 
-JbStatus jbBufferedFillAndReceive(JbBufferedAxis *axis, int count, const int32_t *setpoints,
-                                  int *receivedCount, int32_t *received, int *bytesQueued)
+JbStatus jbBufferedFillAndReceive(JbBufferedAxis *axis, int count, const int32_t *setpoints, int *receivedCount,
+                                  int32_t *received, int *bytesQueued)
 {
     *receivedCount = 0;
     *bytesQueued = 0;

@@ -2,7 +2,8 @@
 
 namespace {
 
-struct BusDeviceSlot {
+struct BusDeviceSlot
+{
     uint8_t isOpen;
     JbPortHandle portHandle;
     uint8_t txBuffer[JB_TX_BUFFER_SIZE];
@@ -33,8 +34,8 @@ void jbBDinit(void)
     bdInitialized = true;
 }
 
-int16_t jbBDOpenWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close,
-                              JbPortReadFn read, JbPortWriteFn write)
+int16_t jbBDOpenWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
+                              JbPortWriteFn write)
 {
     if (!bdInitialized)
         jbBDinit();

@@ -11,9 +11,10 @@ extern "C" {
 #endif
 
 #define JB_BUS_DEVICE_SLOTS 10
-#define JB_TX_BUFFER_SIZE 128
+#define JB_TX_BUFFER_SIZE   128
 
-typedef struct JbPortDriver {
+typedef struct JbPortDriver
+{
     JbPortOpenFn open;
     JbPortCloseFn close;
     JbPortReadFn read;
@@ -29,16 +30,16 @@ extern long JBBusBaudrate;
  * returns 0 without calling a driver. */
 void jbBDinit(void);
 /* Opens the port with the given driver in the lowest free slot; returns the slot or -1. */
-int16_t jbBDOpenWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close,
-                              JbPortReadFn read, JbPortWriteFn write);
+int16_t jbBDOpenWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
+                              JbPortWriteFn write);
 /* Opens the port with the first built-in driver that takes the name: serial, TCP gateway, FTDI. */
 int16_t jbBDOpen(const char *portName);
 int jbIsBDHandleOpen(int16_t slot);
 int jbBDClose(int16_t slot);
-int jbBDWrite(int16_t slot, uint8_t byte);  /* 1 buffered, 0 refused (buffer full) */
-int jbBDTransmit(int16_t slot);             /* 1 iff every buffered byte was written */
-void jbBDDiscardTransmit(int16_t slot);     /* empties the transmit buffer of an abandoned packet */
-int jbBDRead(int16_t slot, uint8_t *byte);  /* 1 iff one byte came within the read timeout */
+int jbBDWrite(int16_t slot, uint8_t byte); /* 1 buffered, 0 refused (buffer full) */
+int jbBDTransmit(int16_t slot);            /* 1 iff every buffered byte was written */
+void jbBDDiscardTransmit(int16_t slot);    /* empties the transmit buffer of an abandoned packet */
+int jbBDRead(int16_t slot, uint8_t *byte); /* 1 iff one byte came within the read timeout */
 
 /* Adapter listing; touches no slot. */
 int jbBDGetNumberOfDetectedBuses(void);

@@ -56,13 +56,13 @@ bool configure(FT_HANDLE h, int baudRate)
     };
     const uint32_t timeout = readTimeoutMs;
     return run(FT_ResetDevice(h), "FTDI port error: failed to reset USB chip\n")
-        && run(FT_SetBaudRate(h, static_cast<uint32_t>(baudRate)), "FTDI port error: failed to set baud rate\n")
-        && run(FT_SetLatencyTimer(h, 1), "FTDI port error: failed to set latency\n")
-        && run(FT_SetFlowControl(h, FT_FLOW_NONE, 0, 0), "FTDI port error: failed to set flow control\n")
-        && run(FT_SetDataCharacteristics(h, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE),
-               "FTDI port error: failed to set data characteristics\n")
-        && run(FT_SetTimeouts(h, timeout, timeout), "FTDI port error: failed to set timeout\n")
-        && run(FT_Purge(h, FT_PURGE_RX | FT_PURGE_TX), "FTDI port error: failed to set purge\n");
+           && run(FT_SetBaudRate(h, static_cast<uint32_t>(baudRate)), "FTDI port error: failed to set baud rate\n")
+           && run(FT_SetLatencyTimer(h, 1), "FTDI port error: failed to set latency\n")
+           && run(FT_SetFlowControl(h, FT_FLOW_NONE, 0, 0), "FTDI port error: failed to set flow control\n")
+           && run(FT_SetDataCharacteristics(h, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE),
+                  "FTDI port error: failed to set data characteristics\n")
+           && run(FT_SetTimeouts(h, timeout, timeout), "FTDI port error: failed to set timeout\n")
+           && run(FT_Purge(h, FT_PURGE_RX | FT_PURGE_TX), "FTDI port error: failed to set purge\n");
 }
 
 } // namespace
@@ -79,7 +79,10 @@ JbPortHandle d2xxPortOpen(const char *name, int baudRate, uint8_t *ok)
         }
     } else if (FT_OpenEx(const_cast<char *>(name), FT_OPEN_BY_DESCRIPTION, &h) != FT_OK) {
         jbDebug(-1, 1, "FTDI port error: FT_OpenEx with device description %s failed.\n", name);
-        jbDebug(-1, 1, "FTDI port error additional info: FTDI D2XX port open attempt was made by device description because jbOpenBus() argument format was not FTDIn where index number (0 or greater), or any other supported port name format.\n");
+        jbDebug(-1, 1,
+                "FTDI port error additional info: FTDI D2XX port open attempt was made by device description because "
+                "jbOpenBus() argument format was not FTDIn where index number (0 or greater), or any other supported "
+                "port name format.\n");
         return 0;
     }
     if (!configure(h, baudRate)) {
@@ -133,7 +136,8 @@ int d2xxGetBusDeviceDetails(int index, JbBusDeviceInfo *info)
     char description[FT_DESCRIPTION_SIZE] = {};
     if (index < 0
         || FT_ListDevices(reinterpret_cast<void *>(static_cast<uintptr_t>(index)), description,
-                          FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION) != FT_OK)
+                          FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION)
+               != FT_OK)
         return 0;
     description[FT_DESCRIPTION_SIZE - 1] = '\0';
     info->isBusAdapter = isBusAdapter(description) ? 1 : 0;

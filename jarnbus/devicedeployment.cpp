@@ -13,7 +13,10 @@ constexpr int restartWaitMs = 2000;
 constexpr double smallestDeviceValue = -536870912.0;
 constexpr double largestDeviceValue = 536870911.0;
 
-bool succeeded(JbBusHandle bus) { return getCumulativeStatus(bus) == JB_OK; }
+bool succeeded(JbBusHandle bus)
+{
+    return getCumulativeStatus(bus) == JB_OK;
+}
 
 // The entry's value in drive units, rounded half away from zero; false when the entry cannot go
 // to a drive: an address the address item would cut, or a value that is not a number or does not
@@ -46,8 +49,8 @@ bool writeWithStatus(JbBusHandle bus, uint8_t address, const DrcParameter &p, in
     const JbStatus status = getCumulativeStatus(bus);
     if (status == JB_OK && addressResult == 0 && writeResult == 0)
         return true;
-    jbDebug(bus, 1, "Failed to write parameter value %d to address %d (status: %d %d %d)\n", value,
-            p.address, static_cast<int>(status), addressResult, writeResult);
+    jbDebug(bus, 1, "Failed to write parameter value %d to address %d (status: %d %d %d)\n", value, p.address,
+            static_cast<int>(status), addressResult, writeResult);
     return false;
 }
 
@@ -55,21 +58,21 @@ bool writeWithStatus(JbBusHandle bus, uint8_t address, const DrcParameter &p, in
 
 extern "C" {
 
-int jbLoadConfiguration(JbBusHandle bus, uint8_t address, const char *path, uint32_t flags,
-                        int *skippedCount, int *failedCount)
+int jbLoadConfiguration(JbBusHandle bus, uint8_t address, const char *path, uint32_t flags, int *skippedCount,
+                        int *failedCount)
 {
     uint8_t *text = nullptr;
     uint32_t length = 0;
     if (!loadBinaryFile(path, &text, &length))
         return JB_DEPLOY_ERR_FILE;
-    const int result = jbLoadConfigurationFromBuffer(bus, address, reinterpret_cast<const char *>(text), length,
-                                                     flags, skippedCount, failedCount);
+    const int result = jbLoadConfigurationFromBuffer(bus, address, reinterpret_cast<const char *>(text), length, flags,
+                                                     skippedCount, failedCount);
     std::free(text);
     return result;
 }
 
-int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *text, uint32_t length,
-                                  uint32_t flags, int *skippedCount, int *failedCount)
+int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *text, uint32_t length, uint32_t flags,
+                                  int *skippedCount, int *failedCount)
 {
     *skippedCount = -1;
     *failedCount = -1;

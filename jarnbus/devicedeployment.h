@@ -19,36 +19,37 @@ extern "C" {
 #define JB_LOAD_CLEAR_FAULTS      8u /* clear the drive's faults afterwards */
 
 /* Results of the deployment tools: a progress value 1 .. 100 (100 = done) or one of these. */
-#define JB_DEPLOY_DONE              100
-#define JB_DEPLOY_ERR_IMAGE         (-1) /* image malformed: magic or section sizes */
-#define JB_DEPLOY_ERR_DEVICE        (-2) /* the drive did not answer, refused or failed a step */
+#define JB_DEPLOY_DONE               100
+#define JB_DEPLOY_ERR_IMAGE          (-1) /* image malformed: magic or section sizes */
+#define JB_DEPLOY_ERR_DEVICE         (-2) /* the drive did not answer, refused or failed a step */
 #define JB_DEPLOY_ERR_IMAGE_MISMATCH (-3) /* format version, device type or checksum do not fit */
-#define JB_DEPLOY_ERR_FILE          (-6) /* the file cannot be read */
-#define JB_DEPLOY_ERR_NO_BOOTLOADER (-7) /* no drive answered in bootloader mode */
+#define JB_DEPLOY_ERR_FILE           (-6) /* the file cannot be read */
+#define JB_DEPLOY_ERR_NO_BOOTLOADER  (-7) /* no drive answered in bootloader mode */
 
 /* Detail codes of the last firmware upload failure (jbGetDeploymentToolErrroDetail). */
-#define JB_UPLOAD_DETAIL_IMAGE          100  /* the image check failed */
-#define JB_UPLOAD_DETAIL_REFUSED_TYPE   200  /* the drive's type is 4000 */
-#define JB_UPLOAD_DETAIL_ENTER_FAILED   300  /* the command to enter the bootloader failed */
-#define JB_UPLOAD_DETAIL_NO_BOOTLOADER  400  /* no bootloader answered at 245 .. 255 */
-#define JB_UPLOAD_DETAIL_WRITE_FAILED   1000 /* writing the primary section failed */
+#define JB_UPLOAD_DETAIL_IMAGE         100  /* the image check failed */
+#define JB_UPLOAD_DETAIL_REFUSED_TYPE  200  /* the drive's type is 4000 */
+#define JB_UPLOAD_DETAIL_ENTER_FAILED  300  /* the command to enter the bootloader failed */
+#define JB_UPLOAD_DETAIL_NO_BOOTLOADER 400  /* no bootloader answered at 245 .. 255 */
+#define JB_UPLOAD_DETAIL_WRITE_FAILED  1000 /* writing the primary section failed */
 
 /* One parameter entry of a settings text. */
-typedef struct DrcParameter {
+typedef struct DrcParameter
+{
     int32_t address;
-    double value;    /* in the file's units */
+    double value; /* in the file's units */
     uint8_t readonly;
-    double scaling;  /* multiplier from the file's units to the drive's */
-    double offset;   /* subtracted after scaling */
+    double scaling; /* multiplier from the file's units to the drive's */
+    double offset;  /* subtracted after scaling */
 } DrcParameter;
 
 /* Applies a settings file to the drive at `address`. The counts receive the entries skipped (not
  * readable, or not valid for the drive) and the writes that failed; both stay -1 when the drive
  * did not answer at the start. Returns 100, -2, or -6 (file unreadable, counts untouched). */
-int jbLoadConfiguration(JbBusHandle bus, uint8_t address, const char *path, uint32_t flags,
-                        int *skippedCount, int *failedCount);
-int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *text, uint32_t length,
-                                  uint32_t flags, int *skippedCount, int *failedCount);
+int jbLoadConfiguration(JbBusHandle bus, uint8_t address, const char *path, uint32_t flags, int *skippedCount,
+                        int *failedCount);
+int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *text, uint32_t length, uint32_t flags,
+                                  int *skippedCount, int *failedCount);
 
 /* Finds entry `entry` (numbered from 1) of a settings text; 1 when all five of its keys were
  * found, 0 otherwise. */
@@ -81,8 +82,7 @@ int verifyFirmwareData(const uint8_t *image, uint32_t length, int deviceType, ui
                        uint32_t *primaryLength, uint32_t *secondaryOffset, uint32_t *secondaryLength);
 /* One step of writing the primary section (little-endian 16-bit words, `length` bytes) to the
  * bootloader at `address`; updates *progress. Returns 1 when the step went well, 0 on failure. */
-int flashFirmwarePrimaryMCU(JbBusHandle bus, uint8_t address, const uint8_t *section, uint32_t length,
-                            int *progress);
+int flashFirmwarePrimaryMCU(JbBusHandle bus, uint8_t address, const uint8_t *section, uint32_t length, int *progress);
 /* Ends an upload with an error: records the detail code, sets *state to 0, returns `code`. */
 int abortFWUpload(int code, int *state, int detail);
 

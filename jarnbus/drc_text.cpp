@@ -25,7 +25,7 @@ const char *skipBlanksAndPlus(const char *text, const char *end)
 
 // A number beyond its type's range (1e400, 1e-400, an address of 11 digits) is present but unsafe:
 // it is read as one that no drive takes (NaN, or address -1), so the loader skips the entry.
-template <typename T>
+template<typename T>
 T unsafeNumber()
 {
     if constexpr (std::is_floating_point_v<T>)
@@ -34,7 +34,7 @@ T unsafeNumber()
         return -1;
 }
 
-template <typename T>
+template<typename T>
 bool parseNumber(const char *text, T &out)
 {
     const char *end = text + std::strlen(text);
@@ -52,8 +52,8 @@ bool parseNumber(const char *text, T &out)
 }
 
 enum Key { Addr, Value, Offset, Scaling, ReadonlyTrue, ReadonlyFalse, KeyCount };
-constexpr const char *keyFormats[KeyCount] = {"%d\\addr=", "%d\\value=", "%d\\offset=", "%d\\scaling=",
-                                              "%d\\readonly=true", "%d\\readonly=false"};
+constexpr const char *keyFormats[KeyCount] = {
+    "%d\\addr=", "%d\\value=", "%d\\offset=", "%d\\scaling=", "%d\\readonly=true", "%d\\readonly=false"};
 
 // Applies a line that begins with `key` to the entry; false when the key's value does not parse.
 bool applyKey(Key key, const char *afterKey, DrcParameter &p)

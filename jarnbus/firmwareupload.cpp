@@ -24,7 +24,8 @@ constexpr int wordsPerStep = 256;
 enum UploadState { Start, WaitForBootloader, SearchBootloader, CheckImage, WritePrimary, Finish };
 enum WriterState { Prepare, SendData, Check };
 
-struct Upload {
+struct Upload
+{
     int state = Start;
     int progress = 0;
     int deviceType = 0;
@@ -38,14 +39,16 @@ struct Upload {
     uint32_t imageLength = 0;
 };
 
-struct PrimaryWriter {
+struct PrimaryWriter
+{
     int state = Prepare;
     uint32_t uploadIndex = 0;
     int fwVersion = 0;
     int deviceType = 0;
 };
 
-struct LoadedFile {
+struct LoadedFile
+{
     uint8_t *fwData = nullptr;
     uint32_t fwDataLength = 0;
     bool fileLoaded = false;
@@ -57,7 +60,10 @@ PrimaryWriter writer;
 LoadedFile file;
 int globalErrorDetailCode = 0;
 
-uint16_t readU16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t readU16(const uint8_t *p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 uint32_t readU32(const uint8_t *p)
 {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
@@ -81,8 +87,8 @@ void freeLoadedFile()
 bool probe(JbBusHandle bus, uint8_t address, bool &inBootloader)
 {
     int normalMode = -1;
-    const JbStatus status = jbRead2Parameters(bus, address, JBP_NORMAL_MODE, &normalMode, JBP_DEVICE_TYPE,
-                                              &upload.deviceType);
+    const JbStatus status =
+        jbRead2Parameters(bus, address, JBP_NORMAL_MODE, &normalMode, JBP_DEVICE_TYPE, &upload.deviceType);
     inBootloader = status == JB_OK && normalMode == 0;
     return status == JB_OK;
 }
@@ -119,7 +125,10 @@ int abortFWUpload(int code, int *state, int detail)
     return code;
 }
 
-int jbGetDeploymentToolErrroDetail(void) { return globalErrorDetailCode; }
+int jbGetDeploymentToolErrroDetail(void)
+{
+    return globalErrorDetailCode;
+}
 
 int verifyFirmwareData(const uint8_t *image, uint32_t length, int deviceType, uint32_t *primaryOffset,
                        uint32_t *primaryLength, uint32_t *secondaryOffset, uint32_t *secondaryLength)
@@ -148,15 +157,13 @@ int verifyFirmwareData(const uint8_t *image, uint32_t length, int deviceType, ui
     return JB_DEPLOY_DONE;
 }
 
-int flashFirmwarePrimaryMCU(JbBusHandle bus, uint8_t address, const uint8_t *section, uint32_t length,
-                            int *progress)
+int flashFirmwarePrimaryMCU(JbBusHandle bus, uint8_t address, const uint8_t *section, uint32_t length, int *progress)
 {
     const uint32_t words = length / 2;
     switch (writer.state) {
     case Prepare:
         resetCumulativeStatus(bus);
-        jbRead2Parameters(bus, address, JBP_FIRMWARE_VERSION, &writer.fwVersion, JBP_DEVICE_TYPE,
-                          &writer.deviceType);
+        jbRead2Parameters(bus, address, JBP_FIRMWARE_VERSION, &writer.fwVersion, JBP_DEVICE_TYPE, &writer.deviceType);
         if (getCumulativeStatus(bus) != JB_OK)
             return 0;
         jbSetParameter(bus, address, JBP_FLASH_FUNCTION, JB_FLASH_ERASE);

@@ -37,8 +37,8 @@ typedef int (*JbPortWriteFn)(JbPortHandle port, const uint8_t *buffer, int count
  * an optional ":port" (TCP gateway, only at 460800 baud), "FTDI<index>", or an adapter's USB
  * description. Returns the bus handle or -1. */
 JbBusHandle jbOpenBus(const char *portName);
-JbBusHandle jbOpenBusWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close,
-                                   JbPortReadFn read, JbPortWriteFn write);
+JbBusHandle jbOpenBusWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
+                                   JbPortWriteFn write);
 JbStatus jbCloseBus(JbBusHandle bus);
 bool jbIsHandleOpen(JbBusHandle bus);
 void jbBusesInit(void);
@@ -48,8 +48,7 @@ uint32_t jbGetVersion(void);
 const char *cmdidToStr(uint8_t cmdid);
 
 /* Packet layer */
-JbStatus jbSendJBCMD(JbBusHandle bus, uint8_t cmdid, uint8_t address, uint8_t payloadSize,
-                     const uint8_t *payload);
+JbStatus jbSendJBCMD(JbBusHandle bus, uint8_t cmdid, uint8_t address, uint8_t payloadSize, const uint8_t *payload);
 /* Buffers one byte for the port and advances *crc (when given); 1 stored, 0 refused. */
 JbStatus jbWriteByte(JbBusHandle bus, uint8_t byte, uint16_t *crc);
 /* Writes the buffered bytes to the port; 1 iff every byte was written. */
@@ -59,8 +58,7 @@ JbStatus jbParseReturnData(JbBusHandle bus, uint8_t byte);
 JbStatus jbReceiveErrorHandler(JbBusHandle bus, bool drain);
 void jbResetJB485variables(JbBusHandle bus);
 /* One fixed-size fast update exchange; r1 and r2 may be null. */
-JbStatus jbFastUpdateCycle(JbBusHandle bus, uint8_t address, uint16_t w1, uint16_t w2,
-                           uint16_t *r1, uint16_t *r2);
+JbStatus jbFastUpdateCycle(JbBusHandle bus, uint8_t address, uint16_t w1, uint16_t w2, uint16_t *r1, uint16_t *r2);
 
 /* CRC routines. The CRC-16 register holds the low byte of the CRC value in its high byte, which
  * is the byte sent first. */
@@ -87,10 +85,9 @@ JbStatus jbGetQueuedGetParamReturnValue(JbBusHandle bus, int *value);
 JbStatus jbAppendSetParamCommandToQueue(JbBusHandle bus, int16_t param, uint32_t value);
 JbStatus jbGetQueuedSetParamReturnValue(JbBusHandle bus, int *value);
 JbStatus jbRead1Parameter(JbBusHandle bus, uint8_t address, int16_t param, int *value);
-JbStatus jbRead2Parameters(JbBusHandle bus, uint8_t address, int16_t param1, int *value1, int16_t param2,
-                           int *value2);
-JbStatus jbRead3Parameters(JbBusHandle bus, uint8_t address, int16_t param1, int *value1, int16_t param2,
-                           int *value2, int16_t param3, int *value3);
+JbStatus jbRead2Parameters(JbBusHandle bus, uint8_t address, int16_t param1, int *value1, int16_t param2, int *value2);
+JbStatus jbRead3Parameters(JbBusHandle bus, uint8_t address, int16_t param1, int *value1, int16_t param2, int *value2,
+                           int16_t param3, int *value3);
 JbStatus jbSetParameter(JbBusHandle bus, uint8_t address, int16_t param, uint32_t value);
 JbStatus jbGetBufferClock(JbBusHandle bus, uint8_t address, uint16_t *clock);
 
@@ -101,12 +98,13 @@ JbStatus getCumulativeStatus(JbBusHandle bus);
 JbStatus resetCumulativeStatus(JbBusHandle bus);
 
 /* USB bus adapters present; these touch no open bus and may run on another thread. */
-typedef struct JbBusDeviceInfo {
+typedef struct JbBusDeviceInfo
+{
     uint8_t isBusAdapter;  /* 1 for the maker's bus adapters */
     char name[64];         /* port name for jbOpenBus: "FTDI<index>" */
     char description[128]; /* text for the user, with the adapter's USB description */
 } JbBusDeviceInfo;
-int jbGetNumberOfDetectedBuses(void);                         /* 0 on error */
+int jbGetNumberOfDetectedBuses(void);                             /* 0 on error */
 JbStatus jbGetBusDeviceDetails(int index, JbBusDeviceInfo *info); /* JB_ERR_NODEVICE: no such adapter */
 
 /* Levelled debug stream: 1 errors and warnings, 2 packet summaries, 3 byte trace, 4 return values.

@@ -84,8 +84,8 @@ JbBusHandle jbOpenBus(const char *portName)
     return jbBindBusRecord(bus, jbBDOpen(portName), portName);
 }
 
-JbBusHandle jbOpenBusWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close,
-                                   JbPortReadFn read, JbPortWriteFn write)
+JbBusHandle jbOpenBusWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
+                                   JbPortWriteFn write)
 {
     const JbBusHandle bus = jbFreeBusRecord();
     if (bus < 0)
@@ -129,17 +129,28 @@ uint32_t jbGetVersion(void)
 const char *cmdidToStr(uint8_t cmdid)
 {
     switch (cmdid) {
-    case JBCMD_FAST_UPDATE_CYCLE: return "JBCMD_FAST_UPDATE_CYCLE";
-    case JBCMD_FAST_UPDATE_CYCLE_RET: return "JBCMD_FAST_UPDATE_CYCLE_RET";
-    case JBCMD_INSTANT_CMD: return "JBCMD_INSTANT_CMD";
-    case JBCMD_INSTANT_CMD_RET: return "JBCMD_INSTANT_CMD_RET";
-    case JBCMD_BUFFERED_CMD: return "JBCMD_BUFFERED_CMD";
-    case JBCMD_BUFFERED_CMD_RET: return "JBCMD_BUFFERED_CMD_RET";
-    case JBCMD_BUFFERED_RETURN_DATA: return "JBCMD_BUFFERED_RETURN_DATA";
-    case JBCMD_BUFFERED_RETURN_DATA_RET: return "JBCMD_BUFFERED_RETURN_DATA_RET";
-    case JBCMD_GET_CLOCK: return "JBCMD_GET_CLOCK";
-    case JBCMD_GET_CLOCK_RET: return "JBCMD_GET_CLOCK_RET";
-    default: return "unknown cmdid";
+    case JBCMD_FAST_UPDATE_CYCLE:
+        return "JBCMD_FAST_UPDATE_CYCLE";
+    case JBCMD_FAST_UPDATE_CYCLE_RET:
+        return "JBCMD_FAST_UPDATE_CYCLE_RET";
+    case JBCMD_INSTANT_CMD:
+        return "JBCMD_INSTANT_CMD";
+    case JBCMD_INSTANT_CMD_RET:
+        return "JBCMD_INSTANT_CMD_RET";
+    case JBCMD_BUFFERED_CMD:
+        return "JBCMD_BUFFERED_CMD";
+    case JBCMD_BUFFERED_CMD_RET:
+        return "JBCMD_BUFFERED_CMD_RET";
+    case JBCMD_BUFFERED_RETURN_DATA:
+        return "JBCMD_BUFFERED_RETURN_DATA";
+    case JBCMD_BUFFERED_RETURN_DATA_RET:
+        return "JBCMD_BUFFERED_RETURN_DATA_RET";
+    case JBCMD_GET_CLOCK:
+        return "JBCMD_GET_CLOCK";
+    case JBCMD_GET_CLOCK_RET:
+        return "JBCMD_GET_CLOCK_RET";
+    default:
+        return "unknown cmdid";
     }
 }
 

@@ -8,16 +8,17 @@
 // it, are never filled by a packet.
 constexpr int JB_PAYLOAD_BUFFER_SIZE = 128;
 
-struct JbBusState {
-    int16_t deviceHandle;      // bus device slot carrying this bus
+struct JbBusState
+{
+    int16_t deviceHandle; // bus device slot carrying this bus
     uint8_t isOpen;
-    int32_t rxState;           // reply receiver state
-    int16_t rxPayloadSize;     // payload size of the reply; -1 after a reset
-    int16_t rxCount;           // payload bytes of the reply received so far
+    int32_t rxState;                         // reply receiver state
+    int16_t rxPayloadSize;                   // payload size of the reply; -1 after a reset
+    int16_t rxCount;                         // payload bytes of the reply received so far
     uint8_t payload[JB_PAYLOAD_BUFFER_SIZE]; // outgoing command queue, then the last reply's payload
     uint8_t rxCmdId;
     uint8_t rxAddress;
-    uint16_t rxCrc;            // running CRC-16 register of the reply
+    uint16_t rxCrc; // running CRC-16 register of the reply
     uint16_t rxCrcFirstByte;
     uint8_t rxPacketComplete;
     uint8_t queueOverflow;

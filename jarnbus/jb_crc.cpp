@@ -6,7 +6,8 @@ namespace {
 
 // The Modbus table pair: one step of the reflected CRC-16 (polynomial 0x8005) split into the byte
 // that is XORed into the register's high byte (hi) and the byte that becomes its low byte (lo).
-struct Crc16Tables {
+struct Crc16Tables
+{
     std::array<uint8_t, 256> hi{};
     std::array<uint8_t, 256> lo{};
 };

@@ -50,11 +50,16 @@ enum RxState : int32_t {
 int replyIdFor(uint8_t requestCmdId)
 {
     switch (requestCmdId) {
-    case JBCMD_INSTANT_CMD: return JBCMD_INSTANT_CMD_RET;
-    case JBCMD_BUFFERED_CMD: return JBCMD_BUFFERED_CMD_RET;
-    case JBCMD_BUFFERED_RETURN_DATA: return JBCMD_BUFFERED_RETURN_DATA_RET;
-    case JBCMD_GET_CLOCK: return JBCMD_GET_CLOCK_RET;
-    default: return -1;
+    case JBCMD_INSTANT_CMD:
+        return JBCMD_INSTANT_CMD_RET;
+    case JBCMD_BUFFERED_CMD:
+        return JBCMD_BUFFERED_CMD_RET;
+    case JBCMD_BUFFERED_RETURN_DATA:
+        return JBCMD_BUFFERED_RETURN_DATA_RET;
+    case JBCMD_GET_CLOCK:
+        return JBCMD_GET_CLOCK_RET;
+    default:
+        return -1;
     }
 }
 
@@ -100,8 +105,7 @@ JbStatus jbTransmitBuffer(JbBusHandle bus)
     return static_cast<JbStatus>(jbBDTransmit(b->deviceHandle));
 }
 
-JbStatus jbSendJBCMD(JbBusHandle bus, uint8_t cmdid, uint8_t address, uint8_t payloadSize,
-                     const uint8_t *payload)
+JbStatus jbSendJBCMD(JbBusHandle bus, uint8_t cmdid, uint8_t address, uint8_t payloadSize, const uint8_t *payload)
 {
     JbBusState *b = jbOpenRecord(bus);
     if (!b)
@@ -158,8 +162,8 @@ JbStatus jbReceiveReturnPacket(JbBusHandle bus)
         if (status != JB_OK)
             return recordStatus(bus, status);
     } while (!b->rxPacketComplete);
-    jbDebug(bus, 2, "< %s (id=%d, addr=%d, payload=%d)\n", cmdidToStr(b->rxCmdId), b->rxCmdId,
-            b->rxAddress, b->rxPayloadSize);
+    jbDebug(bus, 2, "< %s (id=%d, addr=%d, payload=%d)\n", cmdidToStr(b->rxCmdId), b->rxCmdId, b->rxAddress,
+            b->rxPayloadSize);
     b->lineUnsettled = 0;
     if (!replyAnswersRequest(*b))
         return jbReceiveErrorHandler(bus, true);
@@ -244,16 +248,19 @@ void jbResetJB485variables(JbBusHandle bus)
     jbResetReceiver(jbBus[bus], 0);
 }
 
-JbStatus jbFastUpdateCycle(JbBusHandle bus, uint8_t address, uint16_t w1, uint16_t w2,
-                           uint16_t *r1, uint16_t *r2)
+JbStatus jbFastUpdateCycle(JbBusHandle bus, uint8_t address, uint16_t w1, uint16_t w2, uint16_t *r1, uint16_t *r2)
 {
     const JbBusState *b = jbOpenRecord(bus);
     if (!b)
         return JB_ERR_NODEVICE;
     jbDebug(bus, 2, "> %s (addr=%d, w1=%d, w2=%d)\n", "JBCMD_FAST_UPDATE_CYCLE", address, w1, w2);
-    uint8_t request[7] = {JBCMD_FAST_UPDATE_CYCLE, address,
-                          static_cast<uint8_t>(w1 & 0xFF), static_cast<uint8_t>(w1 >> 8),
-                          static_cast<uint8_t>(w2 & 0xFF), static_cast<uint8_t>(w2 >> 8), 0};
+    uint8_t request[7] = {JBCMD_FAST_UPDATE_CYCLE,
+                          address,
+                          static_cast<uint8_t>(w1 & 0xFF),
+                          static_cast<uint8_t>(w1 >> 8),
+                          static_cast<uint8_t>(w2 & 0xFF),
+                          static_cast<uint8_t>(w2 >> 8),
+                          0};
     request[6] = calcCRC8Buf(request, 6, 0x52);
     for (uint8_t byte : request)
         if (jbWriteByte(bus, byte, nullptr) != 1)

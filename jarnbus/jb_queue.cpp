@@ -26,13 +26,14 @@ JbStatus decodeLastOf(JbBusHandle bus, int count, int *value)
     return recordStatus(bus, status);
 }
 
-struct ParamRead {
+struct ParamRead
+{
     int16_t param;
     int *value;
 };
 
 // Reads parameters in one packet: append every read, execute once, decode in the same order.
-template <size_t N>
+template<size_t N>
 JbStatus readParameters(JbBusHandle bus, uint8_t address, const ParamRead (&reads)[N])
 {
     JbStatus status = 0;
@@ -206,14 +207,13 @@ JbStatus jbRead1Parameter(JbBusHandle bus, uint8_t address, int16_t param, int *
     return readParameters(bus, address, {ParamRead{param, value}});
 }
 
-JbStatus jbRead2Parameters(JbBusHandle bus, uint8_t address, int16_t param1, int *value1, int16_t param2,
-                           int *value2)
+JbStatus jbRead2Parameters(JbBusHandle bus, uint8_t address, int16_t param1, int *value1, int16_t param2, int *value2)
 {
     return readParameters(bus, address, {ParamRead{param1, value1}, ParamRead{param2, value2}});
 }
 
-JbStatus jbRead3Parameters(JbBusHandle bus, uint8_t address, int16_t param1, int *value1, int16_t param2,
-                           int *value2, int16_t param3, int *value3)
+JbStatus jbRead3Parameters(JbBusHandle bus, uint8_t address, int16_t param1, int *value1, int16_t param2, int *value2,
+                           int16_t param3, int *value3)
 {
     return readParameters(bus, address,
                           {ParamRead{param1, value1}, ParamRead{param2, value2}, ParamRead{param3, value3}});

@@ -13,7 +13,8 @@
 
 constexpr int kReadAheadBytes = 256; // two of the longest replies
 
-struct ReadAhead {
+struct ReadAhead
+{
     JbPortHandle port = 0;
     bool inUse = false;
     int next = 0; // first byte not handed out yet
@@ -24,7 +25,8 @@ struct ReadAhead {
 };
 
 // The buffers of one driver's open ports, as many as the bus device layer has slots.
-class ReadAheadTable {
+class ReadAheadTable
+{
 public:
     // A fresh, empty buffer for a port just opened; null when every buffer is taken.
     ReadAhead *claim(JbPortHandle port);
@@ -40,7 +42,7 @@ private:
 // system call that waits for input and reads what has arrived; a result of no bytes (0 or a negative
 // error) is returned as it is. A read for more than the buffer holds, with nothing buffered, is
 // filled straight into the caller's buffer.
-template <class Fill>
+template<class Fill>
 int readAhead(ReadAhead &r, uint8_t *buffer, int count, Fill fill)
 {
     if (count <= 0)

@@ -16,17 +16,17 @@ constexpr int kMaxReadCount = 4096;
 
 ReadAheadTable readAheads;
 
-struct Rate {
+struct Rate
+{
     int baud;
     speed_t speed;
 };
 
 constexpr Rate kRates[] = {
-    {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
-    {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
-    {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
-    {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
-    {3500000, B3500000}, {4000000, B4000000},
+    {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},     {115200, B115200},
+    {230400, B230400},   {460800, B460800},   {500000, B500000},   {576000, B576000},   {921600, B921600},
+    {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000},
+    {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
 };
 
 const Rate *findRate(int baud)
@@ -52,9 +52,11 @@ cc_t readTimeoutTenths()
 
 void setLowLatency(int fd)
 {
-    serial_struct serial {};
+    serial_struct serial{};
     if (ioctl(fd, TIOCGSERIAL, &serial) < 0) {
-        jbDebug(-1, 1, "Serial port warning: unable to read TIOCGSERIAL for low latency mode, maybe try running with root permissions.");
+        jbDebug(-1, 1,
+                "Serial port warning: unable to read TIOCGSERIAL for low latency mode, maybe try running with root "
+                "permissions.");
         return;
     }
     serial.flags |= ASYNC_LOW_LATENCY;
@@ -87,7 +89,7 @@ JbPortHandle serialPortOpen(const char *name, int baudRate, uint8_t *ok)
         return failOpen(fd, "Serial port error: error clearing O_NONBLOCK");
 
     const Rate *rate = findRate(baudRate);
-    termios options {};
+    termios options{};
     cfmakeraw(&options);
     options.c_iflag = IGNPAR;
     options.c_oflag = 0;
@@ -119,10 +121,9 @@ int serialPortRead(JbPortHandle handle, uint8_t *buffer, int count)
     if (!ahead)
         return 0;
     const int fd = static_cast<int>(handle);
-    return readAhead(*ahead, buffer, count < kMaxReadCount ? count : kMaxReadCount,
-                     [fd](uint8_t *bytes, int capacity) {
-                         return static_cast<int>(read(fd, bytes, static_cast<size_t>(capacity)));
-                     });
+    return readAhead(*ahead, buffer, count < kMaxReadCount ? count : kMaxReadCount, [fd](uint8_t *bytes, int capacity) {
+        return static_cast<int>(read(fd, bytes, static_cast<size_t>(capacity)));
+    });
 }
 
 int serialPortWrite(JbPortHandle handle, const uint8_t *buffer, int count)

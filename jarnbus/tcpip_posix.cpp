@@ -33,7 +33,7 @@ bool setBlocking(int fd, bool blocking)
 // poll in place of select: a descriptor number above FD_SETSIZE must not overrun an fd_set.
 bool waitFor(int fd, short events, int timeoutMs)
 {
-    pollfd p {fd, events, 0};
+    pollfd p{fd, events, 0};
     int n;
     do {
         n = poll(&p, 1, timeoutMs);
@@ -74,7 +74,7 @@ JbPortHandle tcpipPortOpen(const char *name, int baudRate, uint8_t *ok)
     const int noDelay = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
 
-    sockaddr_in to {};
+    sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = inet_addr(address);
     to.sin_port = htons(port);

@@ -37,8 +37,8 @@ uint32_t SimBootloader::written(SimNode &node, uint16_t address, int32_t value)
     }
     case JB_FLASH_VERIFY: {
         const int32_t faults = node.registers().value(JBP_FAULT_BITS);
-        node.registers().setValue(JBP_FAULT_BITS, failVerify ? faults | JB_FAULT_VERIFY_FAILED
-                                                             : faults & ~JB_FAULT_VERIFY_FAILED);
+        node.registers().setValue(JBP_FAULT_BITS,
+                                  failVerify ? faults | JB_FAULT_VERIFY_FAILED : faults & ~JB_FAULT_VERIFY_FAILED);
         return 0;
     }
     case JB_FLASH_START_FIRMWARE:
@@ -48,8 +48,8 @@ uint32_t SimBootloader::written(SimNode &node, uint16_t address, int32_t value)
         coreImage_ = received_;
         received_.clear();
         const int32_t faults = node.registers().value(JBP_FAULT_BITS);
-        node.registers().setValue(JBP_FAULT_BITS, failCoreProgram ? faults | JB_FAULT_VERIFY_FAILED
-                                                                  : faults & ~JB_FAULT_VERIFY_FAILED);
+        node.registers().setValue(JBP_FAULT_BITS,
+                                  failCoreProgram ? faults | JB_FAULT_VERIFY_FAILED : faults & ~JB_FAULT_VERIFY_FAILED);
         node.busyFor(coreProgramMs);
         return 0;
     }

@@ -6,7 +6,8 @@
 
 #include "sim_engine.h"
 
-class SimBootloader : public SimEngine {
+class SimBootloader : public SimEngine
+{
 public:
     explicit SimBootloader(SimNode &node);
     uint32_t written(SimNode &node, uint16_t address, int32_t value) override;
@@ -27,7 +28,6 @@ public:
     bool failCoreProgram = false;
     // How long the node is busy (silent) programming the core image.
     int32_t coreProgramMs = 0;
-
 
 private:
     std::vector<uint16_t> received_; // words on 192 since the last commit

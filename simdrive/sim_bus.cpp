@@ -31,8 +31,7 @@ SimBus::SimBus()
 {
     const auto start = std::chrono::steady_clock::now();
     timeSource_ = [start] {
-        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
-            .count();
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     };
 }
 
@@ -79,7 +78,10 @@ int64_t SimBus::now() const
     return nowLocked();
 }
 
-int64_t SimBus::nowLocked() const { return timeSource_(); }
+int64_t SimBus::nowLocked() const
+{
+    return timeSource_();
+}
 
 void SimBus::setTimeSource(std::function<int64_t()> source)
 {

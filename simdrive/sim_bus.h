@@ -16,13 +16,15 @@
 #include "sim_packet.h"
 
 // Bytes for the master, to be sent at bus time `atUs` (or, with `drop`, the connection to close).
-struct SimOutput {
+struct SimOutput
+{
     std::vector<uint8_t> bytes;
     int64_t atUs = 0;
     bool drop = false;
 };
 
-class SimBus {
+class SimBus
+{
 public:
     SimBus();
 

@@ -24,7 +24,8 @@ void defineIfMissing(SimNode &node, uint16_t address, const SimRegister &reg)
 } // namespace
 
 SimCommandBuffer::SimCommandBuffer(SimNode &node, int32_t capacityBytes)
-    : capacity_(capacityBytes), periodUs_(kDefaultPeriod * kPeriodUnitUs)
+    : capacity_(capacityBytes),
+      periodUs_(kDefaultPeriod * kPeriodUnitUs)
 {
     node.registers().define(JBP_BUFFER_FREE, {capacity_, 0, capacity_, true});
     node.registers().define(JBP_BUFFER_PERIOD, {kDefaultPeriod, 1, kMaxPeriod, false});
@@ -69,7 +70,10 @@ uint32_t SimCommandBuffer::written(SimNode &node, uint16_t address, int32_t valu
     return 0;
 }
 
-void SimCommandBuffer::reading(SimNode &node, uint16_t) { catchUp(node); }
+void SimCommandBuffer::reading(SimNode &node, uint16_t)
+{
+    catchUp(node);
+}
 
 void SimCommandBuffer::catchUp(SimNode &node)
 {

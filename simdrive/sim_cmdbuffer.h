@@ -12,7 +12,8 @@
 #include "sim_engine.h"
 #include "sim_items.h"
 
-class SimCommandBuffer : public SimEngine {
+class SimCommandBuffer : public SimEngine
+{
 public:
     // Defines the registers the buffer needs on `node`: 6 (free bytes, read-only), 8 (sample
     // period), and, when the node lacks them, 551 (setpoint) and 554 (device command).
@@ -23,7 +24,8 @@ public:
     void reading(SimNode &node, uint16_t address) override;
 
 private:
-    struct Setpoint {
+    struct Setpoint
+    {
         int32_t value;
         size_t bytes; // the item's size on the wire, which it takes in the buffer
     };

@@ -4,9 +4,9 @@
 
 #include "sim_engine.h"
 
-class SimDeviceCommands : public SimEngine {
+class SimDeviceCommands : public SimEngine
+{
 public:
     explicit SimDeviceCommands(SimNode &node);
     uint32_t written(SimNode &node, uint16_t address, int32_t value) override;
-
 };

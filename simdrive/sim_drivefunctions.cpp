@@ -35,7 +35,8 @@ SimDriveFunctions::SimDriveFunctions(SimNode &node)
     // 2534 reads the input control bits; a write of 1 forces the enable on drives without the
     // force-enable control bit, which keeps the physical enable bit as it reads.
     regs.define(JBP_INPUT_CONTROL_BITS, {regs.value(JBP_INPUT_CONTROL_BITS, 1), 0, 1, false});
-    for (uint16_t reported : {JBP_FUNCTION_STATE, JBP_FUNCTION_TARGET_CURRENT, JBP_FUNCTION_DRIVEN_CURRENT, JBP_MEASURE_RESULT})
+    for (uint16_t reported :
+         {JBP_FUNCTION_STATE, JBP_FUNCTION_TARGET_CURRENT, JBP_FUNCTION_DRIVEN_CURRENT, JBP_MEASURE_RESULT})
         defineReported(regs, reported);
 }
 

@@ -9,7 +9,8 @@
 #include "jb_consts.h"
 #include "sim_engine.h"
 
-class SimDriveFunctions : public SimEngine {
+class SimDriveFunctions : public SimEngine
+{
 public:
     explicit SimDriveFunctions(SimNode &node);
     bool answer(SimNode &node, const SimPacket &request, SimPacket &reply) override;
@@ -18,7 +19,6 @@ public:
 
     // Range within which an incremental setpoint (550) moves the absolute setpoint (551).
     void setSetpointRange(SimNode &node, int32_t min, int32_t max);
-
 
     // What register 8104 reports after a measurement started in torque control (any other
     // control mode gives kMeasureRefused).

@@ -9,7 +9,8 @@
 
 class SimNode;
 
-class SimEngine {
+class SimEngine
+{
 public:
     virtual ~SimEngine() = default;
     // Any request, before the node's own handling. Return true with `reply` filled to answer;

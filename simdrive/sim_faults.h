@@ -13,13 +13,14 @@ enum class SimFaultKind {
     GarbledSize, // the reply's size byte is one too large (replies without a size byte are kept)
 };
 
-struct SimFault {
+struct SimFault
+{
     SimFaultKind kind = SimFaultKind::Silence;
-    int node = -1;          // node address the rule applies to; -1 any node
-    int paramAddress = -1;  // only requests that address this parameter (set, written by a value item
-                            // through the address an earlier request set, or returned); -1 any
-    int nth = 0;            // only the n-th matching request after the rule was added; 0 every one
-    int times = 1;          // how many exchanges the rule spoils; -1 without end
-    int delayMs = 0;        // Late
+    int node = -1;              // node address the rule applies to; -1 any node
+    int paramAddress = -1;      // only requests that address this parameter (set, written by a value item
+                                // through the address an earlier request set, or returned); -1 any
+    int nth = 0;                // only the n-th matching request after the rule was added; 0 every one
+    int times = 1;              // how many exchanges the rule spoils; -1 without end
+    int delayMs = 0;            // Late
     std::vector<uint8_t> stray; // Stray
 };

@@ -10,7 +10,8 @@
 
 namespace {
 
-struct Link {
+struct Link
+{
     SimBus *bus = nullptr;
     std::deque<SimOutput> pending;
     bool dropped = false;

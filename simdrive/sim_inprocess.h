@@ -13,7 +13,8 @@
 #include "jarnbus.h"
 #include "sim_bus.h"
 
-class SimInProcessPort {
+class SimInProcessPort
+{
 public:
     // Makes `bus` reachable under a port name of its own ("simbus:<n>") while this object lives.
     explicit SimInProcessPort(SimBus &bus);

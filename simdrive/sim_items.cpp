@@ -19,10 +19,20 @@ bool simParseItems(const uint8_t *payload, size_t length, std::vector<SimItem> &
         size_t size = 0;
         int type = 0;
         switch (first >> 6) {
-        case 0: type = JB_ITEM_VALUE32; size = 4; break;
-        case 1: type = JB_ITEM_VALUE24; size = 3; break;
-        case 2: type = JB_ITEM_SETADDR; size = 2; break;
-        default: return false;
+        case 0:
+            type = JB_ITEM_VALUE32;
+            size = 4;
+            break;
+        case 1:
+            type = JB_ITEM_VALUE24;
+            size = 3;
+            break;
+        case 2:
+            type = JB_ITEM_SETADDR;
+            size = 2;
+            break;
+        default:
+            return false;
         }
         if (pos + size > length)
             return false;

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-struct SimItem {
+struct SimItem
+{
     int type;      // JB_ITEM_VALUE32, JB_ITEM_VALUE24 or JB_ITEM_SETADDR
     int32_t value; // values sign-extended from 30 or 22 bits; an address as its 14 bits
     bool operator==(const SimItem &) const = default;

@@ -9,7 +9,8 @@
 #include "sim_items.h"
 
 // One register write made by a value item, in the order the node applied them.
-struct SimWrite {
+struct SimWrite
+{
     uint8_t node = 0;
     uint16_t address = 0;
     int32_t value = 0;
@@ -18,7 +19,8 @@ struct SimWrite {
 };
 
 // One request with a correct checksum and what became of it.
-struct SimTransaction {
+struct SimTransaction
+{
     uint8_t node = 0;                  // address the request named
     uint8_t id = 0;                    // command id of the request
     std::vector<uint8_t> request;      // request bytes as received

@@ -15,7 +15,8 @@ namespace {
 constexpr int64_t kClockTickUs = 100;
 
 // Register 9 names a register by its low 14 bits; bit 14 selects its minimum, bit 15 its maximum.
-struct Selection {
+struct Selection
+{
     uint16_t address;
     int part; // 0 value, 1 minimum, 2 maximum, 3 nothing
 };
@@ -34,12 +35,22 @@ Selection decodeSelection(int32_t registerNine)
 
 } // namespace
 
-uint32_t SimEngine::written(SimNode &, uint16_t, int32_t) { return 0; }
-void SimEngine::reading(SimNode &, uint16_t) {}
-bool SimEngine::answer(SimNode &, const SimPacket &, SimPacket &) { return false; }
+uint32_t SimEngine::written(SimNode &, uint16_t, int32_t)
+{
+    return 0;
+}
+void SimEngine::reading(SimNode &, uint16_t)
+{
+}
+bool SimEngine::answer(SimNode &, const SimPacket &, SimPacket &)
+{
+    return false;
+}
 
 SimNode::SimNode(uint8_t address, const SimProfile &profile)
-    : address_(address), profile_(profile), busAddress_(address)
+    : address_(address),
+      profile_(profile),
+      busAddress_(address)
 {
     simLoadDefaultRegisters(registers_);
     applyIdentity();
@@ -160,8 +171,7 @@ int32_t SimNode::returnValue(uint32_t status, int32_t form, int32_t selection)
     return form == JB_REPLY_FORM_STATUS ? static_cast<int32_t>(status) : selectedValue(selection);
 }
 
-void SimNode::runCommands(const std::vector<uint8_t> &payload, std::vector<uint8_t> &out,
-                          SimTransaction &trace)
+void SimNode::runCommands(const std::vector<uint8_t> &payload, std::vector<uint8_t> &out, SimTransaction &trace)
 {
     std::vector<SimItem> items;
     const bool wellFormed = simParseItems(payload.data(), payload.size(), items);
@@ -176,8 +186,8 @@ void SimNode::runCommands(const std::vector<uint8_t> &payload, std::vector<uint8
         } else {
             status = write(static_cast<uint16_t>(writeTarget_), item.value);
         }
-        const int32_t ret = returnValue(status, registers_.value(JBP_REPLY_PARAM_LEN),
-                                        registers_.value(JBP_REPLY_PARAM_ADDR));
+        const int32_t ret =
+            returnValue(status, registers_.value(JBP_REPLY_PARAM_LEN), registers_.value(JBP_REPLY_PARAM_ADDR));
         // Return values that would take the reply beyond its limit are left out.
         if (out.size() + simReturnValueSize(ret) > JB_PAYLOAD_LIMIT)
             continue;

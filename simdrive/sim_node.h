@@ -13,7 +13,8 @@
 #include "sim_profiles.h"
 #include "sim_registers.h"
 
-class SimNode {
+class SimNode
+{
 public:
     SimNode(uint8_t address, const SimProfile &profile);
 
@@ -45,7 +46,7 @@ public:
 
     void addEngine(std::unique_ptr<SimEngine> engine) { engines_.push_back(std::move(engine)); }
     // The node's engine of type T (the first one), or nullptr.
-    template <typename T>
+    template<typename T>
     T *engine()
     {
         for (auto &e : engines_)
@@ -77,8 +78,7 @@ public:
     int32_t returnValue(uint32_t status, int32_t form, int32_t selection);
 
 private:
-    void runCommands(const std::vector<uint8_t> &payload, std::vector<uint8_t> &out,
-                     SimTransaction &trace);
+    void runCommands(const std::vector<uint8_t> &payload, std::vector<uint8_t> &out, SimTransaction &trace);
     void applyIdentity();
 
     uint8_t address_;

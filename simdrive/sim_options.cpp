@@ -15,7 +15,7 @@ const char *const kSimUsage =
 
 namespace {
 
-template <typename T>
+template<typename T>
 bool parseNumber(const std::string &text, T &value)
 {
     const char *end = text.data() + text.size();

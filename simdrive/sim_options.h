@@ -5,18 +5,20 @@
 #include <string>
 #include <vector>
 
-struct SimNodeOption {
+struct SimNodeOption
+{
     uint8_t address = 0;
     std::string profile;
     bool operator==(const SimNodeOption &) const = default;
 };
 
-struct SimOptions {
+struct SimOptions
+{
     bool tcp = false;
     uint16_t tcpPort = 0;
     bool pty = false;
     std::vector<SimNodeOption> nodes;
-    long baud = 0; // wire-time emulation; 0 off
+    long baud = 0;       // wire-time emulation; 0 off
     std::string logFile; // traffic log; empty: none
 };
 

@@ -7,7 +7,10 @@ namespace {
 
 constexpr size_t kFastRequestSize = 7;
 
-size_t fixedPayloadSize(uint8_t id) { return (id & 6) == 2 ? 2 : 0; }
+size_t fixedPayloadSize(uint8_t id)
+{
+    return (id & 6) == 2 ? 2 : 0;
+}
 
 } // namespace
 
@@ -79,7 +82,10 @@ bool SimRequestParser::feed(uint8_t byte)
     return false;
 }
 
-int simSizeByteOffset(uint8_t id) { return (id & 4) ? 1 : -1; }
+int simSizeByteOffset(uint8_t id)
+{
+    return (id & 4) ? 1 : -1;
+}
 
 std::vector<uint8_t> simEncodePacket(const SimPacket &packet)
 {

@@ -10,13 +10,15 @@
 #include <cstdint>
 #include <vector>
 
-struct SimPacket {
+struct SimPacket
+{
     uint8_t id = 0;
     uint8_t address = 0;
     std::vector<uint8_t> payload;
 };
 
-class SimRequestParser {
+class SimRequestParser
+{
 public:
     // Takes one byte; true when it completes a request with a correct checksum, which is then in
     // packet() and its bytes in raw(). A bad checksum, an invalid id or a size above the limit

@@ -4,8 +4,8 @@
 
 namespace {
 
-SimProfile make(const char *name, int32_t hwType, int32_t firmware, int32_t coreFirmware,
-                int32_t caps1, int32_t caps2, int32_t serialBase)
+SimProfile make(const char *name, int32_t hwType, int32_t firmware, int32_t coreFirmware, int32_t caps1, int32_t caps2,
+                int32_t serialBase)
 {
     SimProfile p;
     p.name = name;
@@ -33,9 +33,8 @@ const std::vector<SimProfile> &simProfiles()
         kalder.scopeBaseRateHz = 17500.0;
         list.push_back(kalder);
         list.push_back(make("pexa", 11000, 1104, 1104, 0, 0, 110000000));
-        list.push_back(make("pexa-pro", 11001, 1104, 1104,
-                            JB_CAPS1_SERIAL_ENCODER | JB_CAPS1_COMMUTATION_SENSOR, JB_CAPS2_SCOPE_TRIGGER_DELAY,
-                            110010000));
+        list.push_back(make("pexa-pro", 11001, 1104, 1104, JB_CAPS1_SERIAL_ENCODER | JB_CAPS1_COMMUTATION_SENSOR,
+                            JB_CAPS2_SCOPE_TRIGGER_DELAY, 110010000));
         list.push_back(make("nuvik", 14100, 1104, 1104, 0, 0, 141000000));
         list.push_back(make("oem", 30100, 1104, 1104, 0, 0, 301000000));
         return list;

@@ -7,27 +7,28 @@
 #include <string_view>
 #include <vector>
 
-struct SimProfile {
+struct SimProfile
+{
     std::string name;
     int32_t hwType = 0;
     int32_t firmware = 0;
     int32_t firmwareCompat = 0;
     int32_t coreFirmware = 0;
     int32_t coreFirmwareCompat = 0;
-    int32_t bootloader = 0;       // reported as the firmware version while in the bootloader
+    int32_t bootloader = 0; // reported as the firmware version while in the bootloader
     int32_t bootloaderCompat = 0;
     int32_t protocol = 0;
     int32_t protocolCompat = 0;
     int32_t caps1 = 0;
     int32_t caps2 = 0;
     int32_t buildRevision = 0;
-    int32_t serialBase = 0;       // the serial number is this plus the node address
-    int32_t uidBase = 0;          // the unique identifier likewise
+    int32_t serialBase = 0;            // the serial number is this plus the node address
+    int32_t uidBase = 0;               // the unique identifier likewise
     int32_t commandBufferBytes = 2048; // size of the command buffer; 0: buffered commands go unanswered
-    int32_t restartMs = 0;        // silence after a restart command (longer than 2000 ms counts as 2000)
-    int bootloaderAddress = 0;    // where the bootloader answers: 0 the node's own address,
-                                  // 245..255 that address, -1 nowhere
-    double scopeBaseRateHz = 20000.0; // the scope's base sample rate
+    int32_t restartMs = 0;             // silence after a restart command (longer than 2000 ms counts as 2000)
+    int bootloaderAddress = 0;         // where the bootloader answers: 0 the node's own address,
+                                       // 245..255 that address, -1 nowhere
+    double scopeBaseRateHz = 20000.0;  // the scope's base sample rate
 };
 
 const std::vector<SimProfile> &simProfiles();

@@ -10,9 +10,13 @@
 #include "sim_bus.h"
 #include "sim_stream.h"
 
-class SimPtyLink {
+class SimPtyLink
+{
 public:
-    explicit SimPtyLink(SimBus &bus) : bus_(bus) {}
+    explicit SimPtyLink(SimBus &bus)
+        : bus_(bus)
+    {
+    }
     ~SimPtyLink() { stop(); }
     SimPtyLink(const SimPtyLink &) = delete;
     SimPtyLink &operator=(const SimPtyLink &) = delete;

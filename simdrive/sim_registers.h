@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <map>
 
-struct SimRegister {
+struct SimRegister
+{
     int32_t value = 0;
     int32_t min = 0;
     int32_t max = 0;
@@ -13,7 +14,8 @@ struct SimRegister {
     bool operator==(const SimRegister &) const = default;
 };
 
-class SimRegisterFile {
+class SimRegisterFile
+{
 public:
     bool has(uint16_t address) const { return regs_.count(address) != 0; }
     SimRegister *find(uint16_t address);

@@ -9,10 +9,13 @@
 
 #include "sim_engine.h"
 
-class SimScope : public SimEngine {
+class SimScope : public SimEngine
+{
 public:
-
-    explicit SimScope(double baseRateHz) : baseRateHz_(baseRateHz) {}
+    explicit SimScope(double baseRateHz)
+        : baseRateHz_(baseRateHz)
+    {
+    }
 
     uint32_t written(SimNode &node, uint16_t address, int32_t value) override;
     void reading(SimNode &node, uint16_t address) override;
@@ -36,7 +39,7 @@ private:
     int trigger_ = 0;
     bool triggered_ = false;
     int64_t endUs_ = 0;
-    uint32_t mask_ = 0;      // channel mask and divider of the armed recording
+    uint32_t mask_ = 0; // channel mask and divider of the armed recording
     int32_t divider_ = 0;
     uint32_t recordedMask_ = 0; // channel mask of the last finished recording
 };

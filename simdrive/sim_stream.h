@@ -5,7 +5,8 @@
 #include "sim_bus.h"
 
 // A pipe whose read end becomes readable once notify() has been called.
-class SimWakePipe {
+class SimWakePipe
+{
 public:
     SimWakePipe();
     ~SimWakePipe();

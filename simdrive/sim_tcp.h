@@ -9,9 +9,13 @@
 #include "sim_bus.h"
 #include "sim_stream.h"
 
-class SimTcpGateway {
+class SimTcpGateway
+{
 public:
-    explicit SimTcpGateway(SimBus &bus) : bus_(bus) {}
+    explicit SimTcpGateway(SimBus &bus)
+        : bus_(bus)
+    {
+    }
     ~SimTcpGateway() { stop(); }
     SimTcpGateway(const SimTcpGateway &) = delete;
     SimTcpGateway &operator=(const SimTcpGateway &) = delete;

@@ -7,7 +7,7 @@ DwmGetColorizationColorFn pDwmGetColorizationColor = nullptr;
 
 namespace {
 
-template <typename Fn>
+template<typename Fn>
 void resolve(HMODULE library, const char *name, Fn &entryPoint)
 {
     entryPoint = reinterpret_cast<Fn>(reinterpret_cast<void *>(GetProcAddress(library, name)));
@@ -40,8 +40,7 @@ bool dwmIsCompositionEnabled()
     return enabled != FALSE;
 }
 
-bool dwmExtendFrameIntoClientArea(HWND window, int leftWidth, int rightWidth, int topHeight,
-                                  int bottomHeight)
+bool dwmExtendFrameIntoClientArea(HWND window, int leftWidth, int rightWidth, int topHeight, int bottomHeight)
 {
     if (!loadDwmFunctions() || !pDwmExtendFrameIntoClientArea)
         return false;

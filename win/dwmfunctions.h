@@ -23,8 +23,7 @@ bool loadDwmFunctions();
 
 // Each of these is false when the library or its entry point is missing or the call fails.
 bool dwmIsCompositionEnabled();
-bool dwmExtendFrameIntoClientArea(HWND window, int leftWidth, int rightWidth, int topHeight,
-                                  int bottomHeight);
+bool dwmExtendFrameIntoClientArea(HWND window, int leftWidth, int rightWidth, int topHeight, int bottomHeight);
 bool dwmEnableBlurBehindWindow(HWND window, bool enable);
 // The colorization colour as 0xAARRGGBB.
 bool dwmColorizationColor(DWORD *argb);

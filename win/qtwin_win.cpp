@@ -16,7 +16,10 @@ WindowNotifier *sharedWindowNotifier()
     return notifier;
 }
 
-HWND windowOf(QWidget *widget) { return reinterpret_cast<HWND>(widget->winId()); }
+HWND windowOf(QWidget *widget)
+{
+    return reinterpret_cast<HWND>(widget->winId());
+}
 
 } // namespace
 
@@ -39,8 +42,7 @@ bool QtWin::isCompositionEnabled()
     return dwmIsCompositionEnabled();
 }
 
-bool QtWin::extendFrameIntoClientArea(QWidget *widget, int leftWidth, int rightWidth, int topHeight,
-                                      int bottomHeight)
+bool QtWin::extendFrameIntoClientArea(QWidget *widget, int leftWidth, int rightWidth, int topHeight, int bottomHeight)
 {
     if (!loadDwmFunctions())
         return false;

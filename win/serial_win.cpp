@@ -15,7 +15,10 @@ constexpr DWORD kPurgeAll = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURG
 
 ReadAheadTable readAheads;
 
-HANDLE toHandle(JbPortHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE toHandle(JbPortHandle handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
 
 // One read of count bytes: it returns when they have all arrived or the read time-out set at open
 // has passed, with what came.
@@ -61,8 +64,7 @@ JbPortHandle serialPortOpen(const char *portName, int baudRate, uint8_t *ok)
         return 0;
     }
 
-    HANDLE handle = CreateFileA(devicePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+    HANDLE handle = CreateFileA(devicePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         jbDebug(-1, 1, "Serial port error: Unable to create serial port handle");
         return 0;

@@ -17,7 +17,10 @@ constexpr long kConnectWaitSeconds = 5;
 
 ReadAheadTable readAheads;
 
-SOCKET toSocket(JbPortHandle handle) { return static_cast<SOCKET>(handle); }
+SOCKET toSocket(JbPortHandle handle)
+{
+    return static_cast<SOCKET>(handle);
+}
 
 void setBlocking(SOCKET s, bool blocking)
 {

@@ -19,16 +19,21 @@ int DeviceModelNames::getDeviceModelFamily(int hwType)
     switch (modelHundreds(hwType)) {
     case 40:
     case 50:
-    case 60: return FamilyKalder;
+    case 60:
+        return FamilyKalder;
     case 110:
     case 112:
-    case 114: return FamilyPexa;
+    case 114:
+        return FamilyPexa;
     case 140:
     case 141:
     case 142:
-    case 143: return FamilyNuvik;
-    case 301: return FamilyOEM;
-    default: return FamilyUnknown;
+    case 143:
+        return FamilyNuvik;
+    case 301:
+        return FamilyOEM;
+    default:
+        return FamilyUnknown;
     }
 }
 
@@ -36,9 +41,12 @@ static QString recognisedModelName(int hwType)
 {
     const int s = submodelDigit(hwType);
     switch (modelHundreds(hwType)) {
-    case 40: return QStringLiteral("KALDER");
-    case 50: return QStringLiteral("KALDER R");
-    case 60: return QStringLiteral("KALDER S");
+    case 40:
+        return QStringLiteral("KALDER");
+    case 50:
+        return QStringLiteral("KALDER R");
+    case 60:
+        return QStringLiteral("KALDER S");
     case 110:
         return QStringLiteral("PEXA")
                + (s == 0   ? QString()
@@ -49,13 +57,20 @@ static QString recognisedModelName(int hwType)
                + (s == 0   ? QStringLiteral(" HC")
                   : s == 1 ? QStringLiteral(" Pro HC")
                            : QStringLiteral(" Unknown HC submodel"));
-    case 114: return QStringLiteral("PEXA Pro (ID 11400)");
-    case 140: return QStringLiteral("NUVIK");
-    case 141: return QStringLiteral("NUVIK Velorin");
-    case 142: return QStringLiteral("NUVIK Advanced");
-    case 143: return QStringLiteral("NUVIK Pro");
-    case 301: return QStringLiteral("OEM Drive");
-    default: return QString();
+    case 114:
+        return QStringLiteral("PEXA Pro (ID 11400)");
+    case 140:
+        return QStringLiteral("NUVIK");
+    case 141:
+        return QStringLiteral("NUVIK Velorin");
+    case 142:
+        return QStringLiteral("NUVIK Advanced");
+    case 143:
+        return QStringLiteral("NUVIK Pro");
+    case 301:
+        return QStringLiteral("OEM Drive");
+    default:
+        return QString();
     }
 }
 
@@ -71,7 +86,8 @@ QString DeviceModelNames::deviceModelName(int hwType, bool withMakerName)
 QString DeviceModelNames::translateDeviceNameForGUI(const QString &name)
 {
     // Replaced in this order, each word case-sensitively wherever it occurs.
-    static const struct {
+    static const struct
+    {
         const char *source;
         const char *comment;
     } displayWords[] = {
@@ -85,8 +101,7 @@ QString DeviceModelNames::translateDeviceNameForGUI(const QString &name)
     };
     QString out = name;
     for (const auto &word : displayWords) {
-        out.replace(QLatin1String(word.source),
-                    QCoreApplication::translate("Connection", word.source, word.comment));
+        out.replace(QLatin1String(word.source), QCoreApplication::translate("Connection", word.source, word.comment));
     }
     return out;
 }

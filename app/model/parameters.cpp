@@ -7,9 +7,8 @@ void Parameters::addParameter(const SingleParam &param)
     params.append(param);
 }
 
-void Parameters::addParameter(int addr, const QString &name, double scaling, double offset,
-                              bool readonly, bool boundToWidget, const QString &supportedDevices,
-                              Capability requiredCapability)
+void Parameters::addParameter(int addr, const QString &name, double scaling, double offset, bool readonly,
+                              bool boundToWidget, const QString &supportedDevices, Capability requiredCapability)
 {
     SingleParam p;
     p.addr = addr;
@@ -25,8 +24,8 @@ void Parameters::addParameter(int addr, const QString &name, double scaling, dou
 
 void Parameters::addParameter(int addr, const QString &name, Capability requiredCapability)
 {
-    addParameter(addr, name, 1.0, 0.0, false, true,
-                 QString::fromLatin1(SingleParam::DefaultSupportedDevices), requiredCapability);
+    addParameter(addr, name, 1.0, 0.0, false, true, QString::fromLatin1(SingleParam::DefaultSupportedDevices),
+                 requiredCapability);
 }
 
 int Parameters::getParamCount() const
@@ -75,8 +74,8 @@ bool Parameters::replaceParam(const SingleParam &param, int index)
     // A NaN differs from everything, so a NaN value always counts as a change.
     const bool modified = stored.value != param.value && !param.readonly;
     if (modified) {
-        qCDebug(lcParameters) << "MODIFIED PARAM" << param.name << param.addr << "==" << stored.addr
-                              << param.value << "!=" << stored.value;
+        qCDebug(lcParameters) << "MODIFIED PARAM" << param.name << param.addr << "==" << stored.addr << param.value
+                              << "!=" << stored.value;
     }
     stored = param;
     return modified;
@@ -92,7 +91,6 @@ void Parameters::removeUnusedParamsInCurrentDevice(const QString &deviceModelNam
                                                    const QList<Capability> &capabilities)
 {
     params.removeIf([&](const SingleParam &p) {
-        return !p.supportedInDevice(deviceModelName, capabilities)
-               && !p.name.startsWith(QLatin1String("CAPS"));
+        return !p.supportedInDevice(deviceModelName, capabilities) && !p.name.startsWith(QLatin1String("CAPS"));
     });
 }

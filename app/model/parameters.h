@@ -14,9 +14,8 @@ class Parameters
 {
 public:
     void addParameter(const SingleParam &param);
-    void addParameter(int addr, const QString &name, double scaling, double offset, bool readonly,
-                      bool boundToWidget, const QString &supportedDevices,
-                      Capability requiredCapability);
+    void addParameter(int addr, const QString &name, double scaling, double offset, bool readonly, bool boundToWidget,
+                      const QString &supportedDevices, Capability requiredCapability);
     // Writable, bound to its widget, on every model.
     void addParameter(int addr, const QString &name, Capability requiredCapability = CapBase);
 
@@ -33,8 +32,7 @@ public:
     bool replaceParam(const SingleParam &param);
 
     // Drops the records that the device does not have; the capability words CAPS* always stay.
-    void removeUnusedParamsInCurrentDevice(const QString &deviceModelName,
-                                           const QList<Capability> &capabilities);
+    void removeUnusedParamsInCurrentDevice(const QString &deviceModelName, const QList<Capability> &capabilities);
 
     // Settings file (".drc"): each returns an empty text on success, otherwise the message to
     // show; a load from another device type succeeds with a text beginning "Warning: ". A load

@@ -38,8 +38,7 @@ QString Parameters::getParamsHTMLList() const
         const SingleParam &p = params.at(i);
         if (i % itemsPerLine == 0)
             out += QLatin1String("<tr>");
-        out += QLatin1String("<td>") + p.name + QLatin1String("</td><td>") + listedValue(p)
-               + QLatin1String("</td>");
+        out += QLatin1String("<td>") + p.name + QLatin1String("</td><td>") + listedValue(p) + QLatin1String("</td>");
         if ((i + 1) % itemsPerLine == 0 || i + 1 == params.size())
             out += QLatin1String("</tr>\n");
     }
@@ -52,7 +51,8 @@ QString Parameters::getFullParamListAsString() const
     std::stable_sort(sorted.begin(), sorted.end(), singleparamLessThan);
 
     // The wiki's column order of motor modes, not the enumeration's.
-    static const struct {
+    static const struct
+    {
         SingleParam::MotorMode mode;
         const char *label;
     } motorModeLabels[] = {
@@ -63,9 +63,9 @@ QString Parameters::getFullParamListAsString() const
         {SingleParam::MotorModeThreePhaseAC, "3 phase AC "},
     };
 
-    QString out = QStringLiteral(
-        "{| class=\"wikitable\"\n|-\n! Parameter address !!Tunelo [[GUI]] name!! GUI scaling factor"
-        " !! Read only !! Available in device models !! Not in motor modes\n|-\n");
+    QString out =
+        QStringLiteral("{| class=\"wikitable\"\n|-\n! Parameter address !!Tunelo [[GUI]] name!! GUI scaling factor"
+                       " !! Read only !! Available in device models !! Not in motor modes\n|-\n");
     for (const SingleParam &p : std::as_const(sorted)) {
         if (!p.boundToWidget)
             continue;
@@ -74,10 +74,10 @@ QString Parameters::getFullParamListAsString() const
             if (p.hiddenInMotorModes.contains(m.mode))
                 hiddenIn += QLatin1String(m.label);
         }
-        out += QLatin1String("| ") + QString::number(p.addr) + QLatin1String(" || {{param|")
-               + p.name + QLatin1String("}} || ") + QString::number(p.scaling, 'g', 6)
-               + QLatin1String(" || ") + QLatin1Char(p.readonly ? '1' : '0') + QLatin1String(" || ")
-               + p.supportedDevices + QLatin1String(" || ") + hiddenIn + QLatin1String("\n|-\n");
+        out += QLatin1String("| ") + QString::number(p.addr) + QLatin1String(" || {{param|") + p.name
+               + QLatin1String("}} || ") + QString::number(p.scaling, 'g', 6) + QLatin1String(" || ")
+               + QLatin1Char(p.readonly ? '1' : '0') + QLatin1String(" || ") + p.supportedDevices
+               + QLatin1String(" || ") + hiddenIn + QLatin1String("\n|-\n");
     }
     return out + QLatin1String("|}\n");
 }

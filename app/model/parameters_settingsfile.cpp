@@ -47,13 +47,12 @@ QByteArray settingsFileText(const QList<SingleParam> &entries)
         add("value", fileNumber(p.value));
     }
     lines.append({QStringLiteral("size"), QString::number(entries.size())});
-    std::sort(lines.begin(), lines.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
     QString text = QStringLiteral("[BVT3Params]\n");
     for (const auto &[key, value] : std::as_const(lines))
-        text += QString(key).replace(QLatin1Char('/'), QLatin1Char('\\')) + QLatin1Char('=') + value
-                + QLatin1Char('\n');
+        text +=
+            QString(key).replace(QLatin1Char('/'), QLatin1Char('\\')) + QLatin1Char('=') + value + QLatin1Char('\n');
     text += QStringLiteral("\n[Header]\nDRCVersion=%1\nTuneloVersion=%2\nTuneloVersionInt=%3\n")
                 .arg(drcVersionWritten)
                 .arg(QLatin1String(writerVersionText))
@@ -62,7 +61,8 @@ QByteArray settingsFileText(const QList<SingleParam> &entries)
 }
 
 // One entry of the parameter array as the file holds it; a key the entry lacks stays empty.
-struct FileEntry {
+struct FileEntry
+{
     QString name;
     std::optional<int> addr;
     std::optional<double> scaling, offset, value, min, max;
@@ -87,8 +87,8 @@ FileEntry readEntry(const QSettings &ini)
     e.scaling = number("scaling");
     e.offset = number("offset");
     if (const auto t = text("readonly"))
-        e.readonly = !(t->isEmpty() || *t == QLatin1String("0")
-                       || t->compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+        e.readonly =
+            !(t->isEmpty() || *t == QLatin1String("0") || t->compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
     e.value = number("value");
     e.min = number("min");
     e.max = number("max");
@@ -132,15 +132,15 @@ bool holdsFiniteNumbers(const FileEntry &e)
 
 QString readErrorText(const QString &fileName, const QString &note)
 {
-    return QCoreApplication::translate("settingsfile", "Error reading settings from file ")
-           + fileName.toHtmlEscaped() + QLatin1Char('.') + note;
+    return QCoreApplication::translate("settingsfile", "Error reading settings from file ") + fileName.toHtmlEscaped()
+           + QLatin1Char('.') + note;
 }
 
 bool describesWritingDevice(const QString &name)
 {
     // Versions and serial of the drive that wrote the file say nothing about the connected one.
-    return name == QLatin1String("FWVER") || name == QLatin1String("BKFWVER")
-           || name == QLatin1String("HWSERIAL") || name == QLatin1String("BUILDREVISION");
+    return name == QLatin1String("FWVER") || name == QLatin1String("BKFWVER") || name == QLatin1String("HWSERIAL")
+           || name == QLatin1String("BUILDREVISION");
 }
 
 // The INI form of the settings class turns a value written as "@Variant(...)" into data of any
@@ -170,8 +170,7 @@ QString writeSettingsFile(const QString &fileName, const QList<SingleParam> &ent
 {
     QSaveFile file(fileName);
     const QByteArray text = settingsFileText(entries);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() || !file.commit())
         return QStringLiteral("Error writing settings to file ") + fileName.toHtmlEscaped();
     return QString();
 }
@@ -184,8 +183,7 @@ QString Parameters::saveToFile(const QString &fileName, const QString &deviceMod
     QList<SingleParam> entries;
     for (const SingleParam &p : params) {
         // The capability words CAPS1 and CAPS2 belong to no model but are always kept.
-        if (p.supportedInDevice(deviceModelName, capabilities)
-            || p.name.startsWith(QLatin1String("CAPS")))
+        if (p.supportedInDevice(deviceModelName, capabilities) || p.name.startsWith(QLatin1String("CAPS")))
             entries.append(p);
     }
 
@@ -209,17 +207,15 @@ QString Parameters::loadFromFile(const QString &fileName, bool keepLimits)
     const QString writerVersion = ini.value(QStringLiteral("Header/TuneloVersion")).toString();
 
     // Texts from the file go into rich text, so they are escaped.
-    const QString note
-        = writerVersion.isEmpty()
-              ? QString()
-              : QCoreApplication::translate("settingsfile", " File was saved with Tunelo version ")
-                    + writerVersion.toHtmlEscaped() + QLatin1Char('.');
+    const QString note = writerVersion.isEmpty()
+                             ? QString()
+                             : QCoreApplication::translate("settingsfile", " File was saved with Tunelo version ")
+                                   + writerVersion.toHtmlEscaped() + QLatin1Char('.');
 
     if (drcVersion != 100 && drcVersion != 110)
-        return QCoreApplication::translate(
-                   "settingsfile",
-                   "Unsupported file type or version (DRC version %1). Try with later "
-                   "Tunelo version.")
+        return QCoreApplication::translate("settingsfile",
+                                           "Unsupported file type or version (DRC version %1). Try with later "
+                                           "Tunelo version.")
                    .arg(drcVersion)
                + note;
 
@@ -251,11 +247,10 @@ QString Parameters::loadFromFile(const QString &fileName, bool keepLimits)
             }
         }
         if (!known)
-            return QCoreApplication::translate("settingsfile",
-                                               "Attempt to load a file with unknown parameter ")
+            return QCoreApplication::translate("settingsfile", "Attempt to load a file with unknown parameter ")
                    + e.name.toHtmlEscaped()
-                   + QCoreApplication::translate(
-                       "settingsfile", ". Possibly Tunelo version too old, try later version.")
+                   + QCoreApplication::translate("settingsfile",
+                                                 ". Possibly Tunelo version too old, try later version.")
                    + note;
     }
     ini.endArray();
@@ -266,17 +261,14 @@ QString Parameters::loadFromFile(const QString &fileName, bool keepLimits)
     params = loaded;
 
     if (otherDeviceType) {
-        const QString fileType
-            = DeviceModelNames::deviceModelNameTranslated(otherDeviceType->first, false);
-        const QString deviceType
-            = DeviceModelNames::deviceModelNameTranslated(otherDeviceType->second, false);
+        const QString fileType = DeviceModelNames::deviceModelNameTranslated(otherDeviceType->first, false);
+        const QString deviceType = DeviceModelNames::deviceModelNameTranslated(otherDeviceType->second, false);
         return QStringLiteral("Warning: ")
                + QCoreApplication::translate(
-                     "settingsfile",
-                     "the loaded file is saved on different device type <b>%1</b> while connected "
-                     "device type is <b>%2</b>. Some settings and their value ranges may be "
-                     "incompatible. Apply button might cause connection error if any parameter "
-                     "value is out of supported bounds.")
+                     "settingsfile", "the loaded file is saved on different device type <b>%1</b> while connected "
+                                     "device type is <b>%2</b>. Some settings and their value ranges may be "
+                                     "incompatible. Apply button might cause connection error if any parameter "
+                                     "value is out of supported bounds.")
                      .arg(fileType, deviceType);
     }
     return QString();

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-bool SingleParam::supportedInDevice(const QString &deviceModelName,
-                                    const QList<Capability> &capabilities) const
+bool SingleParam::supportedInDevice(const QString &deviceModelName, const QList<Capability> &capabilities) const
 {
     if (!capabilities.contains(requiredCapability))
         return false;
@@ -12,18 +11,16 @@ bool SingleParam::supportedInDevice(const QString &deviceModelName,
     const QString model = deviceModelName.toUpper();
     const QStringList pieces = supportedDevices.split(QLatin1Char(','));
     for (const QString &piece : pieces) {
-        if (piece.isEmpty()
-            || model.startsWith(piece.toUpper())) // apart: QString() does not start with ""
+        if (piece.isEmpty() || model.startsWith(piece.toUpper())) // apart: QString() does not start with ""
             return true;
     }
     return false;
 }
 
-bool SingleParam::visibleInUI(const QString &deviceModelName, MotorMode motorMode,
-                              ControlMode controlMode, const QList<Capability> &capabilities) const
+bool SingleParam::visibleInUI(const QString &deviceModelName, MotorMode motorMode, ControlMode controlMode,
+                              const QList<Capability> &capabilities) const
 {
-    return supportedInDevice(deviceModelName, capabilities)
-           && !hiddenInControlModes.contains(controlMode)
+    return supportedInDevice(deviceModelName, capabilities) && !hiddenInControlModes.contains(controlMode)
            && !hiddenInMotorModes.contains(motorMode);
 }
 

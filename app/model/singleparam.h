@@ -26,12 +26,11 @@ public:
         ControlModeTorque = 2,
     };
 
-    static constexpr const char *DefaultSupportedDevices
-        = "Kalder,Pexa,Pexa Pro,Nuvik,Nuvik Advanced,Nuvik Velorin,Nuvik Pro,OEM Drive";
+    static constexpr const char *DefaultSupportedDevices =
+        "Kalder,Pexa,Pexa Pro,Nuvik,Nuvik Advanced,Nuvik Velorin,Nuvik Pro,OEM Drive";
 
     // Whether the parameter exists on a device of this model name with these capabilities.
-    bool supportedInDevice(const QString &deviceModelName,
-                           const QList<Capability> &capabilities) const;
+    bool supportedInDevice(const QString &deviceModelName, const QList<Capability> &capabilities) const;
     // Whether the window shows the parameter's frame (uiGroupName) in these modes.
     bool visibleInUI(const QString &deviceModelName, MotorMode motorMode, ControlMode controlMode,
                      const QList<Capability> &capabilities) const;

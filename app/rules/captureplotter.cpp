@@ -11,17 +11,17 @@
 
 namespace {
 
-QString pagePart(const char* name)
+QString pagePart(const char *name)
 {
     QFile file(QStringLiteral(":/resourceSource/") + QLatin1String(name));
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
 }
 
-QList<CaptureData> selectedChannels(const QList<CaptureData>& capture)
+QList<CaptureData> selectedChannels(const QList<CaptureData> &capture)
 {
     QList<CaptureData> selected;
-    for (const CaptureData& channel : capture) {
+    for (const CaptureData &channel : capture) {
         if (channel.selected)
             selected.append(channel);
     }
@@ -30,12 +30,12 @@ QList<CaptureData> selectedChannels(const QList<CaptureData>& capture)
 
 // Points per channel: the worker hands the last selected channel the fewest samples. Taking the
 // smallest count keeps that result and never reads past a shorter channel.
-qsizetype pointCount(const QList<CaptureData>& selected)
+qsizetype pointCount(const QList<CaptureData> &selected)
 {
     if (selected.isEmpty())
         return 0;
     qsizetype n = selected.last().samples.size();
-    for (const CaptureData& channel : selected)
+    for (const CaptureData &channel : selected)
         n = std::min(n, channel.samples.size());
     return n;
 }
@@ -47,17 +47,27 @@ QString sampleText(double value)
 
 // The text between the quotes of a JavaScript string literal. "<" is escaped too, so that no text
 // can end the script element it stands in.
-QString javaScriptStringContent(const QString& text)
+QString javaScriptStringContent(const QString &text)
 {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '"': out += QLatin1String("\\\""); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
         default:
             if (c.unicode() < 0x20 || c == u'<' || c == QChar(0x2028) || c == QChar(0x2029))
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -68,10 +78,10 @@ QString javaScriptStringContent(const QString& text)
     return out;
 }
 
-QString seriesList(const QList<CaptureData>& selected, const QString& group)
+QString seriesList(const QList<CaptureData> &selected, const QString &group)
 {
     QStringList entries;
-    for (const CaptureData& channel : selected) {
+    for (const CaptureData &channel : selected) {
         if (channel.group == group) {
             entries << QStringLiteral("{ data: ") + channel.id + QStringLiteral(", label: \"")
                            + javaScriptStringContent(channel.label) + QStringLiteral("\"} ");
@@ -81,19 +91,19 @@ QString seriesList(const QList<CaptureData>& selected, const QString& group)
 }
 
 // The script variable of a channel id holding the first n samples.
-QString dataString(const QString& id, const QList<QPair<double, double>>& samples, qsizetype n)
+QString dataString(const QString &id, const QList<QPair<double, double>> &samples, qsizetype n)
 {
     QStringList points;
     points.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
-        const QPair<double, double>& sample = samples.at(i);
+        const QPair<double, double> &sample = samples.at(i);
         points << QLatin1Char('[') + sampleText(sample.first) + QLatin1Char(',') + sampleText(sample.second)
                       + QLatin1Char(']');
     }
     return QStringLiteral("var ") + id + QStringLiteral("=[") + points.join(QLatin1Char(',')) + QStringLiteral("];\n");
 }
 
-QString plottingScript(const QList<CaptureData>& selected, const QString& group, const QString& zoomPart)
+QString plottingScript(const QList<CaptureData> &selected, const QString &group, const QString &zoomPart)
 {
     const QString series = seriesList(selected, group);
     return QStringLiteral("var ") + group + QStringLiteral("=$.plot($(\"#") + group + QStringLiteral("\"),") + series
@@ -102,7 +112,7 @@ QString plottingScript(const QList<CaptureData>& selected, const QString& group,
 
 } // namespace
 
-CapturePlotter::CapturePlotter(QObject* parent)
+CapturePlotter::CapturePlotter(QObject *parent)
     : QObject(parent)
 {
 }
@@ -113,7 +123,7 @@ QString CapturePlotter::generatePlotPage(QList<CaptureData> capture, QString par
     QString page = pagePart("begin.html");
 
     QStringList groups;
-    for (const CaptureData& channel : selected) {
+    for (const CaptureData &channel : selected) {
         if (!groups.contains(channel.group)) {
             groups << channel.group;
             page += getPlotPlaceholderString(channel.group);
@@ -123,13 +133,13 @@ QString CapturePlotter::generatePlotPage(QList<CaptureData> capture, QString par
     page += pagePart("middle.html");
 
     const qsizetype n = pointCount(selected);
-    for (const CaptureData& channel : selected)
+    for (const CaptureData &channel : selected)
         page += dataString(channel.id, channel.samples, n);
 
     // A group whose channels are not adjacent gets its script again: the graph is drawn anew.
     const QString zoomPart = pagePart("zoomfunction.html");
     QString currentGroup;
-    for (const CaptureData& channel : selected) {
+    for (const CaptureData &channel : selected) {
         if (channel.group != currentGroup) {
             currentGroup = channel.group;
             page += plottingScript(selected, currentGroup, zoomPart);
@@ -154,8 +164,8 @@ QString CapturePlotter::getPlotPlaceholderString(QString group) const
 QString CapturePlotter::generateDataString(QList<CaptureData> capture, QString id) const
 {
     const QList<CaptureData> selected = selectedChannels(capture);
-    const auto channel = std::find_if(selected.cbegin(), selected.cend(),
-                                      [&](const CaptureData& c) { return c.id == id; });
+    const auto channel =
+        std::find_if(selected.cbegin(), selected.cend(), [&](const CaptureData &c) { return c.id == id; });
     if (channel == selected.cend())
         return dataString(id, {}, 0);
     return dataString(id, channel->samples, pointCount(selected));
@@ -172,12 +182,12 @@ bool CapturePlotter::saveCaptureDataCSV(QList<CaptureData> capture, QString file
     const qsizetype n = pointCount(selected);
 
     QString text = QStringLiteral("Time");
-    for (const CaptureData& channel : selected)
+    for (const CaptureData &channel : selected)
         text += QLatin1Char(';') + channel.label;
     text += QLatin1Char('\n');
     for (qsizetype i = 0; i < n; ++i) {
         text += sampleText(selected.first().samples.at(i).first);
-        for (const CaptureData& channel : selected)
+        for (const CaptureData &channel : selected)
             text += QLatin1Char(';') + QString::number(channel.samples.at(i).second, 'f', 6);
         text += QLatin1Char('\n');
     }

@@ -15,7 +15,7 @@ class CapturePlotter : public QObject
     Q_OBJECT
 
 public:
-    explicit CapturePlotter(QObject* parent = nullptr);
+    explicit CapturePlotter(QObject *parent = nullptr);
 
     QString generatePlotPage(QList<CaptureData> capture, QString paramList, QString driveModel) const;
     // The graph container of one group.

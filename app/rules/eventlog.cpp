@@ -2,12 +2,12 @@
 
 #include "utf8textfile.h"
 
-QString eventLogLine(const QString& message, const QString& cssclass)
+QString eventLogLine(const QString &message, const QString &cssclass)
 {
     return QStringLiteral("<div class=\"") + cssclass + QStringLiteral("\">") + message + QStringLiteral("</div>\n");
 }
 
-QString eventLogPage(const QString& pageTemplate, const QString& branding, const QString& lines)
+QString eventLogPage(const QString &pageTemplate, const QString &branding, const QString &lines)
 {
     QString page = pageTemplate;
     page.replace(QStringLiteral("Tunelo"), branding, Qt::CaseSensitive);
@@ -15,12 +15,12 @@ QString eventLogPage(const QString& pageTemplate, const QString& branding, const
     return page;
 }
 
-bool isEventLogFileName(const QString& fileName)
+bool isEventLogFileName(const QString &fileName)
 {
     return fileName.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive);
 }
 
-bool writeEventLogFile(const QString& fileName, const QString& page)
+bool writeEventLogFile(const QString &fileName, const QString &page)
 {
     return writeUtf8TextFile(fileName, page);
 }

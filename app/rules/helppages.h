@@ -11,8 +11,8 @@ struct HelpChapter
 {
     struct Text
     {
-        const char* source;
-        const char* disambiguation;
+        const char *source;
+        const char *disambiguation;
     };
     Text onlinePath;  // below the maker's site address
     Text offlineFile; // below the application folder
@@ -26,11 +26,11 @@ bool pageEditsSettings(int pageIndex);
 // looked for anywhere in the address, in this order, and the first found decides. A page from the
 // web runs no action: its links are followed, its action links ("bvext") ignored.
 enum class HelpLinkAction { ExportPlot, ExportLog, ReloadPlots, ShowHelp, Follow, Ignore };
-HelpLinkAction helpLinkAction(const QString& address, bool onProgramPage);
+HelpLinkAction helpLinkAction(const QString &address, bool onProgramPage);
 
 // Whether a page shown in the help view is one of the program's own: the plot and log pages, which
 // it sets as text, and local files such as the offline help. A page from the web is not.
-bool isProgramPage(const QUrl& page);
+bool isProgramPage(const QUrl &page);
 
 // Zoom of the help view for a screen's logical DPI: pages are laid out for 96 DPI, and screens
 // within ten percent of that keep the pages' own size.

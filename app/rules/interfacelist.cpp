@@ -10,7 +10,7 @@ constexpr int serialAdapterPriority = 50;
 constexpr quint16 ftdiVendorId = 0x0403;
 constexpr quint16 ftdiSerialProductIds[] = {0x6001, 0x6015};
 
-bool isFtdiSerialAdapter(const SerialPortRecord& port)
+bool isFtdiSerialAdapter(const SerialPortRecord &port)
 {
     if (port.vendorId != ftdiVendorId)
         return false;
@@ -26,7 +26,7 @@ QString hex(quint16 id)
     return QString::number(id, 16);
 }
 
-void traceSerialPort(const SerialPortRecord& port)
+void traceSerialPort(const SerialPortRecord &port)
 {
     qCDebug(lcWindow) << "port name:" << port.portName;
     qCDebug(lcWindow) << "friendly name:" << port.description;
@@ -39,11 +39,11 @@ void traceSerialPort(const SerialPortRecord& port)
 
 } // namespace
 
-InterfaceList buildInterfaceList(const DetectedInterfaces& detected)
+InterfaceList buildInterfaceList(const DetectedInterfaces &detected)
 {
     InterfaceList list;
     int priority = 0;
-    auto append = [&list](const QString& name, int type, const QString& text) {
+    auto append = [&list](const QString &name, int type, const QString &text) {
         list.devices.append({name, type});
         list.texts.append(text);
     };
@@ -54,24 +54,23 @@ InterfaceList buildInterfaceList(const DetectedInterfaces& detected)
         }
     };
 
-    for (const BusAdapterRecord& adapter : detected.adapters) {
+    for (const BusAdapterRecord &adapter : detected.adapters) {
         append(adapter.name, CommDevice::CommDeviceBusAdapter, adapter.description);
         if (adapter.isBusAdapter)
             prefer(adapterPriority, true); // the last recognised adapter wins
     }
 
     qCDebug(lcWindow) << "List of COM ports:";
-    for (const SerialPortRecord& port : detected.serialPorts) {
+    for (const SerialPortRecord &port : detected.serialPorts) {
         // Windows and macOS name the port after its device; Linux gives the file name, opened by path.
-        const bool ownName = port.portName.contains(QLatin1String("COM"))
-                             || port.portName.contains(QLatin1String("/dev/cu."));
+        const bool ownName =
+            port.portName.contains(QLatin1String("COM")) || port.portName.contains(QLatin1String("/dev/cu."));
         if (ownName || port.portName.contains(QLatin1String("tty"))) {
             const QString name = ownName ? port.portName : port.physicalName;
-            const bool adapter =
-                ownName ? isFtdiSerialAdapter(port) : port.portName.contains(QLatin1String("ttyUSB"));
+            const bool adapter = ownName ? isFtdiSerialAdapter(port) : port.portName.contains(QLatin1String("ttyUSB"));
             append(name, CommDevice::CommDeviceSerialPort,
-                   (adapter ? QStringLiteral("Jarnbus serial port (") : QStringLiteral("Generic serial port ("))
-                       + name + QLatin1Char(')'));
+                   (adapter ? QStringLiteral("Jarnbus serial port (") : QStringLiteral("Generic serial port (")) + name
+                       + QLatin1Char(')'));
             if (adapter)
                 prefer(serialAdapterPriority, false); // the first one wins
         }
@@ -80,18 +79,18 @@ InterfaceList buildInterfaceList(const DetectedInterfaces& detected)
 
     append(QStringLiteral("TCP/IP"), CommDevice::CommDeviceTcpIp, QStringLiteral("TCP/IP"));
 
-    for (const CommDevice& device : list.devices)
+    for (const CommDevice &device : list.devices)
         qCDebug(lcWindow) << "ports" << device.name;
     return list;
 }
 
-int rowToSelect(const QStringList& texts, const QString& remembered, int preselected)
+int rowToSelect(const QStringList &texts, const QString &remembered, int preselected)
 {
     const qsizetype last = texts.lastIndexOf(remembered);
     return last >= 0 ? int(last) : preselected;
 }
 
-QString connectionPortName(const CommDevice& device, const QString& tcpAddress, int tcpPort)
+QString connectionPortName(const CommDevice &device, const QString &tcpAddress, int tcpPort)
 {
     // The gateway is known by its name.
     if (device.name.contains(QLatin1String("TCP")))

@@ -41,7 +41,7 @@ struct CommDevice
     QString name;
     int type = CommDeviceBusAdapter;
 
-    bool operator==(const CommDevice&) const = default;
+    bool operator==(const CommDevice &) const = default;
 };
 
 struct InterfaceList
@@ -54,11 +54,11 @@ struct InterfaceList
 // The entries in list order (adapters, serial ports, then the TCP/IP gateway, always last) and the
 // entry to choose when the user's choice is not in the list: the last recognised bus adapter, else
 // the first serial port of a bus adapter, else the first entry.
-InterfaceList buildInterfaceList(const DetectedInterfaces& detected);
+InterfaceList buildInterfaceList(const DetectedInterfaces &detected);
 
 // The row to make current: the last row whose text equals remembered, else preselected.
-int rowToSelect(const QStringList& texts, const QString& remembered, int preselected);
+int rowToSelect(const QStringList &texts, const QString &remembered, int preselected);
 
 // The port name under which the worker opens the interface: the gateway as "address:port" from the
 // TCP/IP fields, any other interface under its own name.
-QString connectionPortName(const CommDevice& device, const QString& tcpAddress, int tcpPort);
+QString connectionPortName(const CommDevice &device, const QString &tcpAddress, int tcpPort);

@@ -8,17 +8,17 @@
 namespace {
 
 // Each translation names its own language in its translation of this text.
-const char* const languageNameSource = QT_TRANSLATE_NOOP("MW", "English");
+const char *const languageNameSource = QT_TRANSLATE_NOOP("MW", "English");
 
 } // namespace
 
-LanguageList readLanguageList(const QString& folder)
+LanguageList readLanguageList(const QString &folder)
 {
     QStringList names = QDir(folder).entryList({QStringLiteral("*.qm")}, QDir::Files, QDir::Unsorted);
     std::sort(names.begin(), names.end());
 
     LanguageList list;
-    for (const QString& name : std::as_const(names)) {
+    for (const QString &name : std::as_const(names)) {
         const QString path = folder + QLatin1Char('/') + name;
         QTranslator translation;
         if (!translation.load(path))

@@ -19,4 +19,4 @@ inline const QString defaultLanguageEntry = QStringLiteral("default_language");
 // becomes an item named by its own translation of "English"; files that do not load are left out.
 // Without a custom set the English item comes first and "Add your language.." last; that last item
 // has no file. A missing folder gives just those two items.
-LanguageList readLanguageList(const QString& folder);
+LanguageList readLanguageList(const QString &folder);

@@ -44,12 +44,18 @@ bool endsWithAny(const QString &name, std::initializer_list<const char *> suffix
 AxisUnitTexts axisUnitTexts(int axisType)
 {
     switch (axisType) {
-    case 0: return {QStringLiteral("mm"), QStringLiteral("mm"), QStringLiteral("mm")};
-    case 1: return {QStringLiteral("µm"), QStringLiteral("µm"), QStringLiteral("µm")};
-    case 2: return {QStringLiteral("inch"), QStringLiteral("\""), QStringLiteral("inches")};
-    case 3: return {QStringLiteral("revolution"), QStringLiteral("r"), QStringLiteral("revs")};
-    case 4: return {QStringLiteral("deg"), QStringLiteral("º"), QStringLiteral("degs")};
-    default: return {QStringLiteral("error"), QStringLiteral("error"), QStringLiteral("error")};
+    case 0:
+        return {QStringLiteral("mm"), QStringLiteral("mm"), QStringLiteral("mm")};
+    case 1:
+        return {QStringLiteral("µm"), QStringLiteral("µm"), QStringLiteral("µm")};
+    case 2:
+        return {QStringLiteral("inch"), QStringLiteral("\""), QStringLiteral("inches")};
+    case 3:
+        return {QStringLiteral("revolution"), QStringLiteral("r"), QStringLiteral("revs")};
+    case 4:
+        return {QStringLiteral("deg"), QStringLiteral("º"), QStringLiteral("degs")};
+    default:
+        return {QStringLiteral("error"), QStringLiteral("error"), QStringLiteral("error")};
     }
 }
 
@@ -121,13 +127,16 @@ QString referenceLabel(const UnitScaling &s, double ref, int controlMode, double
 {
     constexpr double fullScale = 1.0 / 16384;
     switch (controlMode) {
-    case 0: return positionLabel(s, ref, false);
-    case 1: return velocityLabel(s, cvl * ref * fullScale, true, false);
+    case 0:
+        return positionLabel(s, ref, false);
+    case 1:
+        return velocityLabel(s, cvl * ref * fullScale, true, false);
     case 2: {
         const double current = ratio(mmc * ref * fullScale * s.mul, s.div);
         return QStringLiteral("= ") + formatValue(current, 6) + QStringLiteral(" A");
     }
-    default: return QStringLiteral("no mode");
+    default:
+        return QStringLiteral("no mode");
     }
 }
 

@@ -18,13 +18,13 @@ AxisUnitTexts axisUnitTexts(int axisType);
 
 struct UnitScaling
 {
-    int mul = 1;             // setpoint multiplier MUL
-    int div = 1;             // setpoint divider DIV
-    int feedbackPpr = 0;     // feedback pulses per motor revolution FBR
-    double axisScale = 1.0;  // machine units per motor revolution AXS
-    double cycleRate = 0.0;  // control cycles per second (parameter PIF)
+    int mul = 1;                       // setpoint multiplier MUL
+    int div = 1;                       // setpoint divider DIV
+    int feedbackPpr = 0;               // feedback pulses per motor revolution FBR
+    double axisScale = 1.0;            // machine units per motor revolution AXS
+    double cycleRate = 0.0;            // control cycles per second (parameter PIF)
     bool unscaledTravelLimits = false; // the drive keeps HLL, HHL and HMF in raw counts
-    QString unitPlural;      // unit text of the labels
+    QString unitPlural;                // unit text of the labels
 };
 
 // A drive velocity in machine units per second. isSetpoint applies MUL/DIV on top of the divider;

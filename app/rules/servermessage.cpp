@@ -11,10 +11,10 @@ const QString noMessage = QStringLiteral("NOMESSAGE");
 QUrl messageCheckUrl(const QString &serverAddress, const QString &programVersion, qint32 hwType, qint32 serialNumber,
                      qint32 firmwareVersion, qint32 coreFirmwareVersion, quint32 uniqueId)
 {
-    const QString script = QStringLiteral("tunelomessage.php?tv=%1&did=%2&snr=%3&fwv=%4&bfwv=%5&uid=%6")
-                               .arg(programVersion, QString::number(hwType), QString::number(serialNumber),
-                                    QString::number(firmwareVersion), QString::number(coreFirmwareVersion),
-                                    QString::number(uniqueId));
+    const QString script =
+        QStringLiteral("tunelomessage.php?tv=%1&did=%2&snr=%3&fwv=%4&bfwv=%5&uid=%6")
+            .arg(programVersion, QString::number(hwType), QString::number(serialNumber),
+                 QString::number(firmwareVersion), QString::number(coreFirmwareVersion), QString::number(uniqueId));
     // The script lies directly under the server's root, whatever path the address carries.
     QUrl server(serverAddress);
     server.setPath(QStringLiteral("/"));

@@ -1,6 +1,5 @@
 #include "testingpage.h"
 
-
 #include <cmath>
 #include <cstdlib>
 
@@ -8,8 +7,7 @@ QString effectiveTriggerDelayText(int preTriggerPercent, double rateHz, int chan
 {
     if (channels < 1 || rateHz < 1)
         return QStringLiteral("N/A");
-    const double delay =
-        std::round(double(bufferLength) / rateHz / channels * (-preTriggerPercent * 0.01) * 1000.0);
+    const double delay = std::round(double(bufferLength) / rateHz / channels * (-preTriggerPercent * 0.01) * 1000.0);
     return QStringLiteral("%1 ms").arg(delay + 0.0, 0, 'g', 6);
 }
 

@@ -20,8 +20,8 @@ QString messageServerAddress()
 } // namespace
 
 UpdateChecker::UpdateChecker(QObject *parent)
-    : QObject(parent)
-    , networkManager(new QNetworkAccessManager(this))
+    : QObject(parent),
+      networkManager(new QNetworkAccessManager(this))
 {
     connect(networkManager, &QNetworkAccessManager::finished, this, &UpdateChecker::readFinished);
 }

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTextStream>
 
-bool writeUtf8TextFile(const QString& fileName, const QString& text)
+bool writeUtf8TextFile(const QString &fileName, const QString &text)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))

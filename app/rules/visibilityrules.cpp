@@ -118,8 +118,7 @@ QString feedbackDeviceHint(const QString &itemText, int feedbackDevice)
                + guideLink("/wiki/Using_SinCos_encoder", QCoreApplication::translate("MW", "Using SinCos encoder"));
     if (itemText.contains(QLatin1String("Resolver")))
         return QCoreApplication::translate("MW", "See guide ")
-               + guideLink("/wiki/Using_resolver_feedback_device",
-                           QCoreApplication::translate("MW", "Using resolver"));
+               + guideLink("/wiki/Using_resolver_feedback_device", QCoreApplication::translate("MW", "Using resolver"));
     if (feedbackDevice == serialDataEncoder)
         return QCoreApplication::translate("MW", "See ")
                + guideLink("/wiki/Using_serial_data_feedback_device",
@@ -138,19 +137,22 @@ std::optional<UnderVoltageWarning> underVoltageWarning(const QString &modelText,
     // A name holding both model words gets the Pexa warning, the rule the window applies last.
     static constexpr ModelLimit limits[] = {
         {"PEXA",
-         QT_TRANSLATE_NOOP("MW", "<html><head/><body><p><b>Warning:</b> operating Pexa under 20 VDC may reduce it's short "
-                                 "circuit protection sensitivity making it vulnerable to permanent hardware damage in the "
-                                 "case of short circuit.</p></body></html>"),
+         QT_TRANSLATE_NOOP("MW",
+                           "<html><head/><body><p><b>Warning:</b> operating Pexa under 20 VDC may reduce it's short "
+                           "circuit protection sensitivity making it vulnerable to permanent hardware damage in the "
+                           "case of short circuit.</p></body></html>"),
          20.0},
         {"KALDER",
-         QT_TRANSLATE_NOOP("MW", "<html><head/><body><p><b>Warning:</b> operating Kalder under 70 VDC may reduce it's short "
-                                 "circuit protection sensitivity making it vulnerable to permanent hardware damage in the "
-                                 "case of short circuit.</p></body></html>"),
+         QT_TRANSLATE_NOOP("MW",
+                           "<html><head/><body><p><b>Warning:</b> operating Kalder under 70 VDC may reduce it's short "
+                           "circuit protection sensitivity making it vulnerable to permanent hardware damage in the "
+                           "case of short circuit.</p></body></html>"),
          70.0},
     };
     for (const ModelLimit &limit : limits) {
         if (modelText.contains(QLatin1String(limit.word), Qt::CaseInsensitive))
-            return UnderVoltageWarning{QCoreApplication::translate("MW", limit.warning), underVoltageLimit < limit.volts};
+            return UnderVoltageWarning{QCoreApplication::translate("MW", limit.warning),
+                                       underVoltageLimit < limit.volts};
     }
     return std::nullopt;
 }
@@ -176,9 +178,8 @@ QList<GroupVisibility> parameterGroupVisibility(const Parameters &params, int mo
         const SingleParam p = params.getParam(i);
         if (p.uiGroupName.isEmpty())
             continue;
-        groups.append({p.uiGroupName,
-                       p.visibleInUI(model, SingleParam::MotorMode(motorType), SingleParam::ControlMode(controlMode),
-                                     capabilities)});
+        groups.append({p.uiGroupName, p.visibleInUI(model, SingleParam::MotorMode(motorType),
+                                                    SingleParam::ControlMode(controlMode), capabilities)});
     }
     return groups;
 }

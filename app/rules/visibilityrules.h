@@ -33,13 +33,13 @@ struct VisibilityInputs
 {
     QList<Capability> capabilities;
     bool advancedSettingsShown = false;
-    int controlMode = 0;         // CM
-    int limitSwitchFunction = 0; // LSF
-    int scopeTrigger = 0;        // ScopeTriggerChoice
-    int electricalInterface = 0; // CEI
+    int controlMode = 0;                   // CM
+    int limitSwitchFunction = 0;           // LSF
+    int scopeTrigger = 0;                  // ScopeTriggerChoice
+    int electricalInterface = 0;           // CEI
     bool absoluteHomingOffsetUsed = false; // HAP checked
-    int feedbackDevice = 0;      // FBD
-    int commutationSensor = 0;   // FCS
+    int feedbackDevice = 0;                // FBD
+    int commutationSensor = 0;             // FCS
 };
 
 // The window-wide rules up to the homing suffixes, in the order they are applied.
@@ -51,9 +51,9 @@ bool isAbsoluteFeedbackDevice(int feedbackDevice);
 // Rules of single selectors.
 WidgetStates motorTypeRules(int motorType);                                  // MT
 WidgetStates controlModeRules(int controlMode, bool homingInAnyControlMode); // CM
-WidgetStates setpointInputRules(int setpointInput);                         // CRI
-WidgetStates homingEnabledRules(int homingEnabled);                         // HME
-WidgetStates secondFeedbackRules(int secondFeedbackDevice);                 // FB2D
+WidgetStates setpointInputRules(int setpointInput);                          // CRI
+WidgetStates homingEnabledRules(int homingEnabled);                          // HME
+WidgetStates secondFeedbackRules(int secondFeedbackDevice);                  // FB2D
 
 // The guide link shown for the selected feedback device (rich text; empty for none).
 QString feedbackDeviceHint(const QString &itemText, int feedbackDevice);

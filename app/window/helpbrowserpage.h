@@ -13,15 +13,15 @@ class HelpBrowserPage : public QWebEnginePage
     Q_OBJECT
 
 public:
-    explicit HelpBrowserPage(QObject* parent);
+    explicit HelpBrowserPage(QObject *parent);
 
 signals:
-    void linkClicked(const QUrl& url);
+    void linkClicked(const QUrl &url);
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 };
 
 // Gives the profile a handler of the "bvext" scheme (once): without one the engine drops action
 // links that page scripts click. The handler itself serves nothing: action links never load.
-void installActionLinkScheme(QWebEngineProfile* profile);
+void installActionLinkScheme(QWebEngineProfile *profile);

@@ -13,13 +13,13 @@ DetectedInterfaces detectSystemInterfaces()
         JbBusDeviceInfo info;
         if (jbGetBusDeviceDetails(i, &info) != JB_OK)
             continue; // an adapter that cannot describe itself is not offered
-        detected.adapters.append({info.isBusAdapter == 1, QString::fromLatin1(info.name),
-                                  QString::fromLatin1(info.description)});
+        detected.adapters.append(
+            {info.isBusAdapter == 1, QString::fromLatin1(info.name), QString::fromLatin1(info.description)});
     }
 
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
-        detected.serialPorts.append({port.portName(), port.systemLocation(), port.description(),
-                                     port.manufacturer(), port.vendorIdentifier(), port.productIdentifier()});
+    for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts()) {
+        detected.serialPorts.append({port.portName(), port.systemLocation(), port.description(), port.manufacturer(),
+                                     port.vendorIdentifier(), port.productIdentifier()});
     }
     return detected;
 }

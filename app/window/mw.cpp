@@ -27,27 +27,27 @@ namespace {
 const QString settingsOrganization = QStringLiteral("Brenvik Devices");
 const QString settingsApplication = QStringLiteral("Tunelo");
 
-void hideAll(std::initializer_list<QWidget*> widgets)
+void hideAll(std::initializer_list<QWidget *> widgets)
 {
-    for (QWidget* w : widgets)
+    for (QWidget *w : widgets)
         w->hide();
 }
 
 } // namespace
 
-MW::MW(QWidget* parent, bool developerMode)
-    : QMainWindow(parent)
-    , ui(new Ui_MW)
-    , overrideParamsUi(new Ui_overrideParams)
-    , busyUi(new Ui_busyDialog)
-    , firmwareUpgradeUi(new Ui_firmwareUpgradeDlg)
-    , specialFWUi(new Ui_ZTSpecialFWDialog)
-    , developerMode(developerMode)
+MW::MW(QWidget *parent, bool developerMode)
+    : QMainWindow(parent),
+      ui(new Ui_MW),
+      overrideParamsUi(new Ui_overrideParams),
+      busyUi(new Ui_busyDialog),
+      firmwareUpgradeUi(new Ui_firmwareUpgradeDlg),
+      specialFWUi(new Ui_ZTSpecialFWDialog),
+      developerMode(developerMode)
 {
     ui->setupUi(this);
 
-    hideAll({ui->offlineHelpNotification, ui->stimuluspresets, ui->CSDracc, ui->CSDl, ui->CSD, ui->AD,
-             ui->ADl, ui->FUVwarning});
+    hideAll({ui->offlineHelpNotification, ui->stimuluspresets, ui->CSDracc, ui->CSDl, ui->CSD, ui->AD, ui->ADl,
+             ui->FUVwarning});
     fitPageSideToScreen(ui->pages);
     // The offline help notice wraps rather than hold the help side as wide as its text.
     ui->offlineHelpNotification->setWordWrap(true);
@@ -118,8 +118,7 @@ MW::MW(QWidget* parent, bool developerMode)
     restartNoticeLabel = new QLabel(tr("<b>Drive needs to be restarted to continue operation. You may restart "
                                        "manually from the Connect tab.</b>"),
                                     ui->statusBar);
-    restartNoticeLabel->setStyleSheet(
-        QStringLiteral("background-color:#ffcc00;padding-left:5px;padding-right:5px;"));
+    restartNoticeLabel->setStyleSheet(QStringLiteral("background-color:#ffcc00;padding-left:5px;padding-right:5px;"));
     ui->statusBar->addPermanentWidget(connectionStatusLabel, 0);
     ui->statusBar->addPermanentWidget(viewLogLabel, 0);
     ui->statusBar->addPermanentWidget(restartNoticeLabel, 0);
@@ -176,7 +175,7 @@ MW::MW(QWidget* parent, bool developerMode)
 
     ui->dualfbgroup->hide();
 
-    for (QLabel* label : findChildren<QLabel*>()) {
+    for (QLabel *label : findChildren<QLabel *>()) {
         if (label->objectName().startsWith(QStringLiteral("hiddenlabel")))
             label->hide();
     }
@@ -209,11 +208,11 @@ MW::MW(QWidget* parent, bool developerMode)
 MW::~MW()
 {
     // The children outlive the window's own members: none of their signals may reach a slot now.
-    for (QObject* child : findChildren<QObject*>())
+    for (QObject *child : findChildren<QObject *>())
         disconnect(child, nullptr, this, nullptr);
 }
 
-void MW::closeEvent(QCloseEvent* event)
+void MW::closeEvent(QCloseEvent *event)
 {
     qCDebug(lcWindow) << "Close";
     if (checkIfParamsChangedOrUnsavedAndAskUser()) {

@@ -55,7 +55,7 @@ class MW : public QMainWindow
     friend struct MWTestAccess;
 
 public:
-    MW(QWidget* parent, bool developerMode);
+    MW(QWidget *parent, bool developerMode);
     ~MW() override;
 
     // Readable panes over the Windows glass frame; called by main() on Windows only.
@@ -72,8 +72,8 @@ public slots:
     void displayLog();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override; // mw_language.cpp
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override; // mw_language.cpp
 
 private slots:
     void setBusy(bool busy, bool nonBlocking);
@@ -92,7 +92,7 @@ private slots:
     // Connect page (mw_connect.cpp).
     void on_refreshCommPortList_clicked();
     void on_communicationInterface_currentIndexChanged(int index);
-    void on_communicationInterface_currentTextChanged(const QString& text);
+    void on_communicationInterface_currentTextChanged(const QString &text);
     void on_loopConnectAttempt_toggled(bool checked);
     void on_connect_button_clicked();
     void on_disconnect_button_clicked();
@@ -113,9 +113,9 @@ private slots:
     void on_MT_currentIndexChanged(int);
     void on_CM_currentIndexChanged(int index);
     void on_CRI_currentIndexChanged(int index);
-    void on_FBD_currentTextChanged(const QString& text);
+    void on_FBD_currentTextChanged(const QString &text);
     void on_showAdvancedSettings_clicked();
-    void on_LSF_textActivated(const QString&);
+    void on_LSF_textActivated(const QString &);
     void on_HAP_stateChanged(int);
     void on_CEI_currentIndexChanged(int);
     void on_FCS_activated(int);
@@ -201,7 +201,7 @@ private:
     void writeWindowSettings();
     void populateConnectionPortList(bool useStoredDefault);
     QString currentPortName() const;
-    QList<QLabel*> driveInfoLabels() const;
+    QList<QLabel *> driveInfoLabels() const;
     void setFirmwareDialogControlsEnabled(bool enabled);
 
     // Pages and the help view (mw_pages.cpp).
@@ -222,7 +222,7 @@ private:
 
     // The widgets by object name, found once after the forms are set up (mw_widgetindex.cpp).
     void indexWidgets();
-    QWidget* namedWidget(const QString& name) const;
+    QWidget *namedWidget(const QString &name) const;
 
     // Machine units (mw_units.cpp).
     UnitScaling unitScaling() const;
@@ -231,15 +231,15 @@ private:
     // Visibility (mw_visibility.cpp).
     void updateControlVisibility();
     bool isAbsoluteFBDSelected() const;
-    void applyWidgetStates(const WidgetStates& states);
-    void limitRippleHarmonic(QComboBox* function, int index);
+    void applyWidgetStates(const WidgetStates &states);
+    void limitRippleHarmonic(QComboBox *function, int index);
     void refreshSafetyHints();
 
     // Parameter binding (mw_binding.cpp).
     void setParams();
     bool areParamsChanged();
-    const ParamBinding* bindingOf(const SingleParam& p) const;
-    void showParamInWidgets(const SingleParam& p);
+    const ParamBinding *bindingOf(const SingleParam &p) const;
+    void showParamInWidgets(const SingleParam &p);
     void addComposedBindings(); // mw_bindingtable.cpp
     bool absoluteHomingPossible() const;
     double getCurrentTSRInHerz() const;
@@ -262,13 +262,13 @@ private:
     bool checkIfParamsSavedAndAskUser();
     // Both prompts in turn, before the window closes or the drive goes away.
     bool checkIfParamsChangedOrUnsavedAndAskUser();
-    QString askSettingsFileName(const FileQuestion& question);
-    QList<QCheckBox*> scopeChannelBoxes() const;
+    QString askSettingsFileName(const FileQuestion &question);
+    QList<QCheckBox *> scopeChannelBoxes() const;
     QList<bool> getListOfEnabledUIScopeChans() const;
     // Testing page (mw_testing.cpp).
     void stopStimulus();
     void applyScopeParams();
-    void jog(QPushButton* button, int setpoint, Connection::Task task);
+    void jog(QPushButton *button, int setpoint, Connection::Task task);
 
     // Drive controls (mw_controls.cpp).
     void restartDevice(Connection::Task restartTask);
@@ -279,37 +279,37 @@ private:
     bool advancedSettingsShown = false;
     bool paramsChanged = true;
     bool paramsSaved = true;
-    bool storePending = false;       // a store to drive memory is queued
-    bool errorSinceLastTask = false; // the worker reported an error or lost the drive since its last finished task
-    bool applyOutstanding = false;   // an Apply whose write of the settings has not ended yet
+    bool storePending = false;        // a store to drive memory is queued
+    bool errorSinceLastTask = false;  // the worker reported an error or lost the drive since its last finished task
+    bool applyOutstanding = false;    // an Apply whose write of the settings has not ended yet
     bool settingsWriteFailed = false; // the last write of the settings ended with an error: the drive holds part of it
     bool helpShown = true;
     bool offlineHelp = false;
     std::unique_ptr<Ui_MW> ui;
     std::unique_ptr<Ui_overrideParams> overrideParamsUi;
-    QDialog* overrideParamsDialog = nullptr;
+    QDialog *overrideParamsDialog = nullptr;
     std::unique_ptr<Ui_busyDialog> busyUi;
-    QDialog* busyDialog = nullptr;
+    QDialog *busyDialog = nullptr;
     std::unique_ptr<Ui_firmwareUpgradeDlg> firmwareUpgradeUi;
-    QDialog* firmwareUpgradeDialog = nullptr;
+    QDialog *firmwareUpgradeDialog = nullptr;
     std::unique_ptr<Ui_ZTSpecialFWDialog> specialFWUi;
-    QDialog* specialFWDialog = nullptr;
+    QDialog *specialFWDialog = nullptr;
     Connection connection; // its thread runs from here on
     double pifValue = 0;
-    QLabel* connectionStatusLabel = nullptr;
-    QLabel* viewLogLabel = nullptr;
-    QErrorMessage* errorDialog = nullptr;
+    QLabel *connectionStatusLabel = nullptr;
+    QLabel *viewLogLabel = nullptr;
+    QErrorMessage *errorDialog = nullptr;
     Parameters guiParams;
-    DriveValues driveValues; // of the last read of the drive, as the widgets showed them
-    QHash<QString, QWidget*> namedWidgets;     // the first widget of each object name
+    DriveValues driveValues;                    // of the last read of the drive, as the widgets showed them
+    QHash<QString, QWidget *> namedWidgets;     // the first widget of each object name
     QHash<QString, ParamBinding> paramBindings; // by parameter name
     // A unit label and the spin box whose value it shows (none found: both null).
     struct UnitLabel
     {
-        QLabel* label;
+        QLabel *label;
         QString base;
-        QSpinBox* spin;
-        QDoubleSpinBox* doubleSpin;
+        QSpinBox *spin;
+        QDoubleSpinBox *doubleSpin;
     };
     QList<UnitLabel> unitLabels;
     CapturePlotter plotter;
@@ -318,14 +318,14 @@ private:
     QString axisUnitPlural;
     QString axisUnitSymbol;
     QString fileDialogFolder;
-    QTimer* applyStateTimer = nullptr;
-    QTimer* helpLoadTimer = nullptr;
+    QTimer *applyStateTimer = nullptr;
+    QTimer *helpLoadTimer = nullptr;
     int helpLoadFailures = 0;
     int helpLoadGuardMs = 60000; // how long one online help load may take; tests shorten it
     UpdateChecker updateChecker;
     bool firmwareUpgraded = false;
     QString appPath;
-    QLabel* restartNoticeLabel = nullptr;
+    QLabel *restartNoticeLabel = nullptr;
     const bool developerMode;
     QStringList translationFiles;
     QTranslator translator;
@@ -339,15 +339,15 @@ private:
     QString defaultCommDevice;
     QIcon appIcon;
     // Where a drive read asks the maker's message server for news; tests watch it.
-    std::function<void(const MessageCheckRequest&)> sendMessageCheck = [this](const MessageCheckRequest& r) {
+    std::function<void(const MessageCheckRequest &)> sendMessageCheck = [this](const MessageCheckRequest &r) {
         updateChecker.sendCheckRequest(r.programVersion, r.hwType, r.serialNumber, r.firmwareVersion,
                                        r.coreFirmwareVersion, r.uniqueId);
     };
     // The open-file dialog of the firmware upgrade (parent, caption, folder, filter); tests answer it.
-    std::function<QString(QWidget*, const QString&, const QString&, const QString&)> askFirmwareFileName =
-        [](QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+    std::function<QString(QWidget *, const QString &, const QString &, const QString &)> askFirmwareFileName =
+        [](QWidget *parent, const QString &caption, const QString &folder, const QString &filter) {
             return QFileDialog::getOpenFileName(parent, caption, folder, filter);
         };
     // Where the settings-file commands ask for a file name (empty: cancelled); unset, a file dialog asks.
-    std::function<QString(const FileQuestion&)> askFileName;
+    std::function<QString(const FileQuestion &)> askFileName;
 };

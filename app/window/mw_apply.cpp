@@ -18,7 +18,7 @@
 namespace {
 
 // Everything before the last "/" of a chosen path.
-QString folderOf(const QString& path)
+QString folderOf(const QString &path)
 {
     return path.left(path.lastIndexOf(QLatin1Char('/')));
 }
@@ -102,9 +102,9 @@ MW::ChangeAnswer MW::askToApplyChanges(AskForApplyMode mode)
     }
 
     box.setInformativeText(tr("Do you wish to apply changes to drive now? You may also choose Abort to go back."));
-    QPushButton* abort = box.addButton(QMessageBox::Abort);
-    QPushButton* dontApply = box.addButton(tr("Continue without applying"), QMessageBox::DestructiveRole);
-    QPushButton* apply = box.addButton(tr("Apply settings"), QMessageBox::YesRole);
+    QPushButton *abort = box.addButton(QMessageBox::Abort);
+    QPushButton *dontApply = box.addButton(tr("Continue without applying"), QMessageBox::DestructiveRole);
+    QPushButton *apply = box.addButton(tr("Apply settings"), QMessageBox::YesRole);
     box.setDefaultButton(apply);
     box.setEscapeButton(abort);
     box.exec();
@@ -148,9 +148,9 @@ bool MW::checkIfParamsSavedAndAskUser()
                    "power-off if not saved."));
     box.setInformativeText(
         tr("Do you wish to save active settings to drive now? You may also choose Abort to go back."));
-    QPushButton* discard = box.addButton(tr("Discard changes"), QMessageBox::DestructiveRole);
-    QPushButton* save = box.addButton(QStringLiteral("Save to drive now"), QMessageBox::YesRole);
-    QPushButton* abort = box.addButton(QMessageBox::Abort);
+    QPushButton *discard = box.addButton(tr("Discard changes"), QMessageBox::DestructiveRole);
+    QPushButton *save = box.addButton(QStringLiteral("Save to drive now"), QMessageBox::YesRole);
+    QPushButton *abort = box.addButton(QMessageBox::Abort);
     box.setDefaultButton(save);
     box.setEscapeButton(abort);
     const int result = box.exec();
@@ -174,7 +174,7 @@ void MW::setUnsavedStatus()
     paramsSaved = false;
 }
 
-QString MW::askSettingsFileName(const FileQuestion& question)
+QString MW::askSettingsFileName(const FileQuestion &question)
 {
     if (askFileName)
         return askFileName(question);
@@ -184,8 +184,8 @@ QString MW::askSettingsFileName(const FileQuestion& question)
 
 void MW::on_load_settings_from_file_clicked()
 {
-    const QString fileName = askSettingsFileName(
-        {false, tr("Open settings file"), fileDialogFolder, tr("Drive settings (*.drc)")});
+    const QString fileName =
+        askSettingsFileName({false, tr("Open settings file"), fileDialogFolder, tr("Drive settings (*.drc)")});
     if (fileName.isEmpty())
         return;
     fileDialogFolder = folderOf(fileName);
@@ -195,9 +195,9 @@ void MW::on_load_settings_from_file_clicked()
 
 void MW::on_save_settings_to_file_clicked()
 {
-    const QString fileName = askSettingsFileName(
-        {true, tr("Save settings to file"), fileDialogFolder + QStringLiteral("/settings.drc"),
-         tr("Drive settings (*.drc)")});
+    const QString fileName =
+        askSettingsFileName({true, tr("Save settings to file"), fileDialogFolder + QStringLiteral("/settings.drc"),
+                             tr("Drive settings (*.drc)")});
     if (fileName.isEmpty())
         return;
     fileDialogFolder = folderOf(fileName);

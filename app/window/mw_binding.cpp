@@ -22,18 +22,18 @@ double MW::getCurrentTSRInHerz() const
 }
 
 // In the order of the worker's scope channel catalogue.
-QList<QCheckBox*> MW::scopeChannelBoxes() const
+QList<QCheckBox *> MW::scopeChannelBoxes() const
 {
-    return {ui->ScopeTorqRef,    ui->ScopeTorqMeas,    ui->ScopeVelRef,     ui->ScopeVelMeas,
-            ui->ScopePosRef,     ui->ScopePosMeas,     ui->ScopePosFerror,  ui->ScopeOutVoltage,
-            ui->ScopeHVBus,      ui->scopePWM1,        ui->scopePWM2,       ui->scopePWM3,
-            ui->ScopeDebug,      ui->ScopeDebug2,      ui->scopeFluxCurrent, ui->scopeFluxVoltage};
+    return {ui->ScopeTorqRef, ui->ScopeTorqMeas, ui->ScopeVelRef,      ui->ScopeVelMeas,
+            ui->ScopePosRef,  ui->ScopePosMeas,  ui->ScopePosFerror,   ui->ScopeOutVoltage,
+            ui->ScopeHVBus,   ui->scopePWM1,     ui->scopePWM2,        ui->scopePWM3,
+            ui->ScopeDebug,   ui->ScopeDebug2,   ui->scopeFluxCurrent, ui->scopeFluxVoltage};
 }
 
 QList<bool> MW::getListOfEnabledUIScopeChans() const
 {
     QList<bool> channels;
-    for (const QCheckBox* box : scopeChannelBoxes())
+    for (const QCheckBox *box : scopeChannelBoxes())
         channels.append(box->isChecked());
     return channels;
 }
@@ -45,7 +45,7 @@ bool MW::areParamsChanged()
 }
 
 // How the window shows p and reads it back; nothing for a parameter without widgets.
-const ParamBinding* MW::bindingOf(const SingleParam& p) const
+const ParamBinding *MW::bindingOf(const SingleParam &p) const
 {
     const auto it = paramBindings.constFind(p.name);
     if (it == paramBindings.cend()) {
@@ -72,7 +72,7 @@ void MW::setParams()
 
     for (int i = 0; i < guiParams.getParamCount(); ++i) {
         SingleParam p = guiParams.getParam(i);
-        const ParamBinding* binding = bindingOf(p);
+        const ParamBinding *binding = bindingOf(p);
         if (!binding || !binding->read)
             continue;
         p.value = binding->read();
@@ -81,9 +81,9 @@ void MW::setParams()
     }
 }
 
-void MW::showParamInWidgets(const SingleParam& p)
+void MW::showParamInWidgets(const SingleParam &p)
 {
-    if (const ParamBinding* binding = bindingOf(p); binding && binding->show)
+    if (const ParamBinding *binding = bindingOf(p); binding && binding->show)
         binding->show(p);
 }
 
@@ -92,7 +92,8 @@ void MW::paramsRetreived(Parameters params, bool loadedFromFile)
     guiParams = params;
     pifValue = params.getParam(QStringLiteral("PIF")).value;
 
-    if (const auto request = messageCheckRequestFor(params, QStringLiteral(TUNELO_VERSION)); request && sendMessageCheck)
+    if (const auto request = messageCheckRequestFor(params, QStringLiteral(TUNELO_VERSION));
+        request && sendMessageCheck)
         sendMessageCheck(*request);
 
     // The visibility rules follow the widgets as they are filled.

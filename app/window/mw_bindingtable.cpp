@@ -17,32 +17,32 @@
 namespace {
 
 // A field read with `get` from its widget and shown with `set`.
-template <class Fields, class Widget, class Value, class Get, class Set>
-FieldLink<Fields> link(Widget* widget, Value Fields::*field, Get get, Set set)
+template<class Fields, class Widget, class Value, class Get, class Set>
+FieldLink<Fields> link(Widget *widget, Value Fields::*field, Get get, Set set)
 {
-    return {[=](Fields& f) { f.*field = (widget->*get)(); }, [=](const Fields& f) { (widget->*set)(f.*field); }};
+    return {[=](Fields &f) { f.*field = (widget->*get)(); }, [=](const Fields &f) { (widget->*set)(f.*field); }};
 }
 
-template <class Fields>
-FieldLink<Fields> linkField(QCheckBox* box, bool Fields::*field)
+template<class Fields>
+FieldLink<Fields> linkField(QCheckBox *box, bool Fields::*field)
 {
     return link(box, field, &QCheckBox::isChecked, &QCheckBox::setChecked);
 }
 
-template <class Fields>
-FieldLink<Fields> linkField(QComboBox* box, int Fields::*field)
+template<class Fields>
+FieldLink<Fields> linkField(QComboBox *box, int Fields::*field)
 {
     return link(box, field, &QComboBox::currentIndex, &QComboBox::setCurrentIndex);
 }
 
-template <class Fields>
-FieldLink<Fields> linkField(QSpinBox* box, int Fields::*field)
+template<class Fields>
+FieldLink<Fields> linkField(QSpinBox *box, int Fields::*field)
 {
     return link(box, field, &QSpinBox::value, &QSpinBox::setValue);
 }
 
-template <class Fields>
-FieldLink<Fields> linkField(QDoubleSpinBox* box, double Fields::*field)
+template<class Fields>
+FieldLink<Fields> linkField(QDoubleSpinBox *box, double Fields::*field)
 {
     return link(box, field, &QDoubleSpinBox::value, &QDoubleSpinBox::setValue);
 }
@@ -65,26 +65,26 @@ void MW::addComposedBindings()
     using F = FlagsFields;
     paramBindings.insert(
         QStringLiteral("FLAGS"),
-        packedBinding<F>({linkField(ui->CEN, &F::cen), linkField(ui->CED, &F::ced), linkField(ui->FBI, &F::fbi),
-                          linkField(ui->AXI, &F::axi), linkField(ui->CEP, &F::cep), linkField(ui->CIS, &F::cis),
-                          linkField(ui->FBH, &F::fbh), linkField(ui->BAP, &F::bap), linkField(ui->LSP, &F::lsp),
-                          linkField(ui->CSN, &F::csn)},
-                         [this](const F& f) { return packFlags(f, connection.deviceHasCapability(CapLimitSwitchPolarity)); },
-                         unpackFlags));
+        packedBinding<F>(
+            {linkField(ui->CEN, &F::cen), linkField(ui->CED, &F::ced), linkField(ui->FBI, &F::fbi),
+             linkField(ui->AXI, &F::axi), linkField(ui->CEP, &F::cep), linkField(ui->CIS, &F::cis),
+             linkField(ui->FBH, &F::fbh), linkField(ui->BAP, &F::bap), linkField(ui->LSP, &F::lsp),
+             linkField(ui->CSN, &F::csn)},
+            [this](const F &f) { return packFlags(f, connection.deviceHasCapability(CapLimitSwitchPolarity)); },
+            unpackFlags));
 
     using H = HomingFields;
     // Homing on the absolute encoder position is unticked wherever it cannot work.
-    const FieldLink<H> absoluteHomingRule{[this](H&) {
+    const FieldLink<H> absoluteHomingRule{[this](H &) {
                                               if (!absoluteHomingPossible())
                                                   ui->HAP->setChecked(false);
                                           },
                                           {}};
     paramBindings.insert(QStringLiteral("HOMING"),
-                         packedBinding<H>({absoluteHomingRule, linkField(ui->HME, &H::hme), linkField(ui->HMS, &H::hms),
-                                           linkField(ui->HMI, &H::hmi), linkField(ui->HFO, &H::hfo),
-                                           linkField(ui->HAP, &H::hap)},
-                                          [this](const H& f) { return packHoming(f, absoluteHomingPossible()); },
-                                          unpackHoming));
+                         packedBinding<H>(
+                             {absoluteHomingRule, linkField(ui->HME, &H::hme), linkField(ui->HMS, &H::hms),
+                              linkField(ui->HMI, &H::hmi), linkField(ui->HFO, &H::hfo), linkField(ui->HAP, &H::hap)},
+                             [this](const H &f) { return packHoming(f, absoluteHomingPossible()); }, unpackHoming));
 
     using N = NotchFilterFields;
     paramBindings.insert(QStringLiteral("NOTCHFILT"),
@@ -94,14 +94,15 @@ void MW::addComposedBindings()
 
     using S = SerialEncoderFields;
     // With a serial encoder the feedback resolution follows its single-turn bits, both ways.
-    const auto followResolution = [this](const S& f) {
+    const auto followResolution = [this](const S &f) {
         if (isAbsoluteFBDSelected())
             ui->FBR->setValue(serialEncoderResolution(f.singleTurnBits, ui->FBST->minimum(), ui->FBST->maximum()));
     };
-    paramBindings.insert(QStringLiteral("SERIALENCBITS"),
-                         packedBinding<S>({linkField(ui->FBMT, &S::multiTurnBits), linkField(ui->FBST, &S::singleTurnBits),
-                                           {followResolution, followResolution}, linkField(ui->FBS, &S::protocol)},
-                                          packSerialEncoder, unpackSerialEncoder));
+    paramBindings.insert(QStringLiteral("SERIALENCBITS"), packedBinding<S>({linkField(ui->FBMT, &S::multiTurnBits),
+                                                                            linkField(ui->FBST, &S::singleTurnBits),
+                                                                            {followResolution, followResolution},
+                                                                            linkField(ui->FBS, &S::protocol)},
+                                                                           packSerialEncoder, unpackSerialEncoder));
 
     using C = CommutationFields;
     paramBindings.insert(QStringLiteral("COMMUTATIONCFG"),
@@ -113,11 +114,11 @@ void MW::addComposedBindings()
     ParamBinding channels;
     channels.byName = false;
     channels.read = [this] { return double(connection.convertScopeChannelMaskUItoHW(getListOfEnabledUIScopeChans())); };
-    channels.show = [this](const SingleParam& p) {
+    channels.show = [this](const SingleParam &p) {
         if (developerMode)
             return;
         const QList<bool> enabled = connection.convertScopeChannelMaskHWtoUI(unsigned(truncateToInt32(p.value)));
-        const QList<QCheckBox*> boxes = scopeChannelBoxes();
+        const QList<QCheckBox *> boxes = scopeChannelBoxes();
         for (qsizetype i = 0; i < boxes.size() && i < enabled.size(); ++i)
             boxes.at(i)->setChecked(enabled.at(i));
     };
@@ -126,7 +127,7 @@ void MW::addComposedBindings()
     ParamBinding rate;
     rate.byName = false;
     rate.read = [this] { return double(connection.convertScopeUISamplerateToHW(getCurrentTSRInHerz())); };
-    rate.show = [this](const SingleParam& p) {
+    rate.show = [this](const SingleParam &p) {
         if (developerMode)
             return;
         // A rate that no item shows leaves the user's choice.
@@ -144,7 +145,7 @@ void MW::addComposedBindings()
     trigger.read = [this] {
         return double(Connection::convertScopeTriggerValueUIvsHW(ui->ScopeTriggerChoice->currentIndex(), true));
     };
-    trigger.show = [this](const SingleParam& p) {
+    trigger.show = [this](const SingleParam &p) {
         if (!developerMode)
             ui->ScopeTriggerChoice->setCurrentIndex(
                 Connection::convertScopeTriggerValueUIvsHW(truncateToInt32(p.value), false));
@@ -157,13 +158,14 @@ void MW::addComposedBindings()
 
     // The hardware type is shown as model and version; the unique ID nowhere.
     ParamBinding identity;
-    identity.show = [this](const SingleParam& p) {
+    identity.show = [this](const SingleParam &p) {
         const qint32 hwType = truncateToInt32(p.value);
         const QString notReadYet = tr("This info updated only after Connect");
         ui->HWMODEL->setText(hwType > 0 ? Connection::deviceModelNameTranslated(hwType, true) : notReadYet);
         ui->HWVER->setText(hwType > 0 ? giveDeviceVersion(hwType) : notReadYet);
     };
-    for (const auto& [name, binding] : {std::pair{QStringLiteral("HWTYPE"), identity}, std::pair{QStringLiteral("UID"), ParamBinding{}}}) {
+    for (const auto &[name, binding] :
+         {std::pair{QStringLiteral("HWTYPE"), identity}, std::pair{QStringLiteral("UID"), ParamBinding{}}}) {
         if (!paramBindings.contains(name))
             paramBindings.insert(name, binding);
     }

@@ -36,10 +36,12 @@ void MW::on_refreshCommPortList_clicked()
 }
 
 // Bound by name like the text form below; the choice itself is read when connecting.
-void MW::on_communicationInterface_currentIndexChanged(int) {}
+void MW::on_communicationInterface_currentIndexChanged(int)
+{
+}
 
 // Only the gateway entry has an address and a port to fill in.
-void MW::on_communicationInterface_currentTextChanged(const QString& text)
+void MW::on_communicationInterface_currentTextChanged(const QString &text)
 {
     ui->TCPconn->setVisible(text.contains(QLatin1String("TCP")));
 }
@@ -62,7 +64,7 @@ QString MW::currentPortName() const
 }
 
 // The labels that show what the drive reported about itself.
-QList<QLabel*> MW::driveInfoLabels() const
+QList<QLabel *> MW::driveInfoLabels() const
 {
     return {ui->HWMODEL, ui->HWVER, ui->HWSERIAL, ui->BKFWVER, ui->FWVER, ui->BUILDREVISION};
 }
@@ -88,7 +90,7 @@ void MW::availableBusNodesListReceived(QList<NodeType> list)
 
     int preselected = lastNodeAddress == -1 ? 0 : -1;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const NodeType& node = list.at(i);
+        const NodeType &node = list.at(i);
         QString text = Connection::deviceModelNameTranslated(node.hwType, true) + QLatin1Char(' ')
                        + tr("at bus address") + QLatin1Char(' ') + QString::number(node.address);
         if (node.bootloaderMode)
@@ -104,7 +106,7 @@ void MW::availableBusNodesListReceived(QList<NodeType> list)
         return;
     // The chosen node is the selected row. The list makes its first row current, unselected, when it
     // takes the focus; that row is no choice of the user's.
-    const QList<QListWidgetItem*> chosen = form.nodeList->selectedItems();
+    const QList<QListWidgetItem *> chosen = form.nodeList->selectedItems();
     if (chosen.isEmpty())
         return;
     const int row = form.nodeList->row(chosen.first());
@@ -132,11 +134,11 @@ void MW::connectionStatusChanged(bool connected, QString text)
     if (!connected)
         restartNoticeLabel->hide();
 
-    const std::initializer_list<QWidget*> needDrive = {
-        ui->driveControlsGroup, ui->disconnect_button, ui->applyGroup, ui->start_homing,
-        ui->abort_homing, ui->ScopeCaptureNow, ui->setAbs1, ui->setAbs2,
-        ui->setInc1, ui->setInc2, ui->clear_faults_2, ui->measureRLbutton};
-    for (QWidget* needsDrive : needDrive)
+    const std::initializer_list<QWidget *> needDrive = {
+        ui->driveControlsGroup, ui->disconnect_button, ui->applyGroup, ui->start_homing, ui->abort_homing,
+        ui->ScopeCaptureNow,    ui->setAbs1,           ui->setAbs2,    ui->setInc1,      ui->setInc2,
+        ui->clear_faults_2,     ui->measureRLbutton};
+    for (QWidget *needsDrive : needDrive)
         needsDrive->setEnabled(connected);
     ui->connect_button->setEnabled(!connected);
     ui->communicationInterface->setEnabled(!connected);
@@ -152,7 +154,7 @@ void MW::connectionStatusChanged(bool connected, QString text)
         ui->ScopeSampleRate->setItemText(ui->ScopeSampleRate->count() - 1,
                                          QString::number(device.scopeBaseRate, 'g', 6) + QStringLiteral(" Hz"));
     } else {
-        for (QLabel* info : driveInfoLabels())
+        for (QLabel *info : driveInfoLabels())
             info->clear();
     }
 }

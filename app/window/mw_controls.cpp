@@ -171,7 +171,7 @@ void MW::suggestDeviceRestart()
                    "on). If this repeats, check parameters and device status page."));
     box.setInformativeText(tr("Do you wish to restart device now?"));
     box.addButton(QStringLiteral("Don't restart"), QMessageBox::NoRole);
-    QPushButton* restart = box.addButton(QStringLiteral("Restart drive now"), QMessageBox::YesRole);
+    QPushButton *restart = box.addButton(QStringLiteral("Restart drive now"), QMessageBox::YesRole);
     box.setDefaultButton(restart);
     box.exec();
     if (box.clickedButton() == restart) {
@@ -201,7 +201,7 @@ void MW::deviceControlModeChanged(int newmode)
                               "Do you want to reset position feedback and setpoint values to zero?",
                               "setpoint")
                                .arg(double(position), 0, 'g', 6));
-    QList<QPushButton*> buttons = {
+    QList<QPushButton *> buttons = {
         box.addButton(tr("Don't reset", "setpoint"), QMessageBox::DestructiveRole),
         box.addButton(tr("Reset", "setpoint"), QMessageBox::YesRole),
         box.addButton(tr("Never reset", "setpoint"), QMessageBox::NoRole),
@@ -211,7 +211,7 @@ void MW::deviceControlModeChanged(int newmode)
     // Dismissing the question decides nothing for later: Escape and the close button mean "Don't reset".
     box.setEscapeButton(buttons[0]);
     box.exec();
-    const int choice = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+    const int choice = int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
     qCDebug(lcWindow) << "choice" << choice;
     switch (choice) {
     case 1:
@@ -231,10 +231,10 @@ void MW::deviceControlModeChanged(int newmode)
 
 void MW::on_copyDeviceStateToClipboard_clicked()
 {
-    const QString html = markBitsAsText(ui->statusRegister->text() + QStringLiteral("<br><br>") +
-                                        ui->faultRegister->text() + ui->physInputStatus->text() +
-                                        QStringLiteral("<br><br>") + ui->readings1->text() +
-                                        QStringLiteral("<br><br>") + ui->readings2->text());
+    const QString html =
+        markBitsAsText(ui->statusRegister->text() + QStringLiteral("<br><br>") + ui->faultRegister->text()
+                       + ui->physInputStatus->text() + QStringLiteral("<br><br>") + ui->readings1->text()
+                       + QStringLiteral("<br><br>") + ui->readings2->text());
     QTextDocument document;
     document.setHtml(html);
     QString report = document.toPlainText();

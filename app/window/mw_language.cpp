@@ -46,7 +46,7 @@ void MW::on_languagedropdown_currentIndexChanged(int index)
 
     // Taken out first, so that the application never holds the translator twice.
     QCoreApplication::removeTranslator(&translator);
-    const QString& file = translationFiles.at(index);
+    const QString &file = translationFiles.at(index);
     if (file != defaultLanguageEntry) {
         const bool loaded = translator.load(file);
         qCDebug(lcWindow) << "translation" << file << loaded;
@@ -62,7 +62,7 @@ void MW::showVersionInWelcomeText()
         ui->wellcomeText->text().replace(QStringLiteral("%TUNELO_VERSION"), QStringLiteral(TUNELO_VERSION)));
 }
 
-void MW::changeEvent(QEvent* event)
+void MW::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::LanguageChange)
@@ -71,9 +71,9 @@ void MW::changeEvent(QEvent* event)
 
     // The forms put their own texts back: keep what the user typed and what the drive reported.
     const QString gatewayAddress = ui->TCPIP->text();
-    const QList<QLabel*> driveInfo = driveInfoLabels();
+    const QList<QLabel *> driveInfo = driveInfoLabels();
     QStringList driveInfoTexts;
-    for (const QLabel* label : driveInfo)
+    for (const QLabel *label : driveInfo)
         driveInfoTexts.append(label->text());
 
     ui->retranslateUi(this);

@@ -12,7 +12,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-
 // Reads the page template and writes the opening line; the status bar's "View log" shows the log.
 void MW::openEventLog()
 {
@@ -58,8 +57,7 @@ void MW::saveLog_clicked()
 {
     static QString lastFname = tr("Tunelo log.html", "default file name for log save");
 
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("Save log to file"), lastFname, tr("HTML (*.html)"));
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save log to file"), lastFname, tr("HTML (*.html)"));
     if (fileName.isEmpty())
         return;
     lastFname = fileName;

@@ -20,7 +20,7 @@ namespace {
 // Chromium's code of a load that was stopped or refused by the page before it began.
 constexpr int loadAbortedCode = -3;
 
-QString translated(const HelpChapter::Text& text)
+QString translated(const HelpChapter::Text &text)
 {
     return QCoreApplication::translate("MW", text.source, text.disambiguation);
 }
@@ -31,12 +31,12 @@ QString translated(const HelpChapter::Text& text)
 // before the first page is selected, so that the first help load already goes through it all.
 void MW::setupHelpBrowser()
 {
-    auto* page = new HelpBrowserPage(ui->helpView);
+    auto *page = new HelpBrowserPage(ui->helpView);
     installActionLinkScheme(page->profile());
     ui->helpView->setPage(page);
     connect(page, &HelpBrowserPage::linkClicked, this, &MW::browserLinkClicked);
     // A stopped load and a refused link end as failed loads too; they are no failure of the help.
-    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
             helpViewLoadFinished(true);
         else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.errorCode() != loadAbortedCode)
@@ -140,7 +140,8 @@ void MW::browserLinkClicked(QUrl url)
         break;
     case HelpLinkAction::ReloadPlots:
         // The whole parameter set is listed here, also what the connected drive does not use.
-        showHtml(ui->helpView, plotter.generatePlotPage(lastCapture, guiParams.getParamsHTMLList(), ui->HWMODEL->text()),
+        showHtml(ui->helpView,
+                 plotter.generatePlotPage(lastCapture, guiParams.getParamsHTMLList(), ui->HWMODEL->text()),
                  helpPageBase());
         break;
     case HelpLinkAction::ShowHelp:

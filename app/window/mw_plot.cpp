@@ -55,9 +55,9 @@ void MW::saveTestResults_clicked()
 
     const QString filters = tr("Portable Network Graphics (*.png);;Raw data as text file (*.csv)");
     QString chosenFilter;
-    QString fileName = QFileDialog::getSaveFileName(this, tr("Save graphs to file"),
-                                                    fileDialogFolder + QLatin1Char('/') + QFileInfo(lastFname).fileName(),
-                                                    filters, &chosenFilter);
+    QString fileName = QFileDialog::getSaveFileName(
+        this, tr("Save graphs to file"), fileDialogFolder + QLatin1Char('/') + QFileInfo(lastFname).fileName(), filters,
+        &chosenFilter);
     qCDebug(lcWindow) << "Print file name is " << fileName;
     if (fileName.isEmpty())
         return;
@@ -76,7 +76,7 @@ void MW::saveTestResults_clicked()
                                  tr("%1 could not be written.").arg(QDir::toNativeSeparators(fileName)));
     };
     if (fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-        renderWholePage(ui->helpView->page(), [fileName, reportUnwritten](const QImage& picture) {
+        renderWholePage(ui->helpView->page(), [fileName, reportUnwritten](const QImage &picture) {
             if (picture.isNull() || !picture.save(fileName))
                 reportUnwritten();
         });

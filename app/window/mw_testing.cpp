@@ -15,7 +15,7 @@ void MW::on_stimulusTarget1_editingFinished()
     const bool on = ui->stimulusEnabled->isChecked();
     connection.setStimulus(ui->stimulusTarget1->value(), ui->stimulusDelay1->value(), ui->stimulusTarget2->value(),
                            ui->stimulusDelay2->value(), on);
-    for (QPushButton* jog : {ui->setAbs1, ui->setAbs2, ui->setInc1, ui->setInc2})
+    for (QPushButton *jog : {ui->setAbs1, ui->setAbs2, ui->setInc1, ui->setInc2})
         jog->setEnabled(!on);
 }
 
@@ -56,7 +56,7 @@ void MW::on_stimulusTarget2_valueChanged(int)
 }
 
 // Jogs are ignored while their button is disabled: while the stimulus runs or no drive is connected.
-void MW::jog(QPushButton* button, int setpoint, Connection::Task task)
+void MW::jog(QPushButton *button, int setpoint, Connection::Task task)
 {
     if (!button->isEnabled())
         return;
@@ -113,8 +113,8 @@ void MW::on_ScopeTriggerChoice_activated(int index)
 void MW::on_TBT_valueChanged(int value)
 {
     const QList<bool> channels = getListOfEnabledUIScopeChans();
-    const QString delay = effectiveTriggerDelayText(value, getCurrentTSRInHerz(), int(channels.count(true)),
-                                                    JB_SCOPE_SAMPLES);
+    const QString delay =
+        effectiveTriggerDelayText(value, getCurrentTSRInHerz(), int(channels.count(true)), JB_SCOPE_SAMPLES);
     ui->TBTDelaySecs->setText(tr("[TBT] Effective delay %1").arg(delay));
 }
 

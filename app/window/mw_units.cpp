@@ -38,7 +38,7 @@ QString MW::convertHWrefToUnitsLabel(double ref)
 void MW::updateUnitLabels()
 {
     const UnitScaling scaling = unitScaling();
-    for (const UnitLabel& unit : unitLabels) {
+    for (const UnitLabel &unit : unitLabels) {
         if (unit.spin)
             unit.label->setText(unitLabelText(scaling, unit.spin->value(), unit.label->objectName()));
         else if (unit.doubleSpin)
@@ -56,7 +56,7 @@ void MW::updateUnitLabels()
 
 void MW::connectDynamicSpinboxLabels()
 {
-    for (const UnitLabel& unit : unitLabels) {
+    for (const UnitLabel &unit : unitLabels) {
         if (unit.spin)
             connect(unit.spin, &QSpinBox::valueChanged, this, &MW::updateUnitLabels);
         else if (unit.doubleSpin)
@@ -98,8 +98,8 @@ void MW::on_MMC_editingFinished()
 
 void MW::on_CVL_valueChanged(int)
 {
-    ui->CALCVLrangeTip->setVisible(limitRangeTipShown(ui->CAL->value(), ui->CAL->maximum(), ui->CVL->value(),
-                                                      ui->CVL->maximum()));
+    ui->CALCVLrangeTip->setVisible(
+        limitRangeTipShown(ui->CAL->value(), ui->CAL->maximum(), ui->CVL->value(), ui->CVL->maximum()));
 }
 
 void MW::on_CAL_valueChanged(int value)

@@ -10,21 +10,25 @@
 #include <QErrorMessage>
 #include <QSpinBox>
 
-void MW::applyWidgetStates(const WidgetStates& states)
+void MW::applyWidgetStates(const WidgetStates &states)
 {
-    for (const WidgetState& state : states) {
-        QWidget* widget = namedWidget(state.widget);
+    for (const WidgetState &state : states) {
+        QWidget *widget = namedWidget(state.widget);
         if (!widget)
             continue;
         switch (state.rule) {
-        case WidgetRule::Visible: widget->setVisible(state.on); break;
-        case WidgetRule::Enabled: widget->setEnabled(state.on); break;
+        case WidgetRule::Visible:
+            widget->setVisible(state.on);
+            break;
+        case WidgetRule::Enabled:
+            widget->setEnabled(state.on);
+            break;
         case WidgetRule::ZeroValue:
             if (!state.on)
                 break;
-            if (auto* spin = qobject_cast<QSpinBox*>(widget))
+            if (auto *spin = qobject_cast<QSpinBox *>(widget))
                 spin->setValue(0);
-            else if (auto* doubleSpin = qobject_cast<QDoubleSpinBox*>(widget))
+            else if (auto *doubleSpin = qobject_cast<QDoubleSpinBox *>(widget))
                 doubleSpin->setValue(0.0);
             break;
         }
@@ -54,9 +58,9 @@ void MW::updateControlVisibility()
     on_HMF_valueChanged(0);
     on_HLL_valueChanged(0);
 
-    for (const GroupVisibility& group :
+    for (const GroupVisibility &group :
          parameterGroupVisibility(guiParams, ui->MT->currentIndex(), ui->CM->currentIndex(), in.capabilities)) {
-        if (QWidget* widget = namedWidget(group.group))
+        if (QWidget *widget = namedWidget(group.group))
             widget->setVisible(group.visible);
     }
 
@@ -82,7 +86,7 @@ void MW::on_CRI_currentIndexChanged(int index)
     updateControlVisibility();
 }
 
-void MW::on_FBD_currentTextChanged(const QString& text)
+void MW::on_FBD_currentTextChanged(const QString &text)
 {
     ui->FBDhelp->setTextFormat(Qt::RichText);
     ui->FBDhelp->setText(feedbackDeviceHint(text, ui->FBD->currentIndex()));
@@ -102,7 +106,7 @@ void MW::updateAdvancedSettingsCaption()
                                                             : tr("Show advanced settings"));
 }
 
-void MW::on_LSF_textActivated(const QString&)
+void MW::on_LSF_textActivated(const QString &)
 {
     updateControlVisibility();
 }
@@ -210,7 +214,7 @@ void MW::on_TRF2_activated(int index)
     limitRippleHarmonic(ui->TRF2, index);
 }
 
-void MW::limitRippleHarmonic(QComboBox* function, int index)
+void MW::limitRippleHarmonic(QComboBox *function, int index)
 {
     if (rippleHarmonicAllowed(index, connection.deviceHasCapability(CapRippleCompensationAbove12X)))
         return;

@@ -14,7 +14,7 @@
 void MW::connectWorkerSignals()
 {
     connect(&connection, &Connection::statusChanged, this, &MW::connectionStatusChanged);
-    connect(&connection, &Connection::error, errorDialog, qOverload<const QString&>(&QErrorMessage::showMessage));
+    connect(&connection, &Connection::error, errorDialog, qOverload<const QString &>(&QErrorMessage::showMessage));
     connect(&connection, &Connection::parametersRetreived, this, &MW::paramsRetreived);
     connect(&connection, &Connection::plotReady, this, &MW::plotCapture);
     connect(&connection, &Connection::physInputsUpdated, ui->physInputStatus, &QLabel::setText);
@@ -48,7 +48,7 @@ void MW::createShortcuts()
 {
     struct ShortcutRow
     {
-        const char* keys;
+        const char *keys;
         void (MW::*slot)();
         bool alsoWhenAmbiguous; // still acts when another binding of the window uses the same key
     };
@@ -70,8 +70,8 @@ void MW::createShortcuts()
         {"Ctrl+O", &MW::on_load_settings_from_file_clicked, false},
     };
 
-    for (const ShortcutRow& row : rows) {
-        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(row.keys)), this);
+    for (const ShortcutRow &row : rows) {
+        auto *shortcut = new QShortcut(QKeySequence(QString::fromLatin1(row.keys)), this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, row.slot);
         if (row.alsoWhenAmbiguous)

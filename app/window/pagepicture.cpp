@@ -17,7 +17,7 @@ constexpr double pointsPerPixel = 72.0 / 96.0;
 
 } // namespace
 
-void renderWholePage(QWebEnginePage* page, std::function<void(const QImage&)> done)
+void renderWholePage(QWebEnginePage *page, std::function<void(const QImage &)> done)
 {
     const QSize pixels(qCeil(page->contentsSize().width()), qCeil(page->contentsSize().height()));
     if (pixels.isEmpty()) {
@@ -28,7 +28,7 @@ void renderWholePage(QWebEnginePage* page, std::function<void(const QImage&)> do
     const QPageSize size(QSizeF(pixels) * pointsPerPixel, QPageSize::Point, QString(), QPageSize::ExactMatch);
     const QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     page->printToPdf(
-        [pixels, done](const QByteArray& pdf) {
+        [pixels, done](const QByteArray &pdf) {
             QBuffer buffer;
             buffer.setData(pdf);
             buffer.open(QIODevice::ReadOnly);

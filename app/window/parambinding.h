@@ -22,7 +22,7 @@ struct ParamBinding
 };
 
 // One field of a parameter packed from several widgets, tied to its widget in both directions.
-template <class Fields>
+template<class Fields>
 struct FieldLink
 {
     std::function<void(Fields &)> read;       // widget to field
@@ -30,7 +30,7 @@ struct FieldLink
 };
 
 // A parameter packed from the linked widgets (in list order) and unpacked into them in the same order.
-template <class Fields>
+template<class Fields>
 ParamBinding packedBinding(const QList<FieldLink<Fields>> &links, std::function<quint32(const Fields &)> pack,
                            Fields (*unpack)(double))
 {

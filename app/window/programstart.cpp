@@ -10,7 +10,7 @@
 
 #include <QApplication>
 
-std::unique_ptr<MW> startMainWindow(const QStringList& arguments)
+std::unique_ptr<MW> startMainWindow(const QStringList &arguments)
 {
     const bool developerMode = hasDeveloperModeSwitch(arguments);
     // Before the window exists: its worker sets the bus library's trace level when it is created.

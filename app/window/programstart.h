@@ -10,4 +10,4 @@ class MW;
 // options (the start-up notice runs inside its construction unless in developer mode, which also
 // turns the program's traces on), the application style or, on Windows, the window glass, and the
 // window shown.
-std::unique_ptr<MW> startMainWindow(const QStringList& arguments);
+std::unique_ptr<MW> startMainWindow(const QStringList &arguments);

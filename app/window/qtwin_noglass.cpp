@@ -9,12 +9,12 @@ bool QtWin::isCompositionEnabled()
     return false;
 }
 
-bool QtWin::enableBlurBehindWindow(QWidget*, bool)
+bool QtWin::enableBlurBehindWindow(QWidget *, bool)
 {
     return false;
 }
 
-bool QtWin::extendFrameIntoClientArea(QWidget*, int, int, int, int)
+bool QtWin::extendFrameIntoClientArea(QWidget *, int, int, int, int)
 {
     return false;
 }

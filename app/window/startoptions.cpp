@@ -7,7 +7,7 @@
 #include <unistd.h>
 #endif
 
-bool hasDeveloperModeSwitch(const QStringList& arguments)
+bool hasDeveloperModeSwitch(const QStringList &arguments)
 {
     return arguments.contains(QStringLiteral("-developermode"), Qt::CaseSensitive);
 }

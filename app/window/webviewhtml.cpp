@@ -15,7 +15,7 @@ const QByteArray dataAddressPrefix = "data:text/html;charset=UTF-8,";
 const QString pageFileName = QStringLiteral("tunelo_longpage");
 
 // The page with a base element in its head, so that it finds its relative links from a file too.
-QString withBase(const QString& html, const QUrl& baseUrl)
+QString withBase(const QString &html, const QUrl &baseUrl)
 {
     const QString base = QStringLiteral("<base href=\"") + QString::fromUtf8(baseUrl.toEncoded()).toHtmlEscaped()
                          + QStringLiteral("\">");
@@ -28,15 +28,16 @@ QString withBase(const QString& html, const QUrl& baseUrl)
 
 } // namespace
 
-void showHtml(QWebEngineView* view, const QString& html, const QUrl& baseUrl)
+void showHtml(QWebEngineView *view, const QString &html, const QUrl &baseUrl)
 {
     const QByteArray utf8 = html.toUtf8();
-    QList<QTemporaryFile*> earlierFiles = view->findChildren<QTemporaryFile*>(pageFileName, Qt::FindDirectChildrenOnly);
+    QList<QTemporaryFile *> earlierFiles =
+        view->findChildren<QTemporaryFile *>(pageFileName, Qt::FindDirectChildrenOnly);
 
     if (dataAddressPrefix.size() + utf8.toPercentEncoding().size() <= maxAddressLength) {
         view->setHtml(html, baseUrl);
     } else {
-        auto* file = new QTemporaryFile(QDir::tempPath() + QStringLiteral("/tunelo-XXXXXX.html"), view);
+        auto *file = new QTemporaryFile(QDir::tempPath() + QStringLiteral("/tunelo-XXXXXX.html"), view);
         file->setObjectName(pageFileName);
         if (!file->open() || file->write(withBase(html, baseUrl).toUtf8()) < 0 || !file->flush()) {
             delete file;

@@ -13,9 +13,9 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus())
+        if (event->type() != QEvent::Wheel || static_cast<QWidget *>(watched)->hasFocus())
             return false;
         event->ignore(); // not taken: the application hands it on to the parents
         return true;
@@ -24,16 +24,16 @@ protected:
 
 } // namespace
 
-void takeWheelOnlyWithFocus(QWidget* root)
+void takeWheelOnlyWithFocus(QWidget *root)
 {
-    auto* filter = new WheelOnlyWithFocus(root);
-    const auto guard = [filter](QWidget* box) {
+    auto *filter = new WheelOnlyWithFocus(root);
+    const auto guard = [filter](QWidget *box) {
         // The toolkit's default focus policy of these boxes lets the wheel itself give the focus.
         box->setFocusPolicy(Qt::StrongFocus);
         box->installEventFilter(filter);
     };
-    for (QAbstractSpinBox* box : root->findChildren<QAbstractSpinBox*>())
+    for (QAbstractSpinBox *box : root->findChildren<QAbstractSpinBox *>())
         guard(box);
-    for (QComboBox* box : root->findChildren<QComboBox*>())
+    for (QComboBox *box : root->findChildren<QComboBox *>())
         guard(box);
 }

@@ -6,4 +6,4 @@ class QWidget;
 // wheel only while they have the keyboard focus, which a click or the Tab key gives them. A wheel
 // turned to scroll a page must not change a drive setting that the pointer happens to rest on: over
 // a box without focus the notch goes on to the box's parents, so the page scrolls instead.
-void takeWheelOnlyWithFocus(QWidget* root);
+void takeWheelOnlyWithFocus(QWidget *root);

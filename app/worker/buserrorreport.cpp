@@ -59,13 +59,16 @@ QString busErrorReportText(int busStatus, int deviceErrors, const SingleParam *p
     QString report;
     if (!hostErrors.isEmpty())
         report = QCoreApplication::translate("Connection", "Communication error flags: <br>") + hostErrors
-                 + QCoreApplication::translate("Connection", "<br>Disconnected. See troubleshooting at <a href=\"%1\">%1</a>").arg(troubleshootingPage());
+                 + QCoreApplication::translate("Connection",
+                                               "<br>Disconnected. See troubleshooting at <a href=\"%1\">%1</a>")
+                       .arg(troubleshootingPage());
     else
         report = QCoreApplication::translate("Connection", "Communication error, disconnected.");
     if (!deviceErrorText.isEmpty())
         report += QCoreApplication::translate("Connection", "<br>Device errors: <br>") + deviceErrorText;
     if (param)
-        report += QCoreApplication::translate("Connection", "Occurred while accessing parameter: name=%1, addr=%2, GUI value=%3, HW value=%4")
+        report += QCoreApplication::translate(
+                      "Connection", "Occurred while accessing parameter: name=%1, addr=%2, GUI value=%3, HW value=%4")
                       .arg(param->name, QString::number(param->addr), QString::number(param->value),
                            QString::number(param->convertToDeviceScale(param->value)));
     return report;

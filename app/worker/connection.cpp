@@ -15,8 +15,8 @@ constexpr int idleWaitMs = 200;
 
 bool runsInBootloaderMode(Connection::Task task)
 {
-    return task == Connection::TaskDisconnect || task == Connection::TaskQuit
-           || task == Connection::TaskCheckErrors || task == Connection::TaskFlashFirmware;
+    return task == Connection::TaskDisconnect || task == Connection::TaskQuit || task == Connection::TaskCheckErrors
+           || task == Connection::TaskFlashFirmware;
 }
 
 bool needsConnection(Connection::Task task)

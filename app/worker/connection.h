@@ -76,7 +76,7 @@ public:
     // Waits of drive functions go through this; tests install one that returns at once.
     using Sleeper = std::function<void(int ms)>;
 
-    explicit Connection(QObject* parent = nullptr);
+    explicit Connection(QObject *parent = nullptr);
     ~Connection() override;
 
     // Queueing entry points (GUI thread).
@@ -206,22 +206,22 @@ signals:
 
 protected:
     // For tests: a worker whose thread is not started, so its state can be driven directly.
-    Connection(QObject* parent, bool startWorker);
+    Connection(QObject *parent, bool startWorker);
 
     void run() override;
 
     // Single-parameter access of the task bodies (worker thread).
-    void readParameters(short addr, int& value);
-    void readParameters(short addr1, int& value1, short addr2, int& value2);
-    void readParameters(short addr1, int& value1, short addr2, int& value2, short addr3, int& value3);
+    void readParameters(short addr, int &value);
+    void readParameters(short addr1, int &value1, short addr2, int &value2);
+    void readParameters(short addr1, int &value1, short addr2, int &value2, short addr3, int &value3);
     void setParameter(short addr, int value, bool ignoreErrors);
     void checkJBErrors();
-    int attemntReadingParameter(int addr, int defaultValue, bool& ok);
+    int attemntReadingParameter(int addr, int defaultValue, bool &ok);
     // Whether a bus call since busStatus was last cleared failed.
     bool exchangeFailed() const;
 
     // The error report of the bus calls since the last report; empty when nothing failed.
-    QString stringifyJBBusErrors(const SingleParam* param = nullptr);
+    QString stringifyJBBusErrors(const SingleParam *param = nullptr);
     QString stringifyJBBusErrors(int addr, int value);
     // Address of the maker's connection troubleshooting page, which error reports link to.
     static QString troubleshootingPage();
@@ -300,8 +300,7 @@ protected:
     double getStimulus();
     // Logs the title lines, holds the window busy, keeps the control mode in savedMode and starts the
     // device command in torque control; false, with the window released, when the mode cannot be read.
-    bool startTorqueControlFunction(const QString &title, const QString &duration, int deviceCommand,
-                                    int &savedMode);
+    bool startTorqueControlFunction(const QString &title, const QString &duration, int deviceCommand, int &savedMode);
     // One write in an exchange of its own; its statuses go to busStatus, the drive's command
     // status is not looked at.
     void queuedWrite(short addr, int value);
@@ -357,7 +356,7 @@ protected:
 
     // Status poll.
     static constexpr float currentScale = 560.0f; // raw output current counts per ampere
-    bool restartSuggested = false; // once per connection, after a permanent stop
+    bool restartSuggested = false;                // once per connection, after a permanent stop
     bool showDebugValues = true;
     bool inactivityMarkerShown = false;
     // The maker's fault location article, which the fault panel links to: the site's address is a

@@ -32,8 +32,7 @@ void Connection::readParameters(short addr1, int &value1, short addr2, int &valu
     busStatus |= readTransaction(taskNodeAddress, {{addr1, &value1}, {addr2, &value2}});
 }
 
-void Connection::readParameters(short addr1, int &value1, short addr2, int &value2, short addr3,
-                                int &value3)
+void Connection::readParameters(short addr1, int &value1, short addr2, int &value2, short addr3, int &value3)
 {
     busStatus |= readTransaction(taskNodeAddress, {{addr1, &value1}, {addr2, &value2}, {addr3, &value3}});
 }

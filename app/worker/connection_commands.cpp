@@ -47,7 +47,6 @@ double Connection::getStimulus()
     return stimulusSetpointAt(stimulusClock, stimulusTarget1, stimulusTime1, stimulusTarget2, stimulusTime2);
 }
 
-
 // The drive command tasks; false for any other task.
 bool Connection::driveCommandTask(Task task)
 {
@@ -125,7 +124,8 @@ void Connection::stimulusStepTask()
         cmdN = 0;
     const bool settingUp = cmdN == 0;
     if (settingUp)
-        busStatus |= jbAppendSetParamCommandToQueue(busHandle, JBP_BUFFER_PERIOD, uint32_t(stimulusPeriod(stimulusRate)));
+        busStatus |=
+            jbAppendSetParamCommandToQueue(busHandle, JBP_BUFFER_PERIOD, uint32_t(stimulusPeriod(stimulusRate)));
     busStatus |= jbAppendGetParamCommandToQueue(busHandle, JBP_BUFFER_FREE);
     busStatus |= jbExecuteCommandQueue(busHandle, node);
     if (settingUp)
@@ -253,8 +253,8 @@ void Connection::measureMotorRLTask()
 void Connection::detectCommutationSensorTask()
 {
     if (!deviceHasCapability(CapCommutationSensor)) {
-        log(tr("Commutation sensor function is not available in this drive model/firmware"),
-            QStringLiteral("error"), true);
+        log(tr("Commutation sensor function is not available in this drive model/firmware"), QStringLiteral("error"),
+            true);
         return;
     }
     int savedMode = 0;
@@ -269,9 +269,9 @@ void Connection::detectCommutationSensorTask()
         int state = 0;
         int targetMa = 0;
         int drivenMa = 0;
-        const JbStatus status = readTransaction(
-            taskNodeAddress,
-            {{JBP_FUNCTION_STATE, &state}, {JBP_FUNCTION_TARGET_CURRENT, &targetMa}, {JBP_FUNCTION_DRIVEN_CURRENT, &drivenMa}});
+        const JbStatus status = readTransaction(taskNodeAddress, {{JBP_FUNCTION_STATE, &state},
+                                                                  {JBP_FUNCTION_TARGET_CURRENT, &targetMa},
+                                                                  {JBP_FUNCTION_DRIVEN_CURRENT, &drivenMa}});
         busStatus |= status;
         if (status != JB_OK) {
             pollFailed = true;

@@ -26,9 +26,8 @@ int nextScanAddress(int address)
 
 QString unableToConnectText()
 {
-    return QCoreApplication::translate("Connection",
-                                       "Unable to connect. Possibly incompatible COM adapter selected or "
-                                       "device is already used by another application");
+    return QCoreApplication::translate("Connection", "Unable to connect. Possibly incompatible COM adapter selected or "
+                                                     "device is already used by another application");
 }
 
 } // namespace
@@ -47,8 +46,7 @@ bool Connection::isPexaPro() const
 
 void Connection::updateDeviceCapabilities()
 {
-    capabilities = grantCapabilities(
-        {modelFamily, isPexaPro(), caps1, caps2, bkFirmwareVersion, protocolVersion});
+    capabilities = grantCapabilities({modelFamily, isPexaPro(), caps1, caps2, bkFirmwareVersion, protocolVersion});
     QMutexLocker locker(&identityMutex);
     identity.hwType = hwType;
     identity.firmwareVersion = firmwareVersion;

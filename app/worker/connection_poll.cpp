@@ -84,7 +84,8 @@ void Connection::updateStatusTask()
     };
 
     exchange(JBP_STATUS_BITS, statusBits, JBP_FAULT_BITS, faultBits, JBP_INPUT_CONTROL_BITS, inputControlBits);
-    exchange(JBP_FAULT_LOCATION1, faultLocation1, JBP_FAULT_LOCATION2, faultLocation2, JBP_ABSOLUTE_SETPOINT, setpointValue);
+    exchange(JBP_FAULT_LOCATION1, faultLocation1, JBP_FAULT_LOCATION2, faultLocation2, JBP_ABSOLUTE_SETPOINT,
+             setpointValue);
     int triggerState = 0;
     exchange(JBP_SCOPE_TRIGGER, triggerState, JBP_DIGITAL_INPUTS, digitalInputs, CONTROL_BITS1, controlBits1);
 

@@ -206,8 +206,8 @@ void Connection::downloadCaptureTask()
         QMutexLocker locker(&captureMutex);
         if (captureSetups == setupsBefore) {
             captureList = channels;
-            scopeChannelCount = int(std::count_if(channels.cbegin(), channels.cend(),
-                                                  [](const CaptureData &c) { return c.selected; }));
+            scopeChannelCount =
+                int(std::count_if(channels.cbegin(), channels.cend(), [](const CaptureData &c) { return c.selected; }));
         } else {
             for (qsizetype i = 0; i < captureList.size() && i < channels.size(); ++i) {
                 captureList[i].samples = channels.at(i).samples;

@@ -65,7 +65,7 @@ float Connection::getAutozeroedCAOValueInPercents()
         sum += sample.load(std::memory_order_relaxed);
     const double average = sum * 0.125;
     const double newValue = (flags & JB_FLAGS_CED) && average < 0 ? cao + average / caoCountsPerPercent
-                                                              : cao - average / caoCountsPerPercent;
+                                                                  : cao - average / caoCountsPerPercent;
     qCDebug(lcWorker) << "Setpoint average" << average << "new CAO" << newValue;
     return float(newValue);
 }
@@ -244,9 +244,8 @@ void Connection::saveSettingsFileTask()
     // Without an identified drive (never connected, or a connect that failed its version check,
     // whose hwType names a drive with no capabilities read) nothing tells which entries the drive
     // has: keep every entry then, and let a later Apply write what the drive has.
-    const QString result = driveIdentified
-                               ? params.saveToFile(fileName, deviceModelName(hwType, false), capabilities)
-                               : params.saveAllToFile(fileName);
+    const QString result = driveIdentified ? params.saveToFile(fileName, deviceModelName(hwType, false), capabilities)
+                                           : params.saveAllToFile(fileName);
     if (!result.isEmpty())
         emit error(result);
 }

@@ -7,15 +7,14 @@
 QList<Capability> grantCapabilities(const CapabilityInputs &in)
 {
     const int family = in.modelFamily;
-    const bool pexaNuvikOrOem = family == DeviceModelNames::FamilyPexa
-                                || family == DeviceModelNames::FamilyNuvik
+    const bool pexaNuvikOrOem = family == DeviceModelNames::FamilyPexa || family == DeviceModelNames::FamilyNuvik
                                 || family == DeviceModelNames::FamilyOEM;
     const auto caps2Has = [&](int bit) { return (in.caps2 & bit) != 0; };
 
     QList<Capability> caps{CapBase};
     if (pexaNuvikOrOem)
-        caps << CapRestartToDFU << CapFactoryResetOnUpgrade << CapResetPositionOnModeChange
-             << CapUnscaledTravelLimits << CapMeasureMotorRL;
+        caps << CapRestartToDFU << CapFactoryResetOnUpgrade << CapResetPositionOnModeChange << CapUnscaledTravelLimits
+             << CapMeasureMotorRL;
     if (family == DeviceModelNames::FamilyKalder)
         caps << CapDualCPUFirmware;
     if (in.pexaPro)

@@ -23,15 +23,23 @@ struct ChannelRow
 
 // Bits 0x1, 0x400 to 0x8000, 0x200000 and 0x400000 of the drive's mask carry no signal we show.
 const ChannelRow channelRows[] = {
-    {"torqueref", QT_TRANSLATE_NOOP("Connection", "Torque setpoint [A peak]"), true, "A", Scale::CurrentCounts, "Torque", 0x2, false},
-    {"torquemeas", QT_TRANSLATE_NOOP("Connection", "Torque achieved [A peak]"), true, "A", Scale::CurrentCounts, "Torque", 0x4, false},
-    {"velreference", QT_TRANSLATE_NOOP("Connection", "Velocity setpoint"), true, "vel", Scale::One, "Velocity", 0x8, false},
+    {"torqueref", QT_TRANSLATE_NOOP("Connection", "Torque setpoint [A peak]"), true, "A", Scale::CurrentCounts,
+     "Torque", 0x2, false},
+    {"torquemeas", QT_TRANSLATE_NOOP("Connection", "Torque achieved [A peak]"), true, "A", Scale::CurrentCounts,
+     "Torque", 0x4, false},
+    {"velreference", QT_TRANSLATE_NOOP("Connection", "Velocity setpoint"), true, "vel", Scale::One, "Velocity", 0x8,
+     false},
     {"velmeas", QT_TRANSLATE_NOOP("Connection", "Velocity achieved"), true, "vel", Scale::One, "Velocity", 0x10, false},
-    {"posreference", QT_TRANSLATE_NOOP("Connection", "Position setpoint"), true, "cnts", Scale::One, "Position", 0x20, false},
-    {"posmeas", QT_TRANSLATE_NOOP("Connection", "Position achieved"), true, "cnts", Scale::One, "Position", 0x40, false},
-    {"posferror", QT_TRANSLATE_NOOP("Connection", "Tracking error [raw feedback scale]"), true, "cnts", Scale::One, "PositionFerror", 0x80, false},
-    {"outputvolt", QT_TRANSLATE_NOOP("Connection", "Output voltage [% out of HV DC bus]"), true, "%", Scale::OutputVoltage, "Other", 0x100, false},
-    {"hvbusvolt", QT_TRANSLATE_NOOP("Connection", "HV bus voltage [V DC]"), true, "V", Scale::HvBus, "Other", 0x200, true},
+    {"posreference", QT_TRANSLATE_NOOP("Connection", "Position setpoint"), true, "cnts", Scale::One, "Position", 0x20,
+     false},
+    {"posmeas", QT_TRANSLATE_NOOP("Connection", "Position achieved"), true, "cnts", Scale::One, "Position", 0x40,
+     false},
+    {"posferror", QT_TRANSLATE_NOOP("Connection", "Tracking error [raw feedback scale]"), true, "cnts", Scale::One,
+     "PositionFerror", 0x80, false},
+    {"outputvolt", QT_TRANSLATE_NOOP("Connection", "Output voltage [% out of HV DC bus]"), true, "%",
+     Scale::OutputVoltage, "Other", 0x100, false},
+    {"hvbusvolt", QT_TRANSLATE_NOOP("Connection", "HV bus voltage [V DC]"), true, "V", Scale::HvBus, "Other", 0x200,
+     true},
     {"pwm1", "PWM1", false, "a.u.", Scale::Pwm, "PWM", 0x10000, false},
     {"pwm2", "PWM2", false, "a.u.", Scale::Pwm, "PWM", 0x20000, false},
     {"pwm3", "PWM3", false, "a.u.", Scale::Pwm, "PWM", 0x40000, false},
@@ -65,7 +73,8 @@ QList<CaptureData> scopeChannelCatalogue(float currentScale)
     QList<CaptureData> channels;
     for (const ChannelRow &row : channelRows) {
         CaptureData c;
-        c.label = row.translated ? QCoreApplication::translate("Connection", row.label) : QString::fromLatin1(row.label);
+        c.label =
+            row.translated ? QCoreApplication::translate("Connection", row.label) : QString::fromLatin1(row.label);
         c.id = QString::fromLatin1(row.id);
         c.unit = QString::fromLatin1(row.unit);
         c.scale = scaleValue(row.scale, currentScale);
@@ -115,8 +124,8 @@ int selectScopeChannels(QList<CaptureData> &channels, unsigned mask)
 
 void storeCaptureSample(QList<CaptureData> &channels, double samplePeriod, int sampleIndex, int raw)
 {
-    const auto selectedCount = std::count_if(channels.cbegin(), channels.cend(),
-                                             [](const CaptureData &c) { return c.selected; });
+    const auto selectedCount =
+        std::count_if(channels.cbegin(), channels.cend(), [](const CaptureData &c) { return c.selected; });
     if (selectedCount == 0)
         return;
     const int n = int(selectedCount);

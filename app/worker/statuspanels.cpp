@@ -21,8 +21,7 @@ constexpr Text plain(const char *source)
 
 QString text(const Text &t)
 {
-    return t.translate ? QCoreApplication::translate("Connection", t.source, t.comment)
-                       : QString::fromUtf8(t.source);
+    return t.translate ? QCoreApplication::translate("Connection", t.source, t.comment) : QString::fromUtf8(t.source);
 }
 
 struct Line
@@ -38,8 +37,8 @@ QString panelLines(const Line (&lines)[N], int bits, int statusBits, bool &marke
 {
     QString panel;
     for (const Line &l : lines)
-        panel += formatDigitalStateAsString(text(l.name), bits, l.mask, l.checkExpected, l.expectedState,
-                                            statusBits, marker);
+        panel += formatDigitalStateAsString(text(l.name), bits, l.mask, l.checkExpected, l.expectedState, statusBits,
+                                            marker);
     return panel;
 }
 
@@ -143,8 +142,8 @@ QString limitReasonText(int code)
     return text(reasons[code]);
 }
 
-QString formatDigitalStateAsString(const QString &name, int bits, int mask, bool checkExpected,
-                                   bool expectedState, int statusBits, bool &inactivityMarkerShown)
+QString formatDigitalStateAsString(const QString &name, int bits, int mask, bool checkExpected, bool expectedState,
+                                   int statusBits, bool &inactivityMarkerShown)
 {
     const bool active = (bits & mask) != 0;
     QString marker;
@@ -152,8 +151,8 @@ QString formatDigitalStateAsString(const QString &name, int bits, int mask, bool
         marker = QStringLiteral("<b><font style=\"color:#e00\"> !</font></b>");
         inactivityMarkerShown = true;
     }
-    return (active ? QStringLiteral("&#9679;&nbsp;&nbsp;") : QStringLiteral("&#9675;&nbsp;&nbsp;")) + name
-           + marker + QStringLiteral("<br>");
+    return (active ? QStringLiteral("&#9679;&nbsp;&nbsp;") : QStringLiteral("&#9675;&nbsp;&nbsp;")) + name + marker
+           + QStringLiteral("<br>");
 }
 
 QString digitalInputsPanel(const StatusReadings &r, bool feedEnablesChecked, bool &marker)
@@ -176,8 +175,8 @@ QString statusRegisterPanel(const StatusReadings &r, bool forceControl, bool &ma
     QString panel = panelLines(statusLines, r.statusBits, r.statusBits, marker);
     if (forceControl) {
         panel += QStringLiteral("<br/><b>Force functions status</b><br/>")
-                 + panelLines(forceStatusLines, r.forceStatusBits, r.statusBits, marker)
-                 + QStringLiteral("Mode: ") + forceModeText(r.forceMode);
+                 + panelLines(forceStatusLines, r.forceStatusBits, r.statusBits, marker) + QStringLiteral("Mode: ")
+                 + forceModeText(r.forceMode);
     }
     return panel;
 }

@@ -24,7 +24,7 @@ int stimulusPeriod(double rate);
 // setpoint; every later one is a setpoint value.
 struct StimulusSubCommand
 {
-    int type = 0;          // JB_ITEM_*
+    int type = 0; // JB_ITEM_*
     uint32_t value = 0;
     bool setpoint = false; // a JB_ITEM_VALUE32 that takes the next stimulus value
 };

@@ -13,19 +13,19 @@ extern "C" {
 typedef void *FT_HANDLE;
 typedef uint32_t FT_STATUS;
 
-#define FT_OK 0u
-#define FT_INVALID_HANDLE 1u
-#define FT_DEVICE_NOT_FOUND 2u
-#define FT_IO_ERROR 4u
+#define FT_OK                0u
+#define FT_INVALID_HANDLE    1u
+#define FT_DEVICE_NOT_FOUND  2u
+#define FT_IO_ERROR          4u
 #define FT_INVALID_PARAMETER 6u
 
 // FT_ListDevices / FT_OpenEx flags
 #define FT_OPEN_BY_DESCRIPTION 2u
-#define FT_LIST_BY_INDEX 0x40000000u
-#define FT_LIST_NUMBER_ONLY 0x80000000u
+#define FT_LIST_BY_INDEX       0x40000000u
+#define FT_LIST_NUMBER_ONLY    0x80000000u
 
 // FT_SetDataCharacteristics
-#define FT_BITS_8 8
+#define FT_BITS_8      8
 #define FT_STOP_BITS_1 0
 #define FT_PARITY_NONE 0
 

@@ -10,14 +10,19 @@
 
 namespace {
 
-struct Handle {
-    explicit Handle(size_t adapterIndex) : adapter(adapterIndex) {}
+struct Handle
+{
+    explicit Handle(size_t adapterIndex)
+        : adapter(adapterIndex)
+    {
+    }
     size_t adapter;
     bool open = true;
     std::deque<uint8_t> pending; // bytes the peer answered, not read yet
 };
 
-struct State {
+struct State
+{
     std::vector<d2xxfake::Adapter> adapters;
     std::vector<std::string> log;
     std::set<std::string> failing;
@@ -86,8 +91,8 @@ const std::vector<std::string> &log()
 
 int openHandles()
 {
-    return static_cast<int>(std::count_if(state().handles.begin(), state().handles.end(),
-                                          [](const auto &h) { return h->open; }));
+    return static_cast<int>(
+        std::count_if(state().handles.begin(), state().handles.end(), [](const auto &h) { return h->open; }));
 }
 
 } // namespace d2xxfake

@@ -15,7 +15,8 @@ namespace d2xxfake {
 
 using Peer = std::function<std::vector<uint8_t>(const uint8_t *data, size_t size)>;
 
-struct Adapter {
+struct Adapter
+{
     std::string description;
     Peer peer; // may be empty: written bytes are then dropped
 };

@@ -12,7 +12,8 @@ namespace {
 // functions exactly.
 static_assert(sizeof(void *) == 8, "the FTD2XX binding is written for 64-bit Windows");
 
-struct Ftd2xx {
+struct Ftd2xx
+{
     decltype(&FT_Open) open = nullptr;
     decltype(&FT_Close) close = nullptr;
     decltype(&FT_Read) read = nullptr;
@@ -28,7 +29,7 @@ struct Ftd2xx {
     decltype(&FT_SetLatencyTimer) setLatencyTimer = nullptr;
 };
 
-template <typename Fn>
+template<typename Fn>
 bool bind(HMODULE library, WORD ordinal, Fn &entry)
 {
     entry = reinterpret_cast<Fn>(reinterpret_cast<void *>(GetProcAddress(library, MAKEINTRESOURCEA(ordinal))));
@@ -38,16 +39,17 @@ bool bind(HMODULE library, WORD ordinal, Fn &entry)
 // Looked for in the program's folder and in the system folder, never in the current folder.
 Ftd2xx load()
 {
-    HMODULE library = LoadLibraryExW(L"FTD2XX.DLL", nullptr,
-                                     LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE library =
+        LoadLibraryExW(L"FTD2XX.DLL", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!library)
         return {};
     Ftd2xx f;
     const bool complete = bind(library, 1, f.open) && bind(library, 2, f.close) && bind(library, 3, f.read)
-        && bind(library, 4, f.write) && bind(library, 6, f.resetDevice) && bind(library, 7, f.setBaudRate)
-        && bind(library, 8, f.setDataCharacteristics) && bind(library, 9, f.setFlowControl)
-        && bind(library, 16, f.purge) && bind(library, 17, f.setTimeouts) && bind(library, 27, f.openEx)
-        && bind(library, 28, f.listDevices) && bind(library, 29, f.setLatencyTimer);
+                          && bind(library, 4, f.write) && bind(library, 6, f.resetDevice)
+                          && bind(library, 7, f.setBaudRate) && bind(library, 8, f.setDataCharacteristics)
+                          && bind(library, 9, f.setFlowControl) && bind(library, 16, f.purge)
+                          && bind(library, 17, f.setTimeouts) && bind(library, 27, f.openEx)
+                          && bind(library, 28, f.listDevices) && bind(library, 29, f.setLatencyTimer);
     if (!complete) {
         FreeLibrary(library);
         return {};

@@ -12,7 +12,8 @@
 
 namespace {
 
-struct Adapter {
+struct Adapter
+{
     ftdi_context *ctx = nullptr;
     uint32_t readTimeoutMs = 5000;
 };
@@ -26,10 +27,12 @@ Context newContext()
 
 // The FTDI devices present, found in the given context, which must outlive the list: a device
 // is opened in the context that found it.
-class DeviceList {
+class DeviceList
+{
 public:
     // Vendor and product 0 select the usual FTDI product ids.
-    explicit DeviceList(ftdi_context *ctx) : ctx_(ctx)
+    explicit DeviceList(ftdi_context *ctx)
+        : ctx_(ctx)
     {
         failed_ = !ctx_ || ftdi_usb_find_all(ctx_, &list_, 0, 0) < 0;
     }
@@ -73,7 +76,7 @@ Adapter *adapterOf(FT_HANDLE handle)
 }
 
 // Opens the device that `pick` chooses from the devices found in a new context of its own.
-template <typename Pick>
+template<typename Pick>
 FT_STATUS openDevice(FT_HANDLE *handle, Pick pick)
 {
     Context ctx = newContext();
@@ -132,9 +135,8 @@ FT_STATUS FT_Open(int deviceIndex, FT_HANDLE *handle)
 {
     if (deviceIndex < 0 || !handle)
         return FT_INVALID_PARAMETER;
-    return openDevice(handle, [deviceIndex](const DeviceList &devices) {
-        return devices.at(static_cast<uintptr_t>(deviceIndex));
-    });
+    return openDevice(
+        handle, [deviceIndex](const DeviceList &devices) { return devices.at(static_cast<uintptr_t>(deviceIndex)); });
 }
 
 FT_STATUS FT_OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
@@ -179,8 +181,7 @@ FT_STATUS FT_SetBaudRate(FT_HANDLE handle, uint32_t baudRate)
 
 FT_STATUS FT_SetLatencyTimer(FT_HANDLE handle, uint8_t milliseconds)
 {
-    return adapterOf(handle) ? result(ftdi_set_latency_timer(adapterOf(handle)->ctx, milliseconds))
-                             : FT_INVALID_HANDLE;
+    return adapterOf(handle) ? result(ftdi_set_latency_timer(adapterOf(handle)->ctx, milliseconds)) : FT_INVALID_HANDLE;
 }
 
 FT_STATUS FT_SetFlowControl(FT_HANDLE handle, uint16_t flow, uint8_t, uint8_t)

@@ -15,7 +15,8 @@ using Factory = std::function<std::unique_ptr<QObject>()>;
 std::vector<Factory> &registry();
 
 template<typename T>
-struct Registration {
+struct Registration
+{
     Registration()
     {
         registry().push_back([] { return std::make_unique<T>(); });

@@ -29,12 +29,22 @@ const Samples twoSamples = {{0, 0.5}, {0.000114286, 0.75}};
 // The scope's channel list in its fixed order, nothing selected, two samples each.
 QList<CaptureData> channelList()
 {
-    const char *const rows[][2] = {
-        {"torqueref", "Torque"}, {"torquemeas", "Torque"}, {"velreference", "Velocity"},
-        {"velmeas", "Velocity"}, {"posreference", "Position"}, {"posmeas", "Position"},
-        {"posferror", "PositionFerror"}, {"outputvolt", "Other"}, {"hvbusvolt", "Other"},
-        {"pwm1", "PWM"}, {"pwm2", "PWM"}, {"pwm3", "PWM"}, {"debug", "Debug"}, {"debug2", "Debug"},
-        {"fluxcurrent", "Torque"}, {"fluxvoltage", "Other"}};
+    const char *const rows[][2] = {{"torqueref", "Torque"},
+                                   {"torquemeas", "Torque"},
+                                   {"velreference", "Velocity"},
+                                   {"velmeas", "Velocity"},
+                                   {"posreference", "Position"},
+                                   {"posmeas", "Position"},
+                                   {"posferror", "PositionFerror"},
+                                   {"outputvolt", "Other"},
+                                   {"hvbusvolt", "Other"},
+                                   {"pwm1", "PWM"},
+                                   {"pwm2", "PWM"},
+                                   {"pwm3", "PWM"},
+                                   {"debug", "Debug"},
+                                   {"debug2", "Debug"},
+                                   {"fluxcurrent", "Torque"},
+                                   {"fluxvoltage", "Other"}};
     QList<CaptureData> list;
     for (const auto &row : rows)
         list << channel(row[0], QString::fromLatin1(row[0]) + " [u]", row[1], twoSamples, false);
@@ -104,26 +114,27 @@ void TestCapturePlotter::dataVariable_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("two samples") << QList<CaptureData>{channel("torqueref", "T", "Torque", twoSamples)}
-                                 << "torqueref" << "var torqueref=[[0,0.5],[0.000114286,0.75]];\n";
+    QTest::newRow("two samples") << QList<CaptureData>{channel("torqueref", "T", "Torque", twoSamples)} << "torqueref"
+                                 << "var torqueref=[[0,0.5],[0.000114286,0.75]];\n";
     QTest::newRow("six significant digits, exponent form")
-        << QList<CaptureData>{channel("velmeas", "V", "Velocity", {{1.5e-05, 0.1}, {-3.25e-05, 1234567}})}
-        << "velmeas" << "var velmeas=[[1.5e-05,0.1],[-3.25e-05,1.23457e+06]];\n";
+        << QList<CaptureData>{channel("velmeas", "V", "Velocity", {{1.5e-05, 0.1}, {-3.25e-05, 1234567}})} << "velmeas"
+        << "var velmeas=[[1.5e-05,0.1],[-3.25e-05,1.23457e+06]];\n";
     // The last selected channel's count holds for all; an unselected channel after it does not count.
     QTest::newRow("last selected channel's count")
         << QList<CaptureData>{channel("torqueref", "T", "Torque", {{0, 1}, {1, 2}, {2, 3}}),
                               channel("velmeas", "V", "Velocity", {{0, 4}, {1, 5}}),
                               channel("posmeas", "P", "Position", {{0, 6}}, false)}
-        << "torqueref" << "var torqueref=[[0,1],[1,2]];\n";
-    QTest::newRow("channel not selected")
-        << QList<CaptureData>{channel("torqueref", "T", "Torque", twoSamples, false),
-                              channel("velmeas", "V", "Velocity", twoSamples)}
-        << "torqueref" << "var torqueref=[];\n";
+        << "torqueref"
+        << "var torqueref=[[0,1],[1,2]];\n";
+    QTest::newRow("channel not selected") << QList<CaptureData>{channel("torqueref", "T", "Torque", twoSamples, false),
+                                                                channel("velmeas", "V", "Velocity", twoSamples)}
+                                          << "torqueref"
+                                          << "var torqueref=[];\n";
     // Never read past a channel shorter than the last one.
-    QTest::newRow("earlier channel shorter")
-        << QList<CaptureData>{channel("torqueref", "T", "Torque", {{0, 1}}),
-                              channel("velmeas", "V", "Velocity", twoSamples)}
-        << "velmeas" << "var velmeas=[[0,0.5]];\n";
+    QTest::newRow("earlier channel shorter") << QList<CaptureData>{channel("torqueref", "T", "Torque", {{0, 1}}),
+                                                                   channel("velmeas", "V", "Velocity", twoSamples)}
+                                             << "velmeas"
+                                             << "var velmeas=[[0,0.5]];\n";
 }
 
 void TestCapturePlotter::dataVariable()
@@ -184,8 +195,9 @@ void TestCapturePlotter::pageWithoutSelectedChannels()
     QVERIFY(!page.contains("<div id="));
     QCOMPARE(matches(page, "var (\\w+) ?="), QStringList({"options"}));
     QVERIFY(page.contains("<div class=\"drivemodel\">KALDER</div>"));
-    QVERIFY2(page.contains(QRegularExpression("<div class=\"date\">\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d</div>")),
-             qPrintable(page));
+    QVERIFY2(
+        page.contains(QRegularExpression("<div class=\"date\">\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d</div>")),
+        qPrintable(page));
     QVERIFY(page.contains("<h1>Tunelo servo scope</h1>"));
     QVERIFY(page.contains("<h2>Parameters</h2>LIST"));
     QVERIFY(!page.contains('%' + QStringLiteral("DRIVEMODEL")) && !page.contains("%DATETIME%"));
@@ -210,26 +222,25 @@ void TestCapturePlotter::csv_data()
     QTest::addColumn<QList<CaptureData>>("capture");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("two channels")
-        << QList<CaptureData>{channel("torqueref", "Torque setpoint [A peak]", "Torque", twoSamples),
-                              channel("velmeas", "Velocity", "Velocity", twoSamples, false),
-                              channel("torquemeas", "Torque achieved [A peak]", "Torque",
-                                      {{0, 0.48}, {0.000114286, 0.7}})}
-        << QByteArray("Time;Torque setpoint [A peak];Torque achieved [A peak]\n"
-                      "0;0.500000;0.480000\n"
-                      "0.000114286;0.750000;0.700000\n");
-    QTest::newRow("number formats")
-        << QList<CaptureData>{channel("velmeas", "V", "Velocity", {{1.5e-05, 0.1}, {2, -3.25}, {3, 1234}})}
-        << QByteArray("Time;V\n1.5e-05;0.100000\n2;-3.250000\n3;1234.000000\n");
-    QTest::newRow("no selected channel")
-        << QList<CaptureData>{channel("velmeas", "V", "Velocity", twoSamples, false)} << QByteArray("Time\n");
-    QTest::newRow("last channel's count")
-        << QList<CaptureData>{channel("a", "A", "Torque", {{0, 1}, {1, 2}, {2, 3}}),
-                              channel("b", "B", "Torque", {{0, 4}, {1, 5}})}
-        << QByteArray("Time;A;B\n0;1.000000;4.000000\n1;2.000000;5.000000\n");
-    QTest::newRow("labels in UTF-8")
-        << QList<CaptureData>{channel("posmeas", QString::fromUtf8("Position [°] µ"), "Position", {{0, 1}})}
-        << QByteArray("Time;Position [\xc2\xb0] \xc2\xb5\n0;1.000000\n");
+    QTest::newRow("two channels") << QList<CaptureData>{channel("torqueref", "Torque setpoint [A peak]", "Torque",
+                                                                twoSamples),
+                                                        channel("velmeas", "Velocity", "Velocity", twoSamples, false),
+                                                        channel("torquemeas", "Torque achieved [A peak]", "Torque",
+                                                                {{0, 0.48}, {0.000114286, 0.7}})}
+                                  << QByteArray("Time;Torque setpoint [A peak];Torque achieved [A peak]\n"
+                                                "0;0.500000;0.480000\n"
+                                                "0.000114286;0.750000;0.700000\n");
+    QTest::newRow("number formats") << QList<CaptureData>{channel("velmeas", "V", "Velocity",
+                                                                  {{1.5e-05, 0.1}, {2, -3.25}, {3, 1234}})}
+                                    << QByteArray("Time;V\n1.5e-05;0.100000\n2;-3.250000\n3;1234.000000\n");
+    QTest::newRow("no selected channel") << QList<CaptureData>{channel("velmeas", "V", "Velocity", twoSamples, false)}
+                                         << QByteArray("Time\n");
+    QTest::newRow("last channel's count") << QList<CaptureData>{channel("a", "A", "Torque", {{0, 1}, {1, 2}, {2, 3}}),
+                                                                channel("b", "B", "Torque", {{0, 4}, {1, 5}})}
+                                          << QByteArray("Time;A;B\n0;1.000000;4.000000\n1;2.000000;5.000000\n");
+    QTest::newRow("labels in UTF-8") << QList<CaptureData>{channel("posmeas", QString::fromUtf8("Position [°] µ"),
+                                                                   "Position", {{0, 1}})}
+                                     << QByteArray("Time;Position [\xc2\xb0] \xc2\xb5\n0;1.000000\n");
 }
 
 void TestCapturePlotter::csv()

@@ -11,8 +11,7 @@ namespace {
 class FakeTranslator : public QTranslator
 {
 public:
-    QString translate(const char *context, const char *source, const char *disambiguation,
-                      int) const override
+    QString translate(const char *context, const char *source, const char *disambiguation, int) const override
     {
         const QByteArray ctx(context), src(source), dis(disambiguation);
         if (ctx != "Connection")

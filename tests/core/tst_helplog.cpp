@@ -16,7 +16,7 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("onProgramPage");
         QTest::addColumn<int>("action");
-        const auto row = [](const char* name, const char* address, bool own, HelpLinkAction action) {
+        const auto row = [](const char *name, const char *address, bool own, HelpLinkAction action) {
             QTest::newRow(name) << QString::fromLatin1(address) << own << int(action);
         };
         row("plot export", "bvext://exportpdf", true, HelpLinkAction::ExportPlot);

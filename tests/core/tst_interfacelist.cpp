@@ -17,13 +17,13 @@ BusAdapterRecord adapter(int index, bool recognised)
 }
 
 // A Linux port: the enumerator gives the file name and the device path.
-SerialPortRecord linuxPort(const QString& file)
+SerialPortRecord linuxPort(const QString &file)
 {
     return {file, QStringLiteral("/dev/") + file, QStringLiteral("some device"), QString(), 0, 0};
 }
 
 // A port named after its device (Windows, macOS), with its USB ids.
-SerialPortRecord namedPort(const QString& name, quint16 vendor, quint16 product)
+SerialPortRecord namedPort(const QString &name, quint16 vendor, quint16 product)
 {
     return {name, QStringLiteral("\\\\.\\") + name, QString(), QStringLiteral("FTDI"), vendor, product};
 }
@@ -44,9 +44,8 @@ private slots:
         QTest::addColumn<QList<int>>("types");
         QTest::addColumn<int>("preselected");
 
-        QTest::newRow("nothing found")
-            << QList<BusAdapterRecord>{} << QList<SerialPortRecord>{} << QStringList{"TCP/IP"}
-            << QStringList{"TCP/IP"} << QList<int>{2} << 0;
+        QTest::newRow("nothing found") << QList<BusAdapterRecord>{} << QList<SerialPortRecord>{}
+                                       << QStringList{"TCP/IP"} << QStringList{"TCP/IP"} << QList<int>{2} << 0;
         QTest::newRow("the last recognised adapter")
             << QList<BusAdapterRecord>{adapter(0, true), adapter(1, false), adapter(2, true), adapter(3, false)}
             << QList<SerialPortRecord>{}
@@ -58,8 +57,8 @@ private slots:
             << QList<SerialPortRecord>{linuxPort("ttyS0"), linuxPort("ttyUSB0"), linuxPort("ttyUSB1")}
             << QStringList{"Unknown FTDI device (FT232R 0)", "Generic serial port (/dev/ttyS0)",
                            "Jarnbus serial port (/dev/ttyUSB0)", "Jarnbus serial port (/dev/ttyUSB1)", "TCP/IP"}
-            << QStringList{"FTDI0", "/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1", "TCP/IP"}
-            << QList<int>{0, 1, 1, 1, 2} << 2;
+            << QStringList{"FTDI0", "/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1", "TCP/IP"} << QList<int>{0, 1, 1, 1, 2}
+            << 2;
         QTest::newRow("a recognised adapter beats a later serial adapter")
             << QList<BusAdapterRecord>{adapter(0, true)} << QList<SerialPortRecord>{linuxPort("ttyUSB0")}
             << QStringList{"Jarnbus USB (JBV2USB 0)", "Jarnbus serial port (/dev/ttyUSB0)", "TCP/IP"}
@@ -67,17 +66,22 @@ private slots:
         QTest::newRow("ports without a usable name are left out")
             << QList<BusAdapterRecord>{}
             << QList<SerialPortRecord>{linuxPort("rfcomm0"), linuxPort("ttyACM0"), linuxPort("com1")}
-            << QStringList{"Generic serial port (/dev/ttyACM0)", "TCP/IP"}
-            << QStringList{"/dev/ttyACM0", "TCP/IP"} << QList<int>{1, 2} << 0;
+            << QStringList{"Generic serial port (/dev/ttyACM0)", "TCP/IP"} << QStringList{"/dev/ttyACM0", "TCP/IP"}
+            << QList<int>{1, 2} << 0;
         QTest::newRow("ports named after their device, by USB ids")
-            << QList<BusAdapterRecord>{}
-            << QList<SerialPortRecord>{namedPort("COM1", 0, 0), namedPort("COM3", 0x0403, 0x6015),
-                                       namedPort("COM4", 0x0403, 0x6001), namedPort("COM5", 0x0403, 0x6010),
-                                       namedPort("COM6", 0x067b, 0x6001),
-                                       namedPort("/dev/cu.usbserial-A1", 0x0403, 0x6001)}
-            << QStringList{"Generic serial port (COM1)", "Jarnbus serial port (COM3)", "Jarnbus serial port (COM4)",
-                           "Generic serial port (COM5)", "Generic serial port (COM6)",
-                           "Jarnbus serial port (/dev/cu.usbserial-A1)", "TCP/IP"}
+            << QList<BusAdapterRecord>{} << QList<SerialPortRecord>{namedPort("COM1", 0, 0),
+                                                                    namedPort("COM3", 0x0403, 0x6015),
+                                                                    namedPort("COM4", 0x0403, 0x6001),
+                                                                    namedPort("COM5", 0x0403, 0x6010),
+                                                                    namedPort("COM6", 0x067b, 0x6001),
+                                                                    namedPort("/dev/cu.usbserial-A1", 0x0403, 0x6001)}
+            << QStringList{"Generic serial port (COM1)",
+                           "Jarnbus serial port (COM3)",
+                           "Jarnbus serial port (COM4)",
+                           "Generic serial port (COM5)",
+                           "Generic serial port (COM6)",
+                           "Jarnbus serial port (/dev/cu.usbserial-A1)",
+                           "TCP/IP"}
             << QStringList{"COM1", "COM3", "COM4", "COM5", "COM6", "/dev/cu.usbserial-A1", "TCP/IP"}
             << QList<int>{1, 1, 1, 1, 1, 1, 2} << 1;
     }
@@ -92,7 +96,7 @@ private slots:
         QTEST(list.texts, "texts");
         QStringList listedNames;
         QList<int> listedTypes;
-        for (const CommDevice& device : list.devices) {
+        for (const CommDevice &device : list.devices) {
             listedNames << device.name;
             listedTypes << device.type;
         }

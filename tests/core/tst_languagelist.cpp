@@ -13,7 +13,7 @@ class TestLanguageList : public QObject
     Q_OBJECT
 
 private:
-    static bool place(const QString& folder, const QString& name, const QString& content)
+    static bool place(const QString &folder, const QString &name, const QString &content)
     {
         const QString target = folder + QLatin1Char('/') + name;
         if (content == QLatin1String("junk") || content == QLatin1String("text")) {
@@ -40,9 +40,8 @@ private slots:
                                    << false;
         QTest::newRow("no files") << true << QStringList{} << QStringList{english, add} << QStringList{builtIn}
                                   << false;
-        QTest::newRow("other files only")
-            << true << QStringList{"readme.txt=text", "alpha.ts=text"} << QStringList{english, add}
-            << QStringList{builtIn} << false;
+        QTest::newRow("other files only") << true << QStringList{"readme.txt=text", "alpha.ts=text"}
+                                          << QStringList{english, add} << QStringList{builtIn} << false;
         // Name order is case-sensitive: upper case before lower case; the suffix matches in any case.
         QTest::newRow("two files") << true << QStringList{"de.qm=beta", "Fi.QM=alpha"}
                                    << QStringList{english, "Alpha", "Beta", add}
@@ -53,17 +52,16 @@ private slots:
         QTest::newRow("custom set among others")
             << true << QStringList{"yy.qm=beta", "mycustom.qm=alpha"} << QStringList{"Alpha", "Beta"}
             << QStringList{"mycustom.qm", "yy.qm"} << true;
-        QTest::newRow("custom in other case") << true << QStringList{"xx_Custom.qm=alpha"}
-                                              << QStringList{english, "Alpha", add}
-                                              << QStringList{builtIn, "xx_Custom.qm"} << false;
-        QTest::newRow("without an English entry") << true << QStringList{"un.qm=unnamed"}
-                                                  << QStringList{english, QString(), add}
-                                                  << QStringList{builtIn, "un.qm"} << false;
+        QTest::newRow("custom in other case")
+            << true << QStringList{"xx_Custom.qm=alpha"} << QStringList{english, "Alpha", add}
+            << QStringList{builtIn, "xx_Custom.qm"} << false;
+        QTest::newRow("without an English entry")
+            << true << QStringList{"un.qm=unnamed"} << QStringList{english, QString(), add}
+            << QStringList{builtIn, "un.qm"} << false;
         QTest::newRow("unloadable file") << true << QStringList{"a.qm=junk", "b.qm=beta"}
-                                         << QStringList{english, "Beta", add} << QStringList{builtIn, "b.qm"}
-                                         << false;
-        QTest::newRow("unloadable custom set") << true << QStringList{"xx_custom.qm=junk"}
-                                               << QStringList{english, add} << QStringList{builtIn} << false;
+                                         << QStringList{english, "Beta", add} << QStringList{builtIn, "b.qm"} << false;
+        QTest::newRow("unloadable custom set")
+            << true << QStringList{"xx_custom.qm=junk"} << QStringList{english, add} << QStringList{builtIn} << false;
     }
     void folderTable()
     {
@@ -78,11 +76,11 @@ private slots:
         const QString folder = app.path() + QStringLiteral("/translations");
         if (folderExists)
             QVERIFY(QDir().mkdir(folder));
-        for (const QString& entry : std::as_const(folderFiles)) {
+        for (const QString &entry : std::as_const(folderFiles)) {
             const QStringList parts = entry.split(QLatin1Char('='));
             QVERIFY2(place(folder, parts.at(0), parts.at(1)), qPrintable(entry));
         }
-        for (QString& file : files) {
+        for (QString &file : files) {
             if (file != defaultLanguageEntry)
                 file = folder + QLatin1Char('/') + file;
         }

@@ -49,25 +49,22 @@ void TestListings::textAndHtml_data()
            "<td>UID</td><td>ffff</td><td>BUILDREVISION</td><td>ff</td><td>FOO</td><td>1e+06</td>"
            "</tr>\n</table>";
 
-    QTest::newRow("five")
-        << QStringList{"A", "B", "C", "D", "uid"} << QList<double>{0.25, 1, -1.5, 1e-05, 255}
-        << "Parameters\n\n| A=0.25 | B=1 | C=-1.5 | D=1e-05 \n| uid=255 \n"
-        << "<h2>Parameters</h2><table class=\"paramslist\"><tr><td>A</td><td>0.25</td><td>B</td>"
-           "<td>1</td><td>C</td><td>-1.5</td><td>D</td><td>1e-05</td></tr>\n"
-           "<tr><td>uid</td><td>255</td></tr>\n</table>";
+    QTest::newRow("five") << QStringList{"A", "B", "C", "D", "uid"} << QList<double>{0.25, 1, -1.5, 1e-05, 255}
+                          << "Parameters\n\n| A=0.25 | B=1 | C=-1.5 | D=1e-05 \n| uid=255 \n"
+                          << "<h2>Parameters</h2><table class=\"paramslist\"><tr><td>A</td><td>0.25</td><td>B</td>"
+                             "<td>1</td><td>C</td><td>-1.5</td><td>D</td><td>1e-05</td></tr>\n"
+                             "<tr><td>uid</td><td>255</td></tr>\n</table>";
 
-    QTest::newRow("eight")
-        << QStringList{"A", "B", "C", "D", "E", "F", "G", "H"}
-        << QList<double>{1, 2, 3, 4, 5, 6, 7, 123456.7}
-        << "Parameters\n\n| A=1 | B=2 | C=3 | D=4 \n| E=5 | F=6 | G=7 | H=123457 \n"
-        << "<h2>Parameters</h2><table class=\"paramslist\"><tr><td>A</td><td>1</td><td>B</td>"
-           "<td>2</td><td>C</td><td>3</td><td>D</td><td>4</td></tr>\n<tr><td>E</td><td>5</td>"
-           "<td>F</td><td>6</td><td>G</td><td>7</td><td>H</td><td>123457</td></tr>\n</table>";
+    QTest::newRow("eight") << QStringList{"A", "B", "C", "D", "E", "F", "G", "H"}
+                           << QList<double>{1, 2, 3, 4, 5, 6, 7, 123456.7}
+                           << "Parameters\n\n| A=1 | B=2 | C=3 | D=4 \n| E=5 | F=6 | G=7 | H=123457 \n"
+                           << "<h2>Parameters</h2><table class=\"paramslist\"><tr><td>A</td><td>1</td><td>B</td>"
+                              "<td>2</td><td>C</td><td>3</td><td>D</td><td>4</td></tr>\n<tr><td>E</td><td>5</td>"
+                              "<td>F</td><td>6</td><td>G</td><td>7</td><td>H</td><td>123457</td></tr>\n</table>";
 
     // Values beyond the 32-bit range clamp to its ends instead of wrapping.
     QTest::newRow("out of 32-bit range")
-        << QStringList{"HWSERIAL", "HWSERIAL", "UID", "BUILDREVISION"}
-        << QList<double>{1e12, -1e12, -1, 5e9}
+        << QStringList{"HWSERIAL", "HWSERIAL", "UID", "BUILDREVISION"} << QList<double>{1e12, -1e12, -1, 5e9}
         << "Parameters\n\n| HWSERIAL=2147483647 | HWSERIAL=-2147483648 | UID=3fffffff "
            "| BUILDREVISION=3fffffff \n"
         << "<h2>Parameters</h2><table class=\"paramslist\"><tr><td>HWSERIAL</td><td>2147483647"
@@ -104,8 +101,8 @@ void TestListings::wiki()
         set.addParameter(p);
     };
     add(571, "MPP", 1, false, true,
-        {SingleParam::MotorModeStepper, SingleParam::MotorModeThreePhaseAC,
-         SingleParam::MotorModeTwoPhaseAC, SingleParam::MotorModeDC, SingleParam::MotorModeNone});
+        {SingleParam::MotorModeStepper, SingleParam::MotorModeThreePhaseAC, SingleParam::MotorModeTwoPhaseAC,
+         SingleParam::MotorModeDC, SingleParam::MotorModeNone});
     add(567, "FLAGS", 1, false, false, {});
     add(-3, "NEG", 0.001, true, true, {SingleParam::MotorModeStepper, SingleParam::MotorModeNone});
     add(202, "KVP", 1e6, false, true, {});

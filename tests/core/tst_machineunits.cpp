@@ -53,13 +53,27 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("plural");
-        QTest::newRow("mm") << 0 << "mm" << "mm" << "mm";
-        QTest::newRow("micrometre") << 1 << "\u00b5m" << "\u00b5m" << "\u00b5m";
-        QTest::newRow("inch") << 2 << "inch" << "\"" << "inches";
-        QTest::newRow("revolution") << 3 << "revolution" << "r" << "revs";
-        QTest::newRow("degrees, ordinal sign") << 4 << "deg" << "\u00ba" << "degs";
-        QTest::newRow("empty list") << -1 << "error" << "error" << "error";
-        QTest::newRow("past the list") << 5 << "error" << "error" << "error";
+        QTest::newRow("mm") << 0 << "mm"
+                            << "mm"
+                            << "mm";
+        QTest::newRow("micrometre") << 1 << "\u00b5m"
+                                    << "\u00b5m"
+                                    << "\u00b5m";
+        QTest::newRow("inch") << 2 << "inch"
+                              << "\""
+                              << "inches";
+        QTest::newRow("revolution") << 3 << "revolution"
+                                    << "r"
+                                    << "revs";
+        QTest::newRow("degrees, ordinal sign") << 4 << "deg"
+                                               << "\u00ba"
+                                               << "degs";
+        QTest::newRow("empty list") << -1 << "error"
+                                    << "error"
+                                    << "error";
+        QTest::newRow("past the list") << 5 << "error"
+                                       << "error"
+                                       << "error";
     }
     void axisUnits()
     {
@@ -87,8 +101,7 @@ private slots:
         QTest::newRow("low limit, unscaled") << inchAxis(3, 2, true) << "HLLrpos" << 4000.0 << "= 0.2 inches";
         QTest::newRow("high limit, unscaled") << inchAxis(3, 2, true) << "HHLrpos" << 4000.0 << "= 0.2 inches";
         QTest::newRow("offset move, unscaled") << inchAxis(3, 2, true) << "HMFrpos" << 4000.0 << "= 0.2 inches";
-        QTest::newRow("second approach stays scaled") << inchAxis(3, 2, true) << "HSArpos" << 4000.0
-                                                      << "= 0.3 inches";
+        QTest::newRow("second approach stays scaled") << inchAxis(3, 2, true) << "HSArpos" << 4000.0 << "= 0.3 inches";
         QTest::newRow("exponent from 1000") << fourCountsPerMm() << "FPThpos" << 4938.0 << "= 1.23e+03 mm";
         QTest::newRow("negative") << fourCountsPerMm() << "FPThpos" << -2.0 << "= -0.5 mm";
         QTest::newRow("no acceleration in raw scale") << inchAxis() << "CALhacc" << 4.0 << "ERROR";
@@ -98,8 +111,7 @@ private slots:
         QTest::newRow("nothing read, zero position") << noDriveRead(0, 1.0, 0.0) << "FPThpos" << 0.0 << "= 0 mm";
         QTest::newRow("no resolution") << noDriveRead(0, 1.0, 2500.0) << "FVThvel" << 5.0 << "= inf mm/s";
         QTest::newRow("no resolution, no scale") << noDriveRead(0, 0.0, 2500.0) << "FPThpos" << 5.0 << "= ? mm";
-        QTest::newRow("no cycle rate, no resolution") << noDriveRead(0, 1.0, 0.0) << "FVThvel" << 5.0
-                                                      << "= ? mm/s";
+        QTest::newRow("no cycle rate, no resolution") << noDriveRead(0, 1.0, 0.0) << "FVThvel" << 5.0 << "= ? mm/s";
         UnitScaling noDivider = fourCountsPerMm();
         noDivider.div = 0;
         QTest::newRow("divider 0, setpoint") << noDivider << "HSArpos" << 4.0 << "= inf mm";

@@ -9,13 +9,13 @@
 
 namespace {
 
-void add(QStringList& out, const char* name, bool set)
+void add(QStringList &out, const char *name, bool set)
 {
     if (set)
         out << QString::fromLatin1(name);
 }
 
-void add(QStringList& out, const char* name, double value)
+void add(QStringList &out, const char *name, double value)
 {
     if (value != 0)
         out << QStringLiteral("%1=%2").arg(QString::fromLatin1(name)).arg(value, 0, 'g', 9);
@@ -23,7 +23,7 @@ void add(QStringList& out, const char* name, double value)
 
 // The controls a value unpacks into, as "name" for a checked box and "name=value" for anything
 // not at 0; and the value those controls pack back into.
-QString unpacked(const QString& field, double value)
+QString unpacked(const QString &field, double value)
 {
     QStringList out;
     if (field == "FLAGS") {
@@ -49,7 +49,7 @@ QString unpacked(const QString& field, double value)
     return out.join(' ');
 }
 
-quint32 roundTrip(const QString& field, double value, bool capable)
+quint32 roundTrip(const QString &field, double value, bool capable)
 {
     if (field == "FLAGS")
         return packFlags(unpackFlags(value), capable);
@@ -77,20 +77,20 @@ private slots:
         QTest::addColumn<QString>("controls");
         QTest::addColumn<quint32>("written");
 
-        QTest::newRow("flags: every check box") << "FLAGS" << double(0x1 | 0x4 | 0x8 | 0x10 | 0x20 | 0x800 | 0x8000 | 0x20000)
-                                                << true << "cen ced fbi axi cep cis bap csn"
-                                                << quint32(0x1 | 0x4 | 0x8 | 0x10 | 0x20 | 0x800 | 0x8000 | 0x20000);
+        QTest::newRow("flags: every check box")
+            << "FLAGS" << double(0x1 | 0x4 | 0x8 | 0x10 | 0x20 | 0x800 | 0x8000 | 0x20000) << true
+            << "cen ced fbi axi cep cis bap csn" << quint32(0x1 | 0x4 | 0x8 | 0x10 | 0x20 | 0x800 | 0x8000 | 0x20000);
         QTest::newRow("flags: Hall inverted") << "FLAGS" << double(0x6000) << true << "fbh=2" << quint32(0x6000);
         QTest::newRow("flags: Hall non-inverted") << "FLAGS" << double(0x4000) << true << "fbh=1" << quint32(0x4000);
         QTest::newRow("flags: inverted bit alone is off") << "FLAGS" << double(0x2000) << true << "" << quint32(0);
-        QTest::newRow("flags: foreign bits dropped") << "FLAGS" << double(0x1 | 0x2 | 0x40 | 0x40000) << true << "cen"
-                                                     << quint32(0x1);
+        QTest::newRow("flags: foreign bits dropped")
+            << "FLAGS" << double(0x1 | 0x2 | 0x40 | 0x40000) << true << "cen" << quint32(0x1);
         QTest::newRow("flags: polarity") << "FLAGS" << double(0x10000) << true << "lsp=1" << quint32(0x10000);
         QTest::newRow("flags: polarity shown, not written without the capability")
             << "FLAGS" << double(0x10000) << false << "lsp=1" << quint32(0);
         QTest::newRow("flags: half rounds up") << "FLAGS" << 0.5 << true << "cen" << quint32(0x1);
-        QTest::newRow("flags: -1 sets every bit") << "FLAGS" << -1.0 << true << "cen ced fbi axi cep cis fbh=2 bap lsp=1 csn"
-                                                  << quint32(0x3E83D);
+        QTest::newRow("flags: -1 sets every bit")
+            << "FLAGS" << -1.0 << true << "cen ced fbi axi cep cis fbh=2 bap lsp=1 csn" << quint32(0x3E83D);
 
         QTest::newRow("homing: on power-on") << "HOMING" << double(0xA0) << true << "hme=2" << quint32(0xA0);
         QTest::newRow("homing: on command") << "HOMING" << double(0x80) << true << "hme=1" << quint32(0x80);
@@ -98,30 +98,33 @@ private slots:
         QTest::newRow("homing: switch positive") << "HOMING" << double(0xC) << true << "hms=2" << quint32(0xC);
         QTest::newRow("homing: switch negative") << "HOMING" << double(0x8) << true << "hms=1" << quint32(0x8);
         QTest::newRow("homing: index positive") << "HOMING" << double(0x12) << true << "hmi=2" << quint32(0x12);
-        QTest::newRow("homing: index negative, foreign bit") << "HOMING" << double(0x10 | 0x1) << true << "hmi=1"
-                                                             << quint32(0x10);
+        QTest::newRow("homing: index negative, foreign bit")
+            << "HOMING" << double(0x10 | 0x1) << true << "hmi=1" << quint32(0x10);
         QTest::newRow("homing: fast") << "HOMING" << double(0x40) << true << "hfo" << quint32(0x40);
         QTest::newRow("homing: absolute position") << "HOMING" << double(0x100) << true << "hap" << quint32(0x100);
-        QTest::newRow("homing: absolute position impossible") << "HOMING" << double(0x100) << false << "hap" << quint32(0);
+        QTest::newRow("homing: absolute position impossible")
+            << "HOMING" << double(0x100) << false << "hap" << quint32(0);
 
         const double notch = double((500u << 16) | (10u << 8) | 15u);
         QTest::newRow("notch filter") << "NOTCHFILT" << notch << true << "nff=50 nfq=1 nfa=-24"
                                       << quint32((500u << 16) | (10u << 8) | 15u);
-        QTest::newRow("notch filter: limits") << "NOTCHFILT" << double((4095u << 16) | (255u << 8) | 254u) << true
-                                              << "nff=409.5 nfq=25.5 nfa=-0.1" << quint32((4095u << 16) | (255u << 8) | 254u);
-        QTest::newRow("notch filter: fraction cut") << "NOTCHFILT" << notch + 0.9 << true << "nff=50 nfq=1 nfa=-24"
-                                                    << quint32((500u << 16) | (10u << 8) | 15u);
+        QTest::newRow("notch filter: limits")
+            << "NOTCHFILT" << double((4095u << 16) | (255u << 8) | 254u) << true << "nff=409.5 nfq=25.5 nfa=-0.1"
+            << quint32((4095u << 16) | (255u << 8) | 254u);
+        QTest::newRow("notch filter: fraction cut")
+            << "NOTCHFILT" << notch + 0.9 << true << "nff=50 nfq=1 nfa=-24" << quint32((500u << 16) | (10u << 8) | 15u);
 
         QTest::newRow("serial encoder") << "SERIALENCBITS" << double(16 | (12 << 8) | (2 << 16)) << true
                                         << "fbst=16 fbmt=12 fbs=2" << quint32(16 | (12 << 8) | (2 << 16));
-        QTest::newRow("serial encoder: none fitted (-1)") << "SERIALENCBITS" << -1.0 << true << "fbst=255 fbmt=255 fbs=15"
-                                                          << quint32(0xFFFFF);
+        QTest::newRow("serial encoder: none fitted (-1)")
+            << "SERIALENCBITS" << -1.0 << true << "fbst=255 fbmt=255 fbs=15" << quint32(0xFFFFF);
 
-        QTest::newRow("commutation: enabled at half turn") << "COMMUTATIONCFG" << double(0x20000 | 32768) << true
-                                                           << "fcs=1 fco=180" << quint32(0x20000 | 32767);
-        QTest::newRow("commutation: inverted") << "COMMUTATIONCFG" << double(0x30000) << true << "fcs=2" << quint32(0x30000);
-        QTest::newRow("commutation: inverted bit alone") << "COMMUTATIONCFG" << double(0x10000 | 65535) << true
-                                                         << "fco=359.994507" << quint32(65534);
+        QTest::newRow("commutation: enabled at half turn")
+            << "COMMUTATIONCFG" << double(0x20000 | 32768) << true << "fcs=1 fco=180" << quint32(0x20000 | 32767);
+        QTest::newRow("commutation: inverted")
+            << "COMMUTATIONCFG" << double(0x30000) << true << "fcs=2" << quint32(0x30000);
+        QTest::newRow("commutation: inverted bit alone")
+            << "COMMUTATIONCFG" << double(0x10000 | 65535) << true << "fco=359.994507" << quint32(65534);
     }
     void bitFields()
     {
@@ -188,9 +191,9 @@ private slots:
         QFETCH(double, uid);
         QFETCH(bool, sent);
         Parameters params;
-        const std::pair<const char*, double> values[] = {
+        const std::pair<const char *, double> values[] = {
             {"HWTYPE", 11001.0}, {"BKFWVER", coreFirmware}, {"FWVER", 1104.9}, {"HWSERIAL", 77.0}, {"UID", uid}};
-        for (const auto& [name, value] : values) {
+        for (const auto &[name, value] : values) {
             params.addParameter(1, QString::fromLatin1(name));
             params.setParamValue(QString::fromLatin1(name), value);
         }
@@ -202,10 +205,7 @@ private slots:
         QCOMPARE(*request, (MessageCheckRequest{"1.14.0", 11001, 77, 1104, qint32(coreFirmware), uidSent}));
     }
 
-    void messageCheckRequestWithoutCoreFirmware()
-    {
-        QVERIFY(!messageCheckRequestFor(Parameters(), "1.14.0"));
-    }
+    void messageCheckRequestWithoutCoreFirmware() { QVERIFY(!messageCheckRequestFor(Parameters(), "1.14.0")); }
 };
 
 CORE_TEST(TestParamBinding)

@@ -19,11 +19,10 @@ public:
     DebugCapture()
     {
         lines().clear();
-        previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-                if (type == QtDebugMsg)
-                    lines().append(msg);
-            });
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
+            if (type == QtDebugMsg)
+                lines().append(msg);
+        });
     }
     ~DebugCapture() { qInstallMessageHandler(previous); }
     static QStringList &lines()
@@ -129,13 +128,11 @@ void TestParameters::visibleInUI_data()
 
     const Caps base{CapBase, CapNotchFilter};
     QTest::newRow("nothing hidden") << MotorModes{} << ControlModes{} << base << true;
-    QTest::newRow("other modes hidden")
-        << MotorModes{SingleParam::MotorModeNone, SingleParam::MotorModeDC}
-        << ControlModes{SingleParam::ControlModeTorque} << base << true;
-    QTest::newRow("motor mode hidden")
-        << MotorModes{SingleParam::MotorModeStepper} << ControlModes{} << base << false;
-    QTest::newRow("control mode hidden")
-        << MotorModes{} << ControlModes{SingleParam::ControlModeVelocity} << base << false;
+    QTest::newRow("other modes hidden") << MotorModes{SingleParam::MotorModeNone, SingleParam::MotorModeDC}
+                                        << ControlModes{SingleParam::ControlModeTorque} << base << true;
+    QTest::newRow("motor mode hidden") << MotorModes{SingleParam::MotorModeStepper} << ControlModes{} << base << false;
+    QTest::newRow("control mode hidden") << MotorModes{} << ControlModes{SingleParam::ControlModeVelocity} << base
+                                         << false;
     QTest::newRow("capability missing") << MotorModes{} << ControlModes{} << Caps{CapBase} << false;
 }
 
@@ -150,8 +147,7 @@ void TestParameters::visibleInUI()
     p.requiredCapability = CapNotchFilter;
     p.hiddenInMotorModes = hiddenMotor;
     p.hiddenInControlModes = hiddenControl;
-    QCOMPARE(p.visibleInUI("PEXA Pro", SingleParam::MotorModeStepper,
-                           SingleParam::ControlModeVelocity, capabilities),
+    QCOMPARE(p.visibleInUI("PEXA Pro", SingleParam::MotorModeStepper, SingleParam::ControlModeVelocity, capabilities),
              visible);
 }
 
@@ -280,13 +276,11 @@ void TestParameters::replaceParam_data()
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("equal value") << 3.0 << 3.0 << false << false << QString();
-    QTest::newRow("changed, writable")
-        << 3.0 << 5.5 << false << true << "MODIFIED PARAM \"KVP\" 202 == 200 5.5 != 3";
+    QTest::newRow("changed, writable") << 3.0 << 5.5 << false << true << "MODIFIED PARAM \"KVP\" 202 == 200 5.5 != 3";
     QTest::newRow("changed, read-only") << 3.0 << 5.0 << true << false << QString();
     QTest::newRow("six significant digits")
         << 0.0 << 1.0 / 3 << false << true << "MODIFIED PARAM \"KVP\" 202 == 200 0.333333 != 0";
-    QTest::newRow("NaN stored") << nan << nan << false << true
-                                << "MODIFIED PARAM \"KVP\" 202 == 200 nan != nan";
+    QTest::newRow("NaN stored") << nan << nan << false << true << "MODIFIED PARAM \"KVP\" 202 == 200 nan != nan";
 }
 
 void TestParameters::replaceParam()

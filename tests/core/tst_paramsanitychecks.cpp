@@ -90,7 +90,7 @@ private slots:
     {
         QFETCH(SanityInputs, in);
         QFETCH(QList<int>, expected);
-        static const char* const markers[] = {"[HMH]", "[FEV]", "homing function", "[HSS]"};
+        static const char *const markers[] = {"[HMH]", "[FEV]", "homing function", "[HSS]"};
         const QStringList got = paramSanityWarnings(in);
         QCOMPARE(got.size(), expected.size());
         for (int i = 0; i < got.size(); ++i)

@@ -17,8 +17,7 @@ private slots:
         QTest::newRow("message") << QByteArray("TUNELOREPLY<b>New firmware available.</b>")
                                  << "<b>New firmware available.</b>" << false;
         QTest::newRow("no message") << QByteArray("TUNELOREPLYNOMESSAGE") << "" << false;
-        QTest::newRow("disconnect without message")
-            << QByteArray("TUNELOREPLY MUSTDISCONNECT NOMESSAGE") << "" << true;
+        QTest::newRow("disconnect without message") << QByteArray("TUNELOREPLY MUSTDISCONNECT NOMESSAGE") << "" << true;
         QTest::newRow("disconnect with message")
             << QByteArray("TUNELOREPLYMUSTDISCONNECT<p>Recalled drive</p>") << "<p>Recalled drive</p>" << true;
         QTest::newRow("no marker") << QByteArray("<b>Hello</b>") << "" << false;
@@ -28,10 +27,11 @@ private slots:
         QTest::newRow("zero byte ends the text")
             << QByteArray("TUNELOREPLYkept\0MUSTDISCONNECT", 30) << "kept" << false;
         QTest::newRow("marker after zero byte") << QByteArray("text\0TUNELOREPLY", 16) << "" << false;
-        QTest::newRow("bytes as Latin-1") << QByteArray("TUNELOREPLYsm\xf8rrebr\xf8""d") << "sm\u00f8rrebr\u00f8d"
-                                          << false;
-        QTest::newRow("words are case-sensitive") << QByteArray("TUNELOREPLY mustdisconnect nomessage")
-                                                  << " mustdisconnect nomessage" << false;
+        QTest::newRow("bytes as Latin-1") << QByteArray("TUNELOREPLYsm\xf8rrebr\xf8"
+                                                        "d")
+                                          << "sm\u00f8rrebr\u00f8d" << false;
+        QTest::newRow("words are case-sensitive")
+            << QByteArray("TUNELOREPLY mustdisconnect nomessage") << " mustdisconnect nomessage" << false;
         QTest::newRow("empty") << QByteArray() << "" << false;
     }
 
@@ -55,10 +55,10 @@ private slots:
                                     << "https://messages.example.com/" + query.arg(77).arg(5);
         QTest::newRow("top bit of the unique id") << "https://messages.example.com" << -77 << 0x80000001u
                                                   << "https://messages.example.com/" + query.arg(-77).arg(2147483649u);
-        QTest::newRow("port and trailing slash") << "http://127.0.0.1:8080/" << 0 << 0xFFFFFFFFu
-                                                 << "http://127.0.0.1:8080/" + query.arg(0).arg(4294967295u);
-        QTest::newRow("path replaced by the root") << "https://example.com/news/" << 1 << 1u
-                                                   << "https://example.com/" + query.arg(1).arg(1);
+        QTest::newRow("port and trailing slash")
+            << "http://127.0.0.1:8080/" << 0 << 0xFFFFFFFFu << "http://127.0.0.1:8080/" + query.arg(0).arg(4294967295u);
+        QTest::newRow("path replaced by the root")
+            << "https://example.com/news/" << 1 << 1u << "https://example.com/" + query.arg(1).arg(1);
     }
 
     void url()

@@ -214,24 +214,19 @@ void TestSettingsFile::load_data()
     const auto file = [&](const char *header, const QByteArray &body) {
         return QByteArray("[Header]\n") + header + "\n" + body;
     };
-    const QString unsupported
-        = "Unsupported file type or version (DRC version %1). Try with later Tunelo version.";
+    const QString unsupported = "Unsupported file type or version (DRC version %1). Try with later Tunelo version.";
 
     QTest::newRow("missing file") << QByteArray() << 0.0 << unsupported.arg(0) << false;
     QTest::newRow("no version") << file("TuneloVersion=1.2.0", entries) << 0.0
-                                << unsupported.arg(0) + " File was saved with Tunelo version 1.2.0."
-                                << false;
+                                << unsupported.arg(0) + " File was saved with Tunelo version 1.2.0." << false;
     QTest::newRow("version 120") << file("DRCVersion=120\nTuneloVersion=2.0.0", entries) << 0.0
-                                 << unsupported.arg(120)
-                                        + " File was saved with Tunelo version 2.0.0."
-                                 << false;
+                                 << unsupported.arg(120) + " File was saved with Tunelo version 2.0.0." << false;
     QTest::newRow("version text escaped")
         << file("DRCVersion=99\nTuneloVersion=<img src=x>", entries) << 0.0
         << unsupported.arg(99) + " File was saved with Tunelo version &lt;img src=x&gt;." << false;
     QTest::newRow("version 110") << file("DRCVersion=110", entries) << 0.0 << QString() << true;
     QTest::newRow("version 100") << file("DRCVersion=100", entries) << 0.0 << QString() << true;
-    QTest::newRow("same device type")
-        << file("DRCVersion=110", entries) << 11001.0 << QString() << true;
+    QTest::newRow("same device type") << file("DRCVersion=110", entries) << 11001.0 << QString() << true;
     QTest::newRow("other device type")
         << file("DRCVersion=110", entries) << 14000.9
         << "Warning: the loaded file is saved on different device type <b>PEXA Pro</b> while "
@@ -248,15 +243,13 @@ void TestSettingsFile::load_data()
         << false;
     QTest::newRow("line without equals sign")
         << file("DRCVersion=110\nTuneloVersion=1.14.0", entries + "garbage\n") << 0.0
-        << "Error reading settings from file {file}. File was saved with Tunelo version 1.14.0."
-        << false;
+        << "Error reading settings from file {file}. File was saved with Tunelo version 1.14.0." << false;
     // Values in the settings class's binary form, plain and spelt with an escape: a list that
     // claims 0xfffffff0 entries, which must not be allocated.
-    QTest::newRow("binary value")
-        << file("DRCVersion=110",
-                "[BVT3Params]\n1\\name=KVP\n1\\value=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)\n"
-                "size=1\n")
-        << 0.0 << "Error reading settings from file {file}." << false;
+    QTest::newRow("binary value") << file(
+        "DRCVersion=110", "[BVT3Params]\n1\\name=KVP\n1\\value=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)\n"
+                          "size=1\n")
+                                  << 0.0 << "Error reading settings from file {file}." << false;
     QTest::newRow("binary value behind an escape")
         << file("DRCVersion=\\x40Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)", entries) << 0.0
         << "Error reading settings from file {file}." << false;

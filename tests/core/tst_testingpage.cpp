@@ -22,7 +22,7 @@ private slots:
         QTest::newRow("after the trigger") << -100 << 1250.0 << 2 << "819 ms";
         QTest::newRow("no channel") << 50 << 1250.0 << 0 << "N/A";
         QTest::newRow("rate below 1 Hz") << 50 << 0.5 << 1 << "N/A";
-            QTest::newRow("capture well after the trigger") << -1000 << 50.0 << 1 << "409600 ms";
+        QTest::newRow("capture well after the trigger") << -1000 << 50.0 << 1 << "409600 ms";
     }
     void triggerDelay()
     {

@@ -15,7 +15,7 @@ Expected statesOf(const WidgetStates &states)
 {
     Expected result;
     for (const WidgetState &s : states) {
-        const char *kind = s.rule == WidgetRule::Visible ? ".visible"
+        const char *kind = s.rule == WidgetRule::Visible   ? ".visible"
                            : s.rule == WidgetRule::Enabled ? ".enabled"
                                                            : ".zeroed";
         result.insert(s.widget + QLatin1String(kind), s.on);
@@ -80,37 +80,44 @@ private slots:
         trigger.scopeTrigger = 3;
         QTest::newRow("triggered capture") << trigger << Expected{{"captureTriggerDelayGroup.visible", true}};
 
-        QTest::newRow("no second approach")
-            << inputs({}) << Expected{{"HSA.zeroed", true}, {"HSANotAvailNote.visible", true},
-                                      {"homingStep2SecondApproach.enabled", false}};
-        QTest::newRow("second approach")
-            << inputs({CapHomingSecondApproach})
-            << Expected{{"HSA.zeroed", false}, {"HSANotAvailNote.visible", false},
-                        {"homingStep2SecondApproach.enabled", true}};
-        QTest::newRow("sensors, sounds, home switch")
-            << inputs({CapHallSensors, CapStatusSounds, CapHomeSwitchSource})
-            << Expected{{"hallSensorGroup.visible", true}, {"commutationSensorGroup.visible", false},
-                        {"SoundsGroup.enabled", true}, {"homeSwitchSourceGroup.visible", true},
-                        {"commDeviceHelpLabel.visible", false}};
-        QTest::newRow("commutation sensor")
-            << inputs({CapCommutationSensor})
-            << Expected{{"hallSensorGroup.visible", false}, {"commutationSensorGroup.visible", true},
-                        {"SoundsGroup.enabled", false}, {"homeSwitchSourceGroup.visible", false}};
+        QTest::newRow("no second approach") << inputs({})
+                                            << Expected{{"HSA.zeroed", true},
+                                                        {"HSANotAvailNote.visible", true},
+                                                        {"homingStep2SecondApproach.enabled", false}};
+        QTest::newRow("second approach") << inputs({CapHomingSecondApproach})
+                                         << Expected{{"HSA.zeroed", false},
+                                                     {"HSANotAvailNote.visible", false},
+                                                     {"homingStep2SecondApproach.enabled", true}};
+        QTest::newRow("sensors, sounds, home switch") << inputs({CapHallSensors, CapStatusSounds, CapHomeSwitchSource})
+                                                      << Expected{{"hallSensorGroup.visible", true},
+                                                                  {"commutationSensorGroup.visible", false},
+                                                                  {"SoundsGroup.enabled", true},
+                                                                  {"homeSwitchSourceGroup.visible", true},
+                                                                  {"commDeviceHelpLabel.visible", false}};
+        QTest::newRow("commutation sensor") << inputs({CapCommutationSensor})
+                                            << Expected{{"hallSensorGroup.visible", false},
+                                                        {"commutationSensorGroup.visible", true},
+                                                        {"SoundsGroup.enabled", false},
+                                                        {"homeSwitchSourceGroup.visible", false}};
 
         VisibilityInputs serial = inputs({});
         serial.feedbackDevice = 5;
         serial.commutationSensor = 1;
         serial.absoluteHomingOffsetUsed = true;
-        QTest::newRow("serial data encoder")
-            << serial << Expected{{"FBRframe.visible", false}, {"FSBframe.visible", true},
-                                  {"HomingStep5UseAbsoluteEnc.enabled", true}, {"HAO.enabled", true},
-                                  {"FCOGroup.visible", true}};
+        QTest::newRow("serial data encoder") << serial
+                                             << Expected{{"FBRframe.visible", false},
+                                                         {"FSBframe.visible", true},
+                                                         {"HomingStep5UseAbsoluteEnc.enabled", true},
+                                                         {"HAO.enabled", true},
+                                                         {"FCOGroup.visible", true}};
         VisibilityInputs quadrature = inputs({});
         quadrature.feedbackDevice = 1;
-        QTest::newRow("quadrature encoder")
-            << quadrature << Expected{{"FBRframe.visible", true}, {"FSBframe.visible", false},
-                                      {"HomingStep5UseAbsoluteEnc.enabled", false}, {"HAO.enabled", false},
-                                      {"FCOGroup.visible", false}};
+        QTest::newRow("quadrature encoder") << quadrature
+                                            << Expected{{"FBRframe.visible", true},
+                                                        {"FSBframe.visible", false},
+                                                        {"HomingStep5UseAbsoluteEnc.enabled", false},
+                                                        {"HAO.enabled", false},
+                                                        {"FCOGroup.visible", false}};
 
         VisibilityInputs delvocube = inputs({});
         delvocube.electricalInterface = 2;
@@ -130,11 +137,29 @@ private slots:
         QStringList order;
         for (const WidgetState &s : controlVisibilityRules(inputs({})))
             order << s.widget;
-        QCOMPARE(order, QStringList({"torqueCompensationGroup", "VFFlabel", "AFFlabel", "VFF", "AFF",
-                                     "notchFilterGroup", "torqueEffectGroup", "LSPframe", "captureTriggerDelayGroup",
-                                     "hallSensorGroup", "commutationSensorGroup", "SoundsGroup", "HSA", "CEPlabel",
-                                     "CEP", "homeSwitchSourceGroup", "HSANotAvailNote", "homingStep2SecondApproach",
-                                     "HAO", "HomingStep5UseAbsoluteEnc", "FBRframe", "FSBframe", "FCOGroup",
+        QCOMPARE(order, QStringList({"torqueCompensationGroup",
+                                     "VFFlabel",
+                                     "AFFlabel",
+                                     "VFF",
+                                     "AFF",
+                                     "notchFilterGroup",
+                                     "torqueEffectGroup",
+                                     "LSPframe",
+                                     "captureTriggerDelayGroup",
+                                     "hallSensorGroup",
+                                     "commutationSensorGroup",
+                                     "SoundsGroup",
+                                     "HSA",
+                                     "CEPlabel",
+                                     "CEP",
+                                     "homeSwitchSourceGroup",
+                                     "HSANotAvailNote",
+                                     "homingStep2SecondApproach",
+                                     "HAO",
+                                     "HomingStep5UseAbsoluteEnc",
+                                     "FBRframe",
+                                     "FSBframe",
+                                     "FCOGroup",
                                      "commDeviceHelpLabel"}));
     }
 
@@ -143,43 +168,52 @@ private slots:
         QTest::addColumn<WidgetStates>("states");
         QTest::addColumn<Expected>("expected");
         QTest::newRow("motor none") << motorTypeRules(0)
-                                    << Expected{{"MPC.visible", false}, {"FBHl.visible", false},
-                                                {"MTC.visible", true}, {"MThelp.visible", false}};
+                                    << Expected{{"MPC.visible", false},
+                                                {"FBHl.visible", false},
+                                                {"MTC.visible", true},
+                                                {"MThelp.visible", false}};
         QTest::newRow("motor brush DC") << motorTypeRules(1)
                                         << Expected{{"MPCu.visible", false}, {"MTCl.visible", true}};
         QTest::newRow("motor 3 phase") << motorTypeRules(3)
-                                       << Expected{{"MPCl.visible", true}, {"FBH.visible", true},
-                                                   {"MTCu.visible", true}, {"MThelp.visible", false}};
+                                       << Expected{{"MPCl.visible", true},
+                                                   {"FBH.visible", true},
+                                                   {"MTCu.visible", true},
+                                                   {"MThelp.visible", false}};
         QTest::newRow("motor stepper") << motorTypeRules(4)
-                                       << Expected{{"MPC.visible", false}, {"FBH.visible", false},
-                                                   {"MTC.visible", false}, {"MThelp.visible", true}};
-        QTest::newRow("position control")
-            << controlModeRules(0, false)
-            << Expected{{"motionDynamicsGroup.visible", true}, {"FVThvel.visible", true},
-                        {"posgains.visible", true}, {"FPThpos.visible", true}, {"homingGroup.visible", true}};
-        QTest::newRow("velocity control")
-            << controlModeRules(1, false)
-            << Expected{{"velgains.visible", true}, {"posgains.visible", false}, {"FPThpos.visible", false},
-                        {"homingGroup.visible", false}};
-        QTest::newRow("torque control")
-            << controlModeRules(2, false)
-            << Expected{{"motionDynamicsGroup.visible", false}, {"FVT.visible", false},
-                        {"errorrec_posonly.visible", false}, {"homingGroup.visible", false}};
+                                       << Expected{{"MPC.visible", false},
+                                                   {"FBH.visible", false},
+                                                   {"MTC.visible", false},
+                                                   {"MThelp.visible", true}};
+        QTest::newRow("position control") << controlModeRules(0, false)
+                                          << Expected{{"motionDynamicsGroup.visible", true},
+                                                      {"FVThvel.visible", true},
+                                                      {"posgains.visible", true},
+                                                      {"FPThpos.visible", true},
+                                                      {"homingGroup.visible", true}};
+        QTest::newRow("velocity control") << controlModeRules(1, false)
+                                          << Expected{{"velgains.visible", true},
+                                                      {"posgains.visible", false},
+                                                      {"FPThpos.visible", false},
+                                                      {"homingGroup.visible", false}};
+        QTest::newRow("torque control") << controlModeRules(2, false)
+                                        << Expected{{"motionDynamicsGroup.visible", false},
+                                                    {"FVT.visible", false},
+                                                    {"errorrec_posonly.visible", false},
+                                                    {"homingGroup.visible", false}};
         QTest::newRow("velocity control, homing anywhere")
             << controlModeRules(1, true) << Expected{{"homingGroup.visible", true}};
         QTest::newRow("torque control, homing anywhere")
             << controlModeRules(2, true) << Expected{{"homingGroup.visible", true}};
         QTest::newRow("analog input") << setpointInputRules(4)
                                       << Expected{{"absInSettingGroup.visible", true}, {"CAO.zeroed", false}};
-        QTest::newRow("quadrature input") << setpointInputRules(2)
-                                          << Expected{{"absInSettingGroup.visible", false}, {"CAO.zeroed", true}};
+        QTest::newRow("quadrature input")
+            << setpointInputRules(2) << Expected{{"absInSettingGroup.visible", false}, {"CAO.zeroed", true}};
         QTest::newRow("homing disabled") << homingEnabledRules(0) << Expected{{"homingSettingsGroup.visible", false}};
-        QTest::newRow("homing on power-on") << homingEnabledRules(2)
-                                            << Expected{{"homingSettingsGroup.visible", true}};
-        QTest::newRow("second feedback same") << secondFeedbackRules(0)
-                                              << Expected{{"FB2I.visible", false}, {"FB2Ru.visible", false}};
-        QTest::newRow("second feedback resolver") << secondFeedbackRules(3)
-                                                  << Expected{{"FB2R.visible", true}, {"FB2Il.visible", true}};
+        QTest::newRow("homing on power-on") << homingEnabledRules(2) << Expected{{"homingSettingsGroup.visible", true}};
+        QTest::newRow("second feedback same")
+            << secondFeedbackRules(0) << Expected{{"FB2I.visible", false}, {"FB2Ru.visible", false}};
+        QTest::newRow("second feedback resolver")
+            << secondFeedbackRules(3) << Expected{{"FB2R.visible", true}, {"FB2Il.visible", true}};
     }
     void selectorRules()
     {
@@ -241,7 +275,7 @@ private slots:
 
     void limits()
     {
-        QVERIFY(rippleHarmonicAllowed(25, false)); // Cos(12x)
+        QVERIFY(rippleHarmonicAllowed(25, false));  // Cos(12x)
         QVERIFY(!rippleHarmonicAllowed(26, false)); // Sin(13x)
         QVERIFY(rippleHarmonicAllowed(101, true));
 
@@ -257,7 +291,8 @@ private slots:
         QTest::addColumn<QList<Capability>>("caps");
         QTest::addColumn<QList<GroupVisibility>>("groups");
         QTest::newRow("no drive yet") << 0 << 0 << QList<Capability>{}
-                                      << QList<GroupVisibility>{{"MPPframe", false}, {"HomingStep5UseAbsoluteEnc", false}};
+                                      << QList<GroupVisibility>{{"MPPframe", false},
+                                                                {"HomingStep5UseAbsoluteEnc", false}};
         QTest::newRow("PEXA Pro") << 11001 << 3 << QList<Capability>{CapBase}
                                   << QList<GroupVisibility>{{"MPPframe", true}, {"HomingStep5UseAbsoluteEnc", false}};
         QTest::newRow("PEXA Pro, stepper")

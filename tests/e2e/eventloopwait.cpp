@@ -7,7 +7,7 @@
 
 #include <memory>
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
     if (condition())
         return true;
@@ -35,9 +35,9 @@ struct ScriptWait
     bool over = false;
 };
 
-void askScript(QWebEnginePage* page, const QString& script, const std::shared_ptr<ScriptWait>& wait)
+void askScript(QWebEnginePage *page, const QString &script, const std::shared_ptr<ScriptWait> &wait)
 {
-    page->runJavaScript(script, [page, script, wait](const QVariant& answer) {
+    page->runJavaScript(script, [page, script, wait](const QVariant &answer) {
         if (wait->over)
             return;
         if (answer.toBool()) {
@@ -51,7 +51,7 @@ void askScript(QWebEnginePage* page, const QString& script, const std::shared_pt
 
 } // namespace
 
-bool waitForScript(QWebEnginePage* page, const QString& script, int timeoutMs)
+bool waitForScript(QWebEnginePage *page, const QString &script, int timeoutMs)
 {
     auto wait = std::make_shared<ScriptWait>();
     QTimer::singleShot(timeoutMs, &wait->loop, &QEventLoop::quit);

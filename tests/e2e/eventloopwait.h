@@ -11,8 +11,8 @@ class QWebEnginePage;
 // adds its own sleeps): the time taken around them is the time the user waits.
 
 // Until condition holds, checked every millisecond, or until timeoutMs have passed; whether it holds.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
 
 // Until script, run in page, gives true (it runs again as soon as each answer arrives), or until
 // timeoutMs have passed; whether it gave true.
-bool waitForScript(QWebEnginePage* page, const QString& script, int timeoutMs);
+bool waitForScript(QWebEnginePage *page, const QString &script, int timeoutMs);

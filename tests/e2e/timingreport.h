@@ -15,4 +15,4 @@ struct TimedPhase
 
 // A table of the phases: the drive's exchanges and bytes within each, its measured time and the
 // wire-time bound of those bytes at baud, and their ratio.
-QString timingReport(const QList<TimedPhase>& phases, const QList<TrafficLog::Exchange>& exchanges, long baud);
+QString timingReport(const QList<TimedPhase> &phases, const QList<TrafficLog::Exchange> &exchanges, long baud);

@@ -4,12 +4,11 @@
 
 qint64 steadyNowUs()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-TrafficLog::TrafficLog(const QString& fileName)
+TrafficLog::TrafficLog(const QString &fileName)
     : file(fileName)
 {
 }
@@ -24,7 +23,7 @@ void TrafficLog::update()
         return;
     const QList<QByteArray> lines = partial.left(end).split('\n');
     partial.remove(0, end + 1);
-    for (const QByteArray& line : lines) {
+    for (const QByteArray &line : lines) {
         const QList<QByteArray> f = line.split(' ');
         if (f.value(0) == "exchange" && f.size() == 6) {
             exchanges.append({f[1].toLongLong(), f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt()});
@@ -40,7 +39,7 @@ QList<TrafficLog::Write> TrafficLog::acceptedWritesSince(qint64 timeUs)
 {
     update();
     QList<Write> found;
-    for (const Write& w : writes) {
+    for (const Write &w : writes) {
         if (w.timeUs >= timeUs && w.errors == 0)
             found.append(w);
     }
@@ -51,7 +50,7 @@ QList<int> TrafficLog::valuesWrittenSince(int address, qint64 timeUs)
 {
     update();
     QList<int> values;
-    for (const Write& w : writes) {
+    for (const Write &w : writes) {
         if (w.timeUs >= timeUs && w.address == address)
             values.append(w.value);
     }

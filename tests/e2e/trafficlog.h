@@ -26,7 +26,7 @@ public:
         int errors = 0; // device error bits; 0 when accepted
     };
 
-    explicit TrafficLog(const QString& fileName);
+    explicit TrafficLog(const QString &fileName);
 
     // Takes the lines written since the last call.
     void update();

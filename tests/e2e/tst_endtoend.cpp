@@ -54,11 +54,11 @@
 #include <unistd.h>
 
 // Leaves the step when the helper just called has failed.
-#define CHECKED(call)                                                                                        \
-    do {                                                                                                     \
-        call;                                                                                                \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
+#define CHECKED(call)                                                                                                  \
+    do {                                                                                                               \
+        call;                                                                                                          \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
     } while (false)
 
 namespace {
@@ -73,7 +73,7 @@ QString outputFolder = QStringLiteral(TUNELO_E2E_OUTPUT_DIR);
 
 // Distinct colours and the share of the commonest one (the background) at most maxPercent: a blank
 // or single-colour picture fails.
-bool looksDrawn(const QImage& picture, QString* why, int maxPercent = 90)
+bool looksDrawn(const QImage &picture, QString *why, int maxPercent = 90)
 {
     QHash<QRgb, int> counts;
     for (int y = 0; y < picture.height(); y += 2) {
@@ -98,7 +98,7 @@ public:
     UnexpectedBoxGuard()
     {
         connect(&timer, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (box != watched) {
                 watched = box;
                 since.start();
@@ -143,10 +143,10 @@ private:
     bool stepFailed = false; // the later steps build on the earlier ones
     UnexpectedBoxGuard unexpectedBoxes;
 
-    template <typename T>
-    T* find(const char* name)
+    template<typename T>
+    T *find(const char *name)
     {
-        auto* widget = window->findChild<T*>(QString::fromLatin1(name));
+        auto *widget = window->findChild<T *>(QString::fromLatin1(name));
         if (!widget)
             qFatal("the window has no %s", name);
         return widget;
@@ -155,19 +155,22 @@ private:
     // The connection state in the status bar: its first label.
     QString connectionStatus()
     {
-        return find<QStatusBar>("statusBar")->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).value(0)->text();
+        return find<QStatusBar>("statusBar")
+            ->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)
+            .value(0)
+            ->text();
     }
 
-    bool errorShown() { return window->findChild<QErrorMessage*>()->isVisible(); }
+    bool errorShown() { return window->findChild<QErrorMessage *>()->isVisible(); }
 
-    void click(QWidget* widget)
+    void click(QWidget *widget)
     {
         QVERIFY2(widget->isVisible() && widget->isEnabled(), qPrintable(widget->objectName()));
         QTest::mouseClick(widget, Qt::LeftButton);
     }
 
     // Replaces the text of an entry field as typed.
-    static void typeInto(QWidget* field, const QString& text)
+    static void typeInto(QWidget *field, const QString &text)
     {
         field->setFocus();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
@@ -176,12 +179,12 @@ private:
     }
 
     // Opens a combo box's list and clicks the item with that text.
-    static void chooseItem(QComboBox* combo, const QString& text)
+    static void chooseItem(QComboBox *combo, const QString &text)
     {
         const int index = combo->findText(text);
         QVERIFY2(index >= 0, qPrintable(text));
         QTest::mouseClick(combo, Qt::LeftButton);
-        QAbstractItemView* list = combo->view();
+        QAbstractItemView *list = combo->view();
         QTRY_VERIFY(list->isVisible());
         // The list takes no release as a choice within a double-click time of its opening.
         QTest::qWait(QApplication::doubleClickInterval() + 100);
@@ -195,10 +198,11 @@ private:
     // there stays instead).
     void showPage(int row, bool helpFollows = false)
     {
-        auto* selector = find<QListWidget>("pageSelector");
+        auto *selector = find<QListWidget>("pageSelector");
         const bool change = helpFollows && selector->currentRow() != row;
         QSignalSpy helpLoaded(find<QWebEngineView>("helpView"), &QWebEngineView::loadFinished);
-        QTest::mouseClick(selector->viewport(), Qt::LeftButton, {}, selector->visualItemRect(selector->item(row)).center());
+        QTest::mouseClick(selector->viewport(), Qt::LeftButton, {},
+                          selector->visualItemRect(selector->item(row)).center());
         QCOMPARE(selector->currentRow(), row);
         QCOMPARE(find<QStackedWidget>("pages")->currentIndex(), row);
         if (change) {
@@ -208,7 +212,7 @@ private:
     }
 
     // The window as the X server shows it, saved under name in the screenshot folder.
-    void screenshot(const QString& name)
+    void screenshot(const QString &name)
     {
         QTest::qWait(300); // let the web view paint what it has loaded
         const QImage picture = window->screen()->grabWindow(window->winId()).toImage();
@@ -219,9 +223,9 @@ private:
 
     // Presses Connect and chooses the node in the dialog; clicked and answered are the times of the
     // click and of the choice.
-    void connectToNode(const QString& nodeText, qint64* clicked = nullptr, qint64* answered = nullptr)
+    void connectToNode(const QString &nodeText, qint64 *clicked = nullptr, qint64 *answered = nullptr)
     {
-        NodeDialogAnswerer nodes([&](QListWidget* list, QDialogButtonBox* buttons) {
+        NodeDialogAnswerer nodes([&](QListWidget *list, QDialogButtonBox *buttons) {
             if (answered)
                 *answered = steadyNowUs();
             NodeDialogAnswerer::chooseContaining(nodeText)(list, buttons);
@@ -240,7 +244,7 @@ private:
     // Whether the drive accepted value at address since timeUs.
     bool driveTook(int address, int value, qint64 timeUs)
     {
-        for (const TrafficLog::Write& w : traffic->acceptedWritesSince(timeUs)) {
+        for (const TrafficLog::Write &w : traffic->acceptedWritesSince(timeUs)) {
             if (w.address == address && w.value == value)
                 return true;
         }
@@ -255,7 +259,7 @@ private:
         QTest::qWait(400);
         traffic->update();
         qint64 end = timeUs;
-        for (const TrafficLog::Exchange& x : std::as_const(traffic->exchanges)) {
+        for (const TrafficLog::Exchange &x : std::as_const(traffic->exchanges)) {
             if (x.timeUs < timeUs)
                 continue;
             if (x.timeUs > end + 100000)
@@ -265,9 +269,10 @@ private:
         return end;
     }
 
-    QString pageText(QWebEngineView* view)
+    QString pageText(QWebEngineView *view)
     {
-        return GuiTest::evaluate(view->page(), QStringLiteral("document.body ? document.body.innerText : ''")).toString();
+        return GuiTest::evaluate(view->page(), QStringLiteral("document.body ? document.body.innerText : ''"))
+            .toString();
     }
 
     // Changes the Tuning page's velocity gain by typing; the Apply button tells of the change.
@@ -276,8 +281,8 @@ private:
         CHECKED(showPage(4));
         typeInto(find<QSpinBox>("KVP"), QString::number(value));
         QCOMPARE(find<QSpinBox>("KVP")->value(), value);
-        QTRY_COMPARE_WITH_TIMEOUT(find<QPushButton>("apply_button")->text(), QString("Apply settings (parameters changed)"),
-                                  3000);
+        QTRY_COMPARE_WITH_TIMEOUT(find<QPushButton>("apply_button")->text(),
+                                  QString("Apply settings (parameters changed)"), 3000);
     }
 
     // Stores the settings in the drive's memory from the Connect page; waits until the drive has taken
@@ -317,7 +322,8 @@ private slots:
         QVERIFY(simdrive.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(simdrive.canReadLine(), 10000);
         const QString listening = QString::fromLatin1(simdrive.readLine()).trimmed();
-        const QRegularExpressionMatch port = QRegularExpression("^listening on tcp 127\\.0\\.0\\.1:(\\d+)$").match(listening);
+        const QRegularExpressionMatch port =
+            QRegularExpression("^listening on tcp 127\\.0\\.0\\.1:(\\d+)$").match(listening);
         QVERIFY2(port.hasMatch(), qPrintable(listening));
         drivePort = port.captured(1).toInt();
         traffic = std::make_unique<TrafficLog>(logFile);
@@ -385,7 +391,7 @@ private slots:
         qint64 clicked = 0;
         qint64 chosen = 0;
         CHECKED(connectToNode("PEXA", &clicked, &chosen));
-        auto* kvp = find<QSpinBox>("KVP");
+        auto *kvp = find<QSpinBox>("KVP");
         QVERIFY(waitUntil([&] { return !find<QLabel>("HWMODEL")->text().isEmpty() && kvp->value() == 2000; }, 20000));
         const qint64 filled = steadyNowUs();
         phases.append({QStringLiteral("connect (click to filled window)"), clicked, filled});
@@ -405,7 +411,7 @@ private slots:
         // The drive was read, and nothing that the read wrote was refused.
         traffic->update();
         QVERIFY(traffic->exchanges.size() > 50);
-        for (const TrafficLog::Write& w : traffic->writes)
+        for (const TrafficLog::Write &w : traffic->writes)
             QVERIFY2(w.errors == 0, qPrintable(QString::number(w.address)));
     }
 
@@ -416,13 +422,27 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("field"); // a widget the page shows with the drive's value
         QTest::addColumn<QString>("shown");
-        QTest::newRow("Welcome") << 0 << "page_welcome" << "" << "";
-        QTest::newRow("Connect") << 1 << "page_connect" << "HWSERIAL" << "110010001";
-        QTest::newRow("Goals") << 2 << "page_goals" << "CVL" << "20000";
-        QTest::newRow("Machine") << 3 << "page_motor" << "MMS" << "3000";
-        QTest::newRow("Tuning") << 4 << "page_gains" << "KVI" << "50";
-        QTest::newRow("Fault limits") << 5 << "page_fault" << "FVT" << "20000";
-        QTest::newRow("Testing") << 6 << "page_testing" << "statusRegister" << "Initialized";
+        QTest::newRow("Welcome") << 0 << "page_welcome"
+                                 << ""
+                                 << "";
+        QTest::newRow("Connect") << 1 << "page_connect"
+                                 << "HWSERIAL"
+                                 << "110010001";
+        QTest::newRow("Goals") << 2 << "page_goals"
+                               << "CVL"
+                               << "20000";
+        QTest::newRow("Machine") << 3 << "page_motor"
+                                 << "MMS"
+                                 << "3000";
+        QTest::newRow("Tuning") << 4 << "page_gains"
+                                << "KVI"
+                                << "50";
+        QTest::newRow("Fault limits") << 5 << "page_fault"
+                                      << "FVT"
+                                      << "20000";
+        QTest::newRow("Testing") << 6 << "page_testing"
+                                 << "statusRegister"
+                                 << "Initialized";
     }
     void walkEveryPage()
     {
@@ -433,12 +453,12 @@ private slots:
         CHECKED(showPage(row, true));
         QCOMPARE(find<QStackedWidget>("pages")->currentWidget()->objectName(), page);
         if (!field.isEmpty()) {
-            auto* widget = find<QWidget>(qPrintable(field));
+            auto *widget = find<QWidget>(qPrintable(field));
             QVERIFY2(widget->isVisible(), qPrintable(field));
-            if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
+            if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
                 QCOMPARE(spin->text(), shown);
             else
-                QVERIFY2(qobject_cast<QLabel*>(widget)->text().contains(shown), qPrintable(field));
+                QVERIFY2(qobject_cast<QLabel *>(widget)->text().contains(shown), qPrintable(field));
         }
         CHECKED(screenshot(QStringLiteral("%1-%2").arg(row + 1).arg(page)));
     }
@@ -457,7 +477,8 @@ private slots:
         typeInto(find<QSpinBox>("FVT"), "25000");
         const qint64 clicked = steadyNowUs();
         CHECKED(click(find<QPushButton>("apply_button")));
-        QCOMPARE(find<QStatusBar>("statusBar")->currentMessage(), QString("Parameters applied on the connected device"));
+        QCOMPARE(find<QStatusBar>("statusBar")->currentMessage(),
+                 QString("Parameters applied on the connected device"));
         QTRY_VERIFY_WITH_TIMEOUT(driveTook(202, 2500, clicked) && driveTook(556, 25000, clicked), 10000);
         phases.append({QStringLiteral("apply (click to the last write)"), clicked, busyUntil(clicked)});
         QTRY_COMPARE_WITH_TIMEOUT(find<QPushButton>("apply_button")->text(), QString("Apply settings [Alt+A]"), 3000);
@@ -484,10 +505,14 @@ private slots:
             QCOMPARE(answer.filters, QStringList{"Drive settings (*.drc)"});
         }
         QString saved;
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file) && (saved = [&] {
-                                     QFile f(file);
-                                     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-                                 }()).contains("size="),
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file)
+                                     && (saved =
+                                             [&] {
+                                                 QFile f(file);
+                                                 return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+                                                                                    : QString();
+                                             }())
+                                            .contains("size="),
                                  10000);
         const QRegularExpressionMatch kvp = QRegularExpression("(\\d+)\\\\name=KVP\n").match(saved);
         QVERIFY2(kvp.hasMatch(), qPrintable(saved.left(300)));
@@ -505,8 +530,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(find<QSpinBox>("KVP")->value(), 2500, 10000);
         QCOMPARE(find<QSpinBox>("FVT")->value(), 25000);
         CHECKED(showPage(4));
-        QTRY_COMPARE_WITH_TIMEOUT(find<QPushButton>("apply_button")->text(), QString("Apply settings (parameters changed)"),
-                                  3000);
+        QTRY_COMPARE_WITH_TIMEOUT(find<QPushButton>("apply_button")->text(),
+                                  QString("Apply settings (parameters changed)"), 3000);
         CHECKED(click(find<QPushButton>("apply_button")));
         QTRY_VERIFY_WITH_TIMEOUT(driveTook(202, 2500, loaded), 10000);
         QVERIFY(!traffic->valuesWrittenSince(202, loaded).contains(3000));
@@ -519,14 +544,14 @@ private slots:
     void captureAndSaveThePlot()
     {
         CHECKED(showPage(6));
-        for (const char* box : {"ScopeTorqRef", "ScopeVelMeas"}) {
-            auto* channel = find<QCheckBox>(box);
+        for (const char *box : {"ScopeTorqRef", "ScopeVelMeas"}) {
+            auto *channel = find<QCheckBox>(box);
             if (!channel->isChecked())
                 CHECKED(click(channel));
             QVERIFY(channel->isChecked());
         }
         CHECKED(chooseItem(find<QComboBox>("ScopeTriggerChoice"), "Capture instantly"));
-        auto* view = find<QWebEngineView>("helpView");
+        auto *view = find<QWebEngineView>("helpView");
         const qint64 clicked = steadyNowUs();
         CHECKED(click(find<QPushButton>("ScopeCaptureNow")));
         const QString drawn = QStringLiteral("!!window.jQuery && $('.plots > div').length == 2 && $('.plots > div')"
@@ -537,7 +562,7 @@ private slots:
         phases.append({QStringLiteral("capture (click to the plot drawn)"), clicked, plotted});
         // The download begins where the worker points the drive's return value at the sample data.
         qint64 download = 0;
-        for (const TrafficLog::Write& w : traffic->acceptedWritesSince(clicked)) {
+        for (const TrafficLog::Write &w : traffic->acceptedWritesSince(clicked)) {
             if (w.address == 9 && w.value == 5334) {
                 download = w.timeUs;
                 break;
@@ -546,7 +571,7 @@ private slots:
         QVERIFY(download > 0);
         phases.append({QStringLiteral("  of it, download of 2048 samples"), download, busyUntil(download)});
         phases.append({QStringLiteral("  of it, download start to plot drawn"), download, plotted});
-        QVERIFY(traffic->valuesWrittenSince(5015, clicked).contains(1)); // armed
+        QVERIFY(traffic->valuesWrittenSince(5015, clicked).contains(1));          // armed
         QVERIFY(traffic->valuesWrittenSince(5020, clicked).contains(0x2 | 0x10)); // the two channels
         const QString text = pageText(view);
         QVERIFY2(text.contains("Torque setpoint [A peak]") && text.contains("Velocity achieved"), qPrintable(text));
@@ -554,7 +579,7 @@ private slots:
 
         const QString png = work.filePath(QStringLiteral("capture.png"));
         const QString csv = work.filePath(QStringLiteral("capture.csv"));
-        for (const QString& file : {png, csv}) {
+        for (const QString &file : {png, csv}) {
             FileDialogAnswerer answer(file);
             GuiTest::evaluate(view->page(), "document.querySelector('a[href=\"bvext://exportpdf\"]').click(); 0");
             QTRY_VERIFY(answer.answered);
@@ -568,9 +593,9 @@ private slots:
         // All of the page, at least what the view shows of it.
         const double shownHeight = view->height() / view->zoomFactor();
         QVERIFY2(picture.height() >= shownHeight - 2, qPrintable(QStringLiteral("%1 of %2 (%3 shown)")
-                                                                .arg(picture.height())
-                                                                .arg(view->page()->contentsSize().height())
-                                                                .arg(shownHeight)));
+                                                                     .arg(picture.height())
+                                                                     .arg(view->page()->contentsSize().height())
+                                                                     .arg(shownHeight)));
         QFile samples(csv);
         QVERIFY(samples.open(QIODevice::ReadOnly | QIODevice::Text));
         const QStringList lines = QString::fromUtf8(samples.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -588,7 +613,7 @@ private slots:
         CHECKED(click(find<QPushButton>("measureRLbutton")));
         QTRY_VERIFY_WITH_TIMEOUT(!window->isEnabled(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(window->isEnabled(), 30000);
-        auto* view = find<QWebEngineView>("helpView");
+        auto *view = find<QWebEngineView>("helpView");
         QTRY_VERIFY_WITH_TIMEOUT(pageText(view).contains("Measurement complete, ML and MR have been set and activated"),
                                  10000);
         QVERIFY(pageText(view).contains("Measuring motor resistance and inductance"));
@@ -638,8 +663,8 @@ private slots:
         CHECKED(click(find<QPushButton>("restartToDFUMode")));
         QTRY_VERIFY_WITH_TIMEOUT(bootloader.seen, 20000);
         QVERIFY(driveTook(554, 0x40, clicked));
-        auto* dialog = find<QDialog>("firmwareUpgradeDlg");
-        auto* log = dialog->findChild<QPlainTextEdit*>("log");
+        auto *dialog = find<QDialog>("firmwareUpgradeDlg");
+        auto *log = dialog->findChild<QPlainTextEdit *>("log");
         QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 20000);
         QVERIFY(log->toPlainText().startsWith("Connected to device in firmware upgrade mode"));
 
@@ -647,11 +672,11 @@ private slots:
         const qint64 chosen = steadyNowUs();
         {
             FileDialogAnswerer answer(file);
-            CHECKED(click(dialog->findChild<QPushButton*>("openFile")));
+            CHECKED(click(dialog->findChild<QPushButton *>("openFile")));
             QVERIFY(answer.answered);
             QCOMPARE(answer.caption, QString("Open firmware file"));
         }
-        QVERIFY(!dialog->findChild<QPushButton*>("close")->isEnabled());
+        QVERIFY(!dialog->findChild<QPushButton *>("close")->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(log->toPlainText().contains("All done with success!"), 60000);
         phases.append({QStringLiteral("firmware flash (file chosen to success)"), chosen, steadyNowUs()});
         QCOMPARE(traffic->valuesWrittenSince(192, chosen), QList<int>(firmware.io.begin(), firmware.io.end()));
@@ -717,10 +742,9 @@ private slots:
         QVERIFY(!traffic->valuesWrittenSince(202, closing).contains(2700));
         QVERIFY(!driveTook(554, 1, closing));
     }
-
 };
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     // "-screen WxH" is this test's own argument; the rest go to QTest.
     QStringList arguments;

@@ -23,7 +23,7 @@ public slots:
     // Welcome and Connect pages
     void on_languagedropdown_currentIndexChanged(int) { RECORD; }
     void on_communicationInterface_currentIndexChanged(int) { RECORD; }
-    void on_communicationInterface_currentTextChanged(const QString&) { RECORD; }
+    void on_communicationInterface_currentTextChanged(const QString &) { RECORD; }
     void on_refreshCommPortList_clicked() { RECORD; }
     void on_connect_button_clicked() { RECORD; }
     void on_disconnect_button_clicked() { RECORD; }
@@ -57,7 +57,7 @@ public slots:
     void on_AXT_currentIndexChanged(int) { RECORD; }
     void on_MT_currentIndexChanged(int) { RECORD; }
     void on_FB2D_currentIndexChanged(int) { RECORD; }
-    void on_FBD_currentTextChanged(const QString&) { RECORD; }
+    void on_FBD_currentTextChanged(const QString &) { RECORD; }
     void on_FCS_activated(int) { RECORD; }
     void on_MPC_editingFinished() { RECORD; }
     void on_MCC_editingFinished() { RECORD; }
@@ -71,7 +71,7 @@ public slots:
     void on_showAdvancedSettings_clicked() { RECORD; }
     // Fault limits page
     void on_FUV_valueChanged(double) { RECORD; }
-    void on_LSF_textActivated(const QString&) { RECORD; }
+    void on_LSF_textActivated(const QString &) { RECORD; }
     // Testing page
     void on_TBT_valueChanged(int) { RECORD; }
     void on_stimulusTarget1_valueChanged(int) { RECORD; }

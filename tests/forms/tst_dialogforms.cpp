@@ -24,7 +24,7 @@ public:
     virtual void retranslateUi(QDialog *dialog) = 0;
 };
 
-template <class Ui>
+template<class Ui>
 class FormOf : public AnyForm
 {
 public:
@@ -48,8 +48,8 @@ std::unique_ptr<AnyForm> makeForm(const QString &name)
     qFatal("unknown form %s", qPrintable(name));
 }
 
-const QStringList formNames = {"overrideParams", "firmwareUpgradeDlg", "ZTSpecialFWDialog",
-                               "selectBusNode", "busyDialog"};
+const QStringList formNames = {"overrideParams", "firmwareUpgradeDlg", "ZTSpecialFWDialog", "selectBusNode",
+                               "busyDialog"};
 
 // Translates the texts of the program's own contexts (Qt's own start with 'Q') by prefixing "xx:",
 // and records every (context, source) pair it was asked for.
@@ -57,8 +57,7 @@ class RecordingTranslator : public QTranslator
 {
 public:
     bool isEmpty() const override { return false; }
-    QString translate(const char *context, const char *sourceText, const char *disambiguation,
-                      int) const override
+    QString translate(const char *context, const char *sourceText, const char *disambiguation, int) const override
     {
         const QString ctx = QString::fromUtf8(context);
         if (ctx.startsWith('Q'))
@@ -73,12 +72,20 @@ public:
     mutable QList<Request> asked;
 };
 
-const char *const forceBoxes[] = {
-    "JBP_FORCE_P", "JBP_FORCE_I", "JBP_FORCE_D", "JBP_SPRING_CONSTANT", "JBP_FORCE_FAULT_LIMIT",
-    "JBP_FORCE_TOUCH_THRESHOLD", "JBP_FORCE_TARE_THRESHOLD", "JBP_FORCE_TARE_STABILIZE_TIME",
-    "JBP_FORCE_D_FILTER_FREQ", "JBP_FORCE_FILTER_FREQ", "JBP_ACCEL_LIMIT_IN_TOUCH_PROBING",
-    "JBP_VEL_LIMIT_IN_TOUCH_PROBING", "JBP_ACCEL_LIMIT_IN_FORCE_CONTROL",
-    "JBP_VEL_LIMIT_IN_FORCE_CONTROL"};
+const char *const forceBoxes[] = {"JBP_FORCE_P",
+                                  "JBP_FORCE_I",
+                                  "JBP_FORCE_D",
+                                  "JBP_SPRING_CONSTANT",
+                                  "JBP_FORCE_FAULT_LIMIT",
+                                  "JBP_FORCE_TOUCH_THRESHOLD",
+                                  "JBP_FORCE_TARE_THRESHOLD",
+                                  "JBP_FORCE_TARE_STABILIZE_TIME",
+                                  "JBP_FORCE_D_FILTER_FREQ",
+                                  "JBP_FORCE_FILTER_FREQ",
+                                  "JBP_ACCEL_LIMIT_IN_TOUCH_PROBING",
+                                  "JBP_VEL_LIMIT_IN_TOUCH_PROBING",
+                                  "JBP_ACCEL_LIMIT_IN_FORCE_CONTROL",
+                                  "JBP_VEL_LIMIT_IN_FORCE_CONTROL"};
 
 } // namespace
 
@@ -89,10 +96,7 @@ class DialogFormsTest : public QObject
 private slots:
     // Any warning (a failed connection, a bad property) fails the test; the offscreen platform's
     // note on size hints of shown windows is no fault of the forms.
-    void init()
-    {
-        QTest::failOnWarning(QRegularExpression("^(?!This plugin does not support propagateSizeHints)"));
-    }
+    void init() { QTest::failOnWarning(QRegularExpression("^(?!This plugin does not support propagateSizeHints)")); }
 
     void objects_data();
     void objects();
@@ -117,29 +121,39 @@ void DialogFormsTest::objects_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<QStringList>("objects"); // "name Class", every named object of the form
 
-    QTest::newRow("overrideParams") << "overrideParams" << QStringList{
-        "verticalLayout QVBoxLayout", "groupBox QGroupBox", "gridLayout QGridLayout",
-        "label QLabel", "label_2 QLabel", "overrideAddr1 QSpinBox", "overrideVal1 QSpinBox",
-        "overrideAddr2 QSpinBox", "overrideVal2 QSpinBox", "overrideAddr3 QSpinBox",
-        "overrideVal3 QSpinBox", "groupBox_2 QGroupBox", "verticalLayout_2 QVBoxLayout",
-        "customParamDisplay QSpinBox", "label_3 QLabel"};
+    QTest::newRow("overrideParams") << "overrideParams"
+                                    << QStringList{"verticalLayout QVBoxLayout",
+                                                   "groupBox QGroupBox",
+                                                   "gridLayout QGridLayout",
+                                                   "label QLabel",
+                                                   "label_2 QLabel",
+                                                   "overrideAddr1 QSpinBox",
+                                                   "overrideVal1 QSpinBox",
+                                                   "overrideAddr2 QSpinBox",
+                                                   "overrideVal2 QSpinBox",
+                                                   "overrideAddr3 QSpinBox",
+                                                   "overrideVal3 QSpinBox",
+                                                   "groupBox_2 QGroupBox",
+                                                   "verticalLayout_2 QVBoxLayout",
+                                                   "customParamDisplay QSpinBox",
+                                                   "label_3 QLabel"};
 
-    QTest::newRow("firmwareUpgradeDlg") << "firmwareUpgradeDlg" << QStringList{
-        "verticalLayout QVBoxLayout", "log QPlainTextEdit", "resetToFactoryState QCheckBox",
-        "horizontalLayout QHBoxLayout", "openFile QPushButton", "close QPushButton"};
+    QTest::newRow("firmwareUpgradeDlg") << "firmwareUpgradeDlg"
+                                        << QStringList{"verticalLayout QVBoxLayout",    "log QPlainTextEdit",
+                                                       "resetToFactoryState QCheckBox", "horizontalLayout QHBoxLayout",
+                                                       "openFile QPushButton",          "close QPushButton"};
 
     QStringList special{"gridLayout QGridLayout", "groupBox QGroupBox", "gridLayout_2 QGridLayout"};
-    for (const char *label : {"label", "label_2", "label_3", "label_4", "label_5", "label_6",
-                              "label_7", "label_8", "label_9", "label_10", "label_11", "label_12",
-                              "label_13", "label_14"})
+    for (const char *label : {"label", "label_2", "label_3", "label_4", "label_5", "label_6", "label_7", "label_8",
+                              "label_9", "label_10", "label_11", "label_12", "label_13", "label_14"})
         special << QString(label) + " QLabel";
     for (const char *box : forceBoxes)
         special << QString(box) + " QSpinBox";
     QTest::newRow("ZTSpecialFWDialog") << "ZTSpecialFWDialog" << special;
 
-    QTest::newRow("selectBusNode") << "selectBusNode" << QStringList{
-        "verticalLayout QVBoxLayout", "label QLabel", "nodeList QListWidget", "label_2 QLabel",
-        "buttonBox QDialogButtonBox"};
+    QTest::newRow("selectBusNode") << "selectBusNode"
+                                   << QStringList{"verticalLayout QVBoxLayout", "label QLabel", "nodeList QListWidget",
+                                                  "label_2 QLabel", "buttonBox QDialogButtonBox"};
 
     QTest::newRow("busyDialog") << "busyDialog" << QStringList{"label QLabel"};
 }
@@ -175,10 +189,8 @@ void DialogFormsTest::windowSettings_data()
     QTest::addColumn<Qt::WindowModality>("modality");
 
     QTest::newRow("overrideParams") << "overrideParams" << QSize(310, 239) << false << Qt::NonModal;
-    QTest::newRow("firmwareUpgradeDlg")
-        << "firmwareUpgradeDlg" << QSize(500, 447) << true << Qt::ApplicationModal;
-    QTest::newRow("ZTSpecialFWDialog")
-        << "ZTSpecialFWDialog" << QSize(477, 477) << false << Qt::NonModal;
+    QTest::newRow("firmwareUpgradeDlg") << "firmwareUpgradeDlg" << QSize(500, 447) << true << Qt::ApplicationModal;
+    QTest::newRow("ZTSpecialFWDialog") << "ZTSpecialFWDialog" << QSize(477, 477) << false << Qt::NonModal;
     QTest::newRow("selectBusNode") << "selectBusNode" << QSize(483, 234) << false << Qt::NonModal;
     QTest::newRow("busyDialog") << "busyDialog" << QSize(273, 107) << true << Qt::ApplicationModal;
 }
@@ -198,8 +210,7 @@ void DialogFormsTest::windowSettings()
     QCOMPARE(dialog.windowModality(), modality);
     QVERIFY(!dialog.isSizeGripEnabled());
     // The upgrade dialog refuses context menus; the others keep the default.
-    QCOMPARE(dialog.contextMenuPolicy(),
-             form == "firmwareUpgradeDlg" ? Qt::NoContextMenu : Qt::DefaultContextMenu);
+    QCOMPARE(dialog.contextMenuPolicy(), form == "firmwareUpgradeDlg" ? Qt::NoContextMenu : Qt::DefaultContextMenu);
     if (form == "ZTSpecialFWDialog") {
         QCOMPARE(dialog.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
         QCOMPARE(dialog.sizePolicy().verticalPolicy(), QSizePolicy::MinimumExpanding);
@@ -229,39 +240,46 @@ void DialogFormsTest::texts_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("texts"); // every translatable text but the title
 
-    QTest::newRow("overrideParams")
-        << "overrideParams" << "Override parameters"
-        << QStringList{"Parameter override table", "Param address", "Override value",
-                       "Display custom parameter in status page",
-                       "Click apply on main window to activate settings"};
-    QTest::newRow("firmwareUpgradeDlg")
-        << "firmwareUpgradeDlg" << "Firmware upgrade"
-        << QStringList{"Reset device parameters to factory state", "Open file && start upgrade",
-                       "Close"};
-    QTest::newRow("ZTSpecialFWDialog")
-        << "ZTSpecialFWDialog" << "Additional feature controls"
-        << QStringList{"Force control", "Force control P gain", "Force control I gain",
-                       "Force control D gain", "Spring constant (µg/count)",
-                       "Force fault threshold (mg)", "Touch threshold (mg)",
-                       "Tare stabilization threshold (mg)", "Tare stabilization time (ms)",
-                       "D controller filter (1-10000Hz or 0 for infinite BW)",
-                       "0 (infinite bandwidth)",
-                       "General force filter (1-10000Hz or 0 for infinite BW)",
-                       "0 (infinite bandwidth)", "Touch probing mode acceleration limit",
-                       "Touch probling mode velocity limit",
-                       "Force control mode acceleration limit",
-                       "Force control mode velocity limit"};
-    QTest::newRow("selectBusNode")
-        << "selectBusNode" << "Connect device"
-        << QStringList{"List of found & powered drives in the Jarnbus bus",
-                       "<html><head/><body><p>Choose device to connect. Device doesn't appear? "
-                       "See <a href=\"https://www.brenvikdevices.com/wiki/"
-                       "Device_connection_troubleshooting\"><span style=\" text-decoration: "
-                       "underline; color:#0057ae;\">troubleshooting</span></a>.</p></body></html>"};
-    QTest::newRow("busyDialog")
-        << "busyDialog" << "Busy"
-        << QStringList{"<html><head/><body><p align=\"center\">Tunelo is working...<br/>Please "
-                       "wait few seconds</p></body></html>"};
+    QTest::newRow("overrideParams") << "overrideParams"
+                                    << "Override parameters"
+                                    << QStringList{"Parameter override table", "Param address", "Override value",
+                                                   "Display custom parameter in status page",
+                                                   "Click apply on main window to activate settings"};
+    QTest::newRow("firmwareUpgradeDlg") << "firmwareUpgradeDlg"
+                                        << "Firmware upgrade"
+                                        << QStringList{"Reset device parameters to factory state",
+                                                       "Open file && start upgrade", "Close"};
+    QTest::newRow("ZTSpecialFWDialog") << "ZTSpecialFWDialog"
+                                       << "Additional feature controls"
+                                       << QStringList{"Force control",
+                                                      "Force control P gain",
+                                                      "Force control I gain",
+                                                      "Force control D gain",
+                                                      "Spring constant (µg/count)",
+                                                      "Force fault threshold (mg)",
+                                                      "Touch threshold (mg)",
+                                                      "Tare stabilization threshold (mg)",
+                                                      "Tare stabilization time (ms)",
+                                                      "D controller filter (1-10000Hz or 0 for infinite BW)",
+                                                      "0 (infinite bandwidth)",
+                                                      "General force filter (1-10000Hz or 0 for infinite BW)",
+                                                      "0 (infinite bandwidth)",
+                                                      "Touch probing mode acceleration limit",
+                                                      "Touch probling mode velocity limit",
+                                                      "Force control mode acceleration limit",
+                                                      "Force control mode velocity limit"};
+    QTest::newRow("selectBusNode") << "selectBusNode"
+                                   << "Connect device"
+                                   << QStringList{
+                                          "List of found & powered drives in the Jarnbus bus",
+                                          "<html><head/><body><p>Choose device to connect. Device doesn't appear? "
+                                          "See <a href=\"https://www.brenvikdevices.com/wiki/"
+                                          "Device_connection_troubleshooting\"><span style=\" text-decoration: "
+                                          "underline; color:#0057ae;\">troubleshooting</span></a>.</p></body></html>"};
+    QTest::newRow("busyDialog") << "busyDialog"
+                                << "Busy"
+                                << QStringList{"<html><head/><body><p align=\"center\">Tunelo is working...<br/>Please "
+                                               "wait few seconds</p></body></html>"};
 }
 
 // A language change retranslates every text, in the dialog's own context and without
@@ -311,8 +329,7 @@ void DialogFormsTest::spinBoxes_data()
     // The force boxes keep the toolkit's range until the drive's limits arrive.
     for (const char *box : forceBoxes) {
         const bool filter = QByteArray(box).endsWith("FILTER_FREQ");
-        QTest::newRow(box) << "ZTSpecialFWDialog" << box << 0 << 99
-                           << (filter ? "0 (infinite bandwidth)" : "");
+        QTest::newRow(box) << "ZTSpecialFWDialog" << box << 0 << 99 << (filter ? "0 (infinite bandwidth)" : "");
     }
 }
 
@@ -344,11 +361,10 @@ void DialogFormsTest::overrideFocusOrder()
     Ui_overrideParams ui;
     ui.setupUi(&dialog);
 
-    const QList<QWidget *> expected{ui.overrideAddr1, ui.overrideVal1, ui.overrideAddr2,
+    const QList<QWidget *> expected{ui.overrideAddr1, ui.overrideVal1,  ui.overrideAddr2,
                                     ui.overrideVal2,  ui.overrideAddr3, ui.overrideVal3};
     QList<QWidget *> chain{ui.overrideAddr1};
-    for (QWidget *w = ui.overrideAddr1->nextInFocusChain(); chain.size() < expected.size();
-         w = w->nextInFocusChain()) {
+    for (QWidget *w = ui.overrideAddr1->nextInFocusChain(); chain.size() < expected.size(); w = w->nextInFocusChain()) {
         QVERIFY(w != ui.overrideAddr1); // went round without meeting all six
         if (expected.contains(w))
             chain << w;
@@ -407,8 +423,7 @@ void DialogFormsTest::troubleshootingLink()
 
     QTextDocument doc;
     doc.setHtml(ui.label_2->text());
-    QCOMPARE(doc.toPlainText(),
-             QString("Choose device to connect. Device doesn't appear? See troubleshooting."));
+    QCOMPARE(doc.toPlainText(), QString("Choose device to connect. Device doesn't appear? See troubleshooting."));
     const QRegularExpression href("href=\"([^\"]*)\"");
     const QUrl link(href.match(ui.label_2->text()).captured(1));
     QCOMPARE(link.scheme(), QString("https"));
@@ -442,8 +457,7 @@ void DialogFormsTest::busyLabelPlacement()
     QTextDocument doc;
     doc.setHtml(ui.label->text());
     QCOMPARE(doc.toPlainText(), QString("Tunelo is working...\nPlease wait few seconds"));
-    QCOMPARE(doc.firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
-             Qt::AlignHCenter);
+    QCOMPARE(doc.firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
 QTEST_MAIN(DialogFormsTest)

@@ -11,7 +11,7 @@ FileDialogAnswerer::FileDialogAnswerer(QString answer)
     : answer(std::move(answer))
 {
     connect(&timer, &QTimer::timeout, this, [this] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         if (!answered) {
@@ -26,12 +26,12 @@ FileDialogAnswerer::FileDialogAnswerer(QString answer)
             return;
         }
         // Typed as a person types it: selectFile() races with the dialog reading its folder.
-        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(nameEdit);
         if (!filter.isEmpty())
             dialog->selectNameFilter(filter);
         nameEdit->setText(this->answer);
-        static_cast<QDialog*>(dialog)->accept(); // the file dialog's own checks run
+        static_cast<QDialog *>(dialog)->accept(); // the file dialog's own checks run
     });
     timer.start(10);
 }

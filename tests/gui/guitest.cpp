@@ -18,11 +18,11 @@ void prepareApplication()
     prepareWebEngine();
 }
 
-QVariant evaluate(QWebEnginePage* page, const QString& script)
+QVariant evaluate(QWebEnginePage *page, const QString &script)
 {
     QVariant result;
     bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
+    page->runJavaScript(script, [&](const QVariant &value) {
         result = value;
         done = true;
     });
@@ -31,13 +31,14 @@ QVariant evaluate(QWebEnginePage* page, const QString& script)
     return result;
 }
 
-QRect elementRect(QWebEngineView* view, const QString& selector)
+QRect elementRect(QWebEngineView *view, const QString &selector)
 {
     const QVariantList box =
-        evaluate(view->page(), QStringLiteral("(function() { var e = document.querySelector('%1'); if (!e) return [];"
-                                              " e.scrollIntoView({block: 'nearest'}); var r = e.getBoundingClientRect();"
-                                              " return [r.left, r.top, r.width, r.height]; })()")
-                                   .arg(selector))
+        evaluate(view->page(),
+                 QStringLiteral("(function() { var e = document.querySelector('%1'); if (!e) return [];"
+                                " e.scrollIntoView({block: 'nearest'}); var r = e.getBoundingClientRect();"
+                                " return [r.left, r.top, r.width, r.height]; })()")
+                     .arg(selector))
             .toList();
     if (box.size() != 4)
         return {};
@@ -47,7 +48,7 @@ QRect elementRect(QWebEngineView* view, const QString& selector)
         .toAlignedRect();
 }
 
-bool clickElement(QWebEngineView* view, const QString& selector)
+bool clickElement(QWebEngineView *view, const QString &selector)
 {
     const QRect target = elementRect(view, selector);
     if (target.isEmpty() || !view->focusProxy())
@@ -56,7 +57,7 @@ bool clickElement(QWebEngineView* view, const QString& selector)
     return true;
 }
 
-bool saveArtefact(QWidget* widget, const QString& fileName)
+bool saveArtefact(QWidget *widget, const QString &fileName)
 {
     return saveArtefact(widget->grab().toImage(), fileName);
 }
@@ -79,4 +80,4 @@ ScratchSettings::ScratchSettings()
         .setValue(QStringLiteral("MessageServerAddress"), unreachableSite);
 }
 
-}
+} // namespace GuiTest

@@ -12,13 +12,13 @@ class QWidget;
 
 // Runs a window test class as a program: the web engine is prepared before the application exists,
 // as the program's own start does.
-#define TUNELO_GUI_TEST_MAIN(TestClass)                                                                       \
-    int main(int argc, char** argv)                                                                         \
-    {                                                                                                       \
-        GuiTest::prepareApplication();                                                                      \
-        QApplication app(argc, argv);                                                                       \
-        TestClass test;                                                                                     \
-        return QTest::qExec(&test, argc, argv);                                                             \
+#define TUNELO_GUI_TEST_MAIN(TestClass)                                                                                \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        GuiTest::prepareApplication();                                                                                 \
+        QApplication app(argc, argv);                                                                                  \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
 
 namespace GuiTest {
@@ -26,18 +26,18 @@ namespace GuiTest {
 void prepareApplication();
 
 // The result of a script run in the page, waited for (an invalid value after 10 s without an answer).
-QVariant evaluate(QWebEnginePage* page, const QString& script);
+QVariant evaluate(QWebEnginePage *page, const QString &script);
 
 // The first element that the CSS selector finds, scrolled into sight, in the view's widget
 // coordinates; an empty rectangle when there is none.
-QRect elementRect(QWebEngineView* view, const QString& selector);
+QRect elementRect(QWebEngineView *view, const QString &selector);
 
 // Clicks that element with the left mouse button, as a person does: mouse events on the widget that
 // takes the view's input.
-bool clickElement(QWebEngineView* view, const QString& selector);
+bool clickElement(QWebEngineView *view, const QString &selector);
 
 // Keeps a picture of the widget as drawn now, as saveArtefact does with any picture.
-bool saveArtefact(QWidget* widget, const QString& fileName);
+bool saveArtefact(QWidget *widget, const QString &fileName);
 
 // A web site address on 127.0.0.1 where nothing listens: loads from it fail at once.
 inline const QString unreachableSite = QStringLiteral("http://127.0.0.1:1");
@@ -57,4 +57,4 @@ private:
     QTemporaryDir dir;
 };
 
-}
+} // namespace GuiTest

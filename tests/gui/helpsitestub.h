@@ -18,8 +18,8 @@ public:
     void setAnswering(bool on);
 
 private:
-    void serve(QTcpSocket* socket);
-    QByteArray guideFile(const QByteArray& request) const;
+    void serve(QTcpSocket *socket);
+    QByteArray guideFile(const QByteArray &request) const;
 
     QString guideFolder;
 

@@ -15,7 +15,7 @@ ModalAnswerer::ModalAnswerer(QStringList answers)
 
 void ModalAnswerer::poll()
 {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || box == lastBox || answers.isEmpty())
         return;
     lastBox = box;
@@ -24,7 +24,7 @@ void ModalAnswerer::poll()
     s.title = box->windowTitle();
     s.text = box->text();
     s.informativeText = box->informativeText();
-    for (QAbstractButton* b : box->buttons())
+    for (QAbstractButton *b : box->buttons())
         s.buttons << b->text();
     s.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
     s.hasWindowIcon = !box->windowIcon().pixmap(QSize(32, 32)).isNull();
@@ -36,7 +36,7 @@ void ModalAnswerer::poll()
     } else if (answer == CloseBox) {
         box->close();
     } else {
-        for (QAbstractButton* b : box->buttons()) {
+        for (QAbstractButton *b : box->buttons()) {
             if (b->text() == answer) {
                 b->click();
                 return;

@@ -23,7 +23,7 @@ public:
         QString title;
         QString text;
         QString informativeText;
-        QStringList buttons;       // in the order the box lays them out
+        QStringList buttons; // in the order the box lays them out
         QString defaultButton;
         bool hasWindowIcon = false; // an icon of the box's own for its title bar
     };

@@ -13,27 +13,27 @@ NodeDialogAnswerer::NodeDialogAnswerer(Answer answer)
     timer.start(10);
 }
 
-void NodeDialogAnswerer::open(QListWidget*, QDialogButtonBox* buttons)
+void NodeDialogAnswerer::open(QListWidget *, QDialogButtonBox *buttons)
 {
     buttons->button(QDialogButtonBox::Open)->click();
 }
 
-void NodeDialogAnswerer::cancel(QListWidget*, QDialogButtonBox* buttons)
+void NodeDialogAnswerer::cancel(QListWidget *, QDialogButtonBox *buttons)
 {
     buttons->button(QDialogButtonBox::Cancel)->click();
 }
 
 NodeDialogAnswerer::Answer NodeDialogAnswerer::choose(int row)
 {
-    return [row](QListWidget* nodes, QDialogButtonBox* buttons) {
+    return [row](QListWidget *nodes, QDialogButtonBox *buttons) {
         nodes->setCurrentRow(row);
         open(nodes, buttons);
     };
 }
 
-NodeDialogAnswerer::Answer NodeDialogAnswerer::chooseContaining(const QString& text)
+NodeDialogAnswerer::Answer NodeDialogAnswerer::chooseContaining(const QString &text)
 {
-    return [text](QListWidget* nodes, QDialogButtonBox* buttons) {
+    return [text](QListWidget *nodes, QDialogButtonBox *buttons) {
         for (int row = 0; row < nodes->count(); ++row) {
             if (nodes->item(row)->text().contains(text)) {
                 nodes->setCurrentRow(row);
@@ -46,18 +46,18 @@ NodeDialogAnswerer::Answer NodeDialogAnswerer::chooseContaining(const QString& t
 
 void NodeDialogAnswerer::poll()
 {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
     if (!dialog || dialog->objectName() != QLatin1String("selectBusNode"))
         return;
-    auto* nodes = dialog->findChild<QListWidget*>(QStringLiteral("nodeList"));
+    auto *nodes = dialog->findChild<QListWidget *>(QStringLiteral("nodeList"));
     Seen s;
     s.title = dialog->windowTitle();
     for (int row = 0; row < nodes->count(); ++row)
         s.items << nodes->item(row)->text();
     s.currentRow = nodes->currentRow();
-    for (const QListWidgetItem* item : nodes->selectedItems())
+    for (const QListWidgetItem *item : nodes->selectedItems())
         s.selected << item->text();
     seen = s;
     timer.stop();
-    answer(nodes, dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")));
+    answer(nodes, dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")));
 }

@@ -22,15 +22,15 @@ public:
         int currentRow = -1;
         QStringList selected;
     };
-    using Answer = std::function<void(QListWidget* nodes, QDialogButtonBox* buttons)>;
+    using Answer = std::function<void(QListWidget *nodes, QDialogButtonBox *buttons)>;
 
     explicit NodeDialogAnswerer(Answer answer);
 
-    static void open(QListWidget*, QDialogButtonBox* buttons);
-    static void cancel(QListWidget*, QDialogButtonBox* buttons);
+    static void open(QListWidget *, QDialogButtonBox *buttons);
+    static void cancel(QListWidget *, QDialogButtonBox *buttons);
     static Answer choose(int row);
     // Chooses the first row whose text holds text (none: opens without a choice).
-    static Answer chooseContaining(const QString& text);
+    static Answer chooseContaining(const QString &text);
 
     std::optional<Seen> seen;
 

@@ -45,19 +45,19 @@ private:
     std::unique_ptr<MW> w;
     Parameters driveSet;
 
-    SingleParam param(MW& window, const char* name) const
+    SingleParam param(MW &window, const char *name) const
     {
         return inside(window).guiParams.getParam(QString::fromLatin1(name));
     }
 
-    int32_t driveRegister(const SingleParam& p)
+    int32_t driveRegister(const SingleParam &p)
     {
         int32_t value = 0;
-        bus.withNode(1, [&](SimNode& n) { value = n.registers().value(uint16_t(p.addr)); });
+        bus.withNode(1, [&](SimNode &n) { value = n.registers().value(uint16_t(p.addr)); });
         return value;
     }
 
-    int32_t deviceValue(const SingleParam& p, double guiValue) const
+    int32_t deviceValue(const SingleParam &p, double guiValue) const
     {
         return truncateToInt32(p.convertToDeviceScale(guiValue));
     }
@@ -71,10 +71,10 @@ private:
     }
 
     // Answers every file question with `name` in the scratch folder; "" answers as a cancel.
-    void answerFileQuestions(MW& window, const QString& name, QList<MWTestAccess::FileQuestion>* asked = nullptr)
+    void answerFileQuestions(MW &window, const QString &name, QList<MWTestAccess::FileQuestion> *asked = nullptr)
     {
         const QString path = name.isEmpty() ? QString() : files.filePath(name);
-        inside(window).askFileName = [path, asked](const MWTestAccess::FileQuestion& q) {
+        inside(window).askFileName = [path, asked](const MWTestAccess::FileQuestion &q) {
             if (asked)
                 asked->append(q);
             return path;
@@ -82,7 +82,7 @@ private:
     }
 
     // The value a settings file holds for `name`, read into a copy of the window's set.
-    static double fileValue(MW& window, const QString& path, const char* name)
+    static double fileValue(MW &window, const QString &path, const char *name)
     {
         Parameters set = inside(window).guiParams;
         set.setParamValue(QString::fromLatin1(name), -12345);
@@ -90,40 +90,40 @@ private:
         return result.isEmpty() ? set.getParam(QString::fromLatin1(name)).value : std::nan("");
     }
 
-    static int fileEntries(const QString& path)
+    static int fileEntries(const QString &path)
     {
         return QSettings(path, QSettings::IniFormat).value(QStringLiteral("BVT3Params/size")).toInt();
     }
 
     // The value a spin box or combo box shows.
-    static double shownValue(QWidget* widget)
+    static double shownValue(QWidget *widget)
     {
-        if (auto* spin = qobject_cast<QSpinBox*>(widget))
+        if (auto *spin = qobject_cast<QSpinBox *>(widget))
             return spin->value();
-        if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget))
+        if (auto *spin = qobject_cast<QDoubleSpinBox *>(widget))
             return spin->value();
-        return qobject_cast<QComboBox*>(widget)->currentIndex();
+        return qobject_cast<QComboBox *>(widget)->currentIndex();
     }
 
     // A wheel notch that would move the widget's value: away from the end it stands at.
-    static int notchThatChanges(QWidget* widget)
+    static int notchThatChanges(QWidget *widget)
     {
-        if (auto* combo = qobject_cast<QComboBox*>(widget))
+        if (auto *combo = qobject_cast<QComboBox *>(widget))
             return combo->currentIndex() > 0 ? 1 : -1; // a notch up picks the item above
-        if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget))
+        if (auto *spin = qobject_cast<QDoubleSpinBox *>(widget))
             return spin->value() < spin->maximum() ? 1 : -1;
-        auto* spin = qobject_cast<QSpinBox*>(widget);
+        auto *spin = qobject_cast<QSpinBox *>(widget);
         return spin->value() < spin->maximum() ? 1 : -1;
     }
 
     // The widget scrolled into view on its page and its window made the active one.
-    static void bringIntoView(QWidget* widget)
+    static void bringIntoView(QWidget *widget)
     {
-        for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget()) {
-            if (auto* area = qobject_cast<QScrollArea*>(p))
+        for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(p))
                 area->ensureWidgetVisible(widget);
         }
-        QWidget* window = widget->window();
+        QWidget *window = widget->window();
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -133,9 +133,9 @@ private:
     // A wheel notch with the pointer resting on the middle of `widget`, delivered as the platform
     // delivers one: to the window, which hands it to the widget under the pointer and, while no one
     // takes it, on to that widget's parents.
-    static void wheelOver(QWidget* widget, int notches)
+    static void wheelOver(QWidget *widget, int notches)
     {
-        QWidget* window = widget->window();
+        QWidget *window = widget->window();
         const QPoint at = widget->mapTo(window, widget->rect().center());
         QTest::mouseMove(window, at);
         QWheelEvent wheel(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches),
@@ -148,7 +148,7 @@ private:
     // The keyboard focus taken from `widget` by a click on the page selector's current item.
     void focusElsewhere()
     {
-        QListWidget* selector = inside(w).ui->pageSelector;
+        QListWidget *selector = inside(w).ui->pageSelector;
         bringIntoView(selector);
         QTest::mouseClick(selector->viewport(), Qt::LeftButton, {},
                           selector->visualItemRect(selector->currentItem()).center());
@@ -165,10 +165,11 @@ private slots:
         QVERIFY2(gateway.start(0, &error), error.c_str());
 
         w = std::make_unique<MW>(nullptr, true);
-        connect(&inside(w).connection, &Connection::parametersRetreived, this, [this](const Parameters& p, bool fromFile) {
-            if (!fromFile)
-                driveSet = p;
-        });
+        connect(&inside(w).connection, &Connection::parametersRetreived, this,
+                [this](const Parameters &p, bool fromFile) {
+                    if (!fromFile)
+                        driveSet = p;
+                });
         inside(w).connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
         inside(w).connection.getParams();
         QTRY_VERIFY_WITH_TIMEOUT(driveSet.getParamCount() > 0 && inside(w).ui->applyGroup->isEnabled(), 15000);
@@ -176,9 +177,9 @@ private slots:
 
         // A TBW or FOC value that is no item index of its combo box would be held as -1 and refused
         // by the drive on Apply: the tests start from an item the drive's range allows.
-        for (const char* name : {"TBW", "FOC"}) {
+        for (const char *name : {"TBW", "FOC"}) {
             SingleParam p = driveSet.getParam(QString::fromLatin1(name));
-            auto* combo = w->findChild<QComboBox*>(p.name);
+            auto *combo = w->findChild<QComboBox *>(p.name);
             QVERIFY(combo);
             if (p.value >= 0 && p.value < combo->count())
                 continue;
@@ -204,7 +205,8 @@ private slots:
         inside(w).on_apply_button_clicked();
         QVERIFY(!inside(w).paramsChanged);
         QVERIFY(!inside(w).paramsSaved);
-        QCOMPARE(inside(w).ui->statusBar->currentMessage(), QStringLiteral("Parameters applied on the connected device"));
+        QCOMPARE(inside(w).ui->statusBar->currentMessage(),
+                 QStringLiteral("Parameters applied on the connected device"));
         QTRY_COMPARE_WITH_TIMEOUT(driveRegister(kvp), deviceValue(kvp, edited), 10000);
 
         // Each writable entry the drive supports is written in device scale: the edit with the window's
@@ -224,7 +226,7 @@ private slots:
         QCOMPARE(expected.value(uint16_t(kvp.addr)), deviceValue(kvp, edited));
         const auto written = [this] {
             QHash<uint16_t, int32_t> last;
-            for (const SimWrite& write : bus.writes())
+            for (const SimWrite &write : bus.writes())
                 last.insert(write.address, write.value);
             return last;
         };
@@ -243,8 +245,10 @@ private slots:
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("written"); // the widgets' value, else the drive's own
-        QTest::newRow("notch frequency") << Edit([](MWTestAccess m) { m.ui->NFF->setValue(20.0); }) << "NOTCHFILT" << true;
-        QTest::newRow("single-turn bits") << Edit([](MWTestAccess m) { m.ui->FBST->setValue(16); }) << "SERIALENCBITS" << true;
+        QTest::newRow("notch frequency") << Edit([](MWTestAccess m) { m.ui->NFF->setValue(20.0); }) << "NOTCHFILT"
+                                         << true;
+        QTest::newRow("single-turn bits")
+            << Edit([](MWTestAccess m) { m.ui->FBST->setValue(16); }) << "SERIALENCBITS" << true;
         QTest::newRow("notch frequency, undone") << Edit([](MWTestAccess m) {
             const double shown = m.ui->NFF->value();
             m.ui->NFF->setValue(20.0);
@@ -271,7 +275,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskSetParams)}), 10000);
         const auto lastWrite = [&]() -> std::optional<int32_t> {
             std::optional<int32_t> value;
-            for (const SimWrite& write : bus.writes()) {
+            for (const SimWrite &write : bus.writes()) {
                 if (write.address == p.addr)
                     value = write.value;
             }
@@ -335,14 +339,17 @@ private slots:
         QTest::addColumn<int>("boxes");
 
         const QString dontApply = QStringLiteral("Continue without applying");
-        for (const char* road : {"close", "disconnect", "restart"}) {
-            QTest::addRow("%s: Abort the change prompt", road) << road << true << QStringList{QStringLiteral("Abort")} << 1;
-            QTest::addRow("%s: Escape the change prompt", road) << road << true << QStringList{ModalAnswerer::Escape} << 1;
+        for (const char *road : {"close", "disconnect", "restart"}) {
+            QTest::addRow("%s: Abort the change prompt", road)
+                << road << true << QStringList{QStringLiteral("Abort")} << 1;
+            QTest::addRow("%s: Escape the change prompt", road)
+                << road << true << QStringList{ModalAnswerer::Escape} << 1;
             QTest::addRow("%s: continue, Abort the saved prompt", road)
                 << road << true << QStringList{dontApply, QStringLiteral("Abort")} << 2;
             QTest::addRow("%s: continue, Escape the saved prompt", road)
                 << road << true << QStringList{dontApply, ModalAnswerer::Escape} << 2;
-            QTest::addRow("%s: only the saved prompt, Escape", road) << road << false << QStringList{ModalAnswerer::Escape} << 1;
+            QTest::addRow("%s: only the saved prompt, Escape", road)
+                << road << false << QStringList{ModalAnswerer::Escape} << 1;
         }
     }
 
@@ -373,8 +380,9 @@ private slots:
                                                  "changes will be lost on drive power-off if not saved.");
         QCOMPARE(answerer.seen.first().text, edited ? changeText : savedText);
         QCOMPARE(answerer.seen.last().text, boxes == 2 || !edited ? savedText : changeText);
-        QCOMPARE(answerer.seen.last().defaultButton,
-                 answerer.seen.last().text == savedText ? QStringLiteral("Save to drive now") : QStringLiteral("Apply settings"));
+        QCOMPARE(answerer.seen.last().defaultButton, answerer.seen.last().text == savedText
+                                                         ? QStringLiteral("Save to drive now")
+                                                         : QStringLiteral("Apply settings"));
         QVERIFY(w->isVisible());
         QTest::qWait(300);
         QVERIFY(inside(w).connection.isConnected());
@@ -382,7 +390,7 @@ private slots:
         QCOMPARE(inside(w).paramsChanged, edited);
         inside(w).updateApplyButtonState();
         QCOMPARE(inside(w).ui->apply_button->text(), edited ? QStringLiteral("Apply settings (parameters changed)")
-                                                     : QStringLiteral("Apply settings [Alt+A]"));
+                                                            : QStringLiteral("Apply settings [Alt+A]"));
         w->hide();
     }
 
@@ -447,8 +455,8 @@ private slots:
         inside(w).ui->pageSelector->setCurrentRow(row);
         QCOMPARE(inside(w).ui->pages->currentIndex(), row);
         QCOMPARE(answerer.seen.size(), answers.size());
-        QCOMPARE(inside(w).ui->apply_button->text(), buttonRefreshed ? QStringLiteral("Apply settings (parameters changed)")
-                                                              : QStringLiteral("untouched"));
+        QCOMPARE(inside(w).ui->apply_button->text(),
+                 buttonRefreshed ? QStringLiteral("Apply settings (parameters changed)") : QStringLiteral("untouched"));
         QCOMPARE(inside(w).areParamsChanged(), !applied);
         if (applied)
             QTRY_COMPARE_WITH_TIMEOUT(driveRegister(kvp), deviceValue(kvp, edited), 5000);
@@ -507,7 +515,7 @@ private slots:
         inside(w).offlineHelp = true;
         if (page >= 0)
             inside(w).ui->pageSelector->setCurrentRow(page);
-        auto* target = w->findChild<QWidget*>(widget);
+        auto *target = w->findChild<QWidget *>(widget);
         QVERIFY(target);
         focusElsewhere();
         bringIntoView(target);
@@ -522,7 +530,7 @@ private slots:
         // Click to focus; a combo box's list, opened by the click, is closed again with Escape, and the
         // window is the active one again once the list's window has come and gone.
         QTest::mouseClick(target, Qt::LeftButton);
-        if (QWidget* list = QApplication::activePopupWidget()) {
+        if (QWidget *list = QApplication::activePopupWidget()) {
             QTest::keyClick(list, Qt::Key_Escape);
             bringIntoView(target);
         }
@@ -553,7 +561,7 @@ private slots:
         inside(w).ui->autoApply->setChecked(false);
         QCOMPARE(inside(w).ui->KVP->value(), shown);
         QVERIFY(!inside(w).paramsChanged);
-        for (const SimWrite& write : bus.writes())
+        for (const SimWrite &write : bus.writes())
             QVERIFY(write.address != kvp.addr);
         QCOMPARE(driveRegister(kvp), onDrive);
         inside(w).ui->pageSelector->setCurrentRow(0);
@@ -615,7 +623,7 @@ private slots:
         QCOMPARE(inside(w).ui->apply_button->text(), QStringLiteral("Apply settings (parameters changed)"));
         QTest::qWait(200);
         QCOMPARE(driveRegister(kvp), onDrive);
-        for (const SimWrite& write : bus.writes())
+        for (const SimWrite &write : bus.writes())
             QVERIFY(write.address != kvp.addr);
     }
 

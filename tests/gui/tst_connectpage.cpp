@@ -36,9 +36,9 @@ namespace {
 class SimDrive
 {
 public:
-    SimDrive(std::initializer_list<std::pair<int, const char*>> nodes)
+    SimDrive(std::initializer_list<std::pair<int, const char *>> nodes)
     {
-        for (const auto& [address, profile] : nodes)
+        for (const auto &[address, profile] : nodes)
             bus.addNode(uint8_t(address), *simFindProfile(profile));
         std::string error;
         if (!gateway.start(0, &error))
@@ -84,7 +84,7 @@ private:
     }
 
     // Presses Connect; true once the answerer has answered the node dialog.
-    static bool scanAndAnswer(MW& w, NodeDialogAnswerer& answerer)
+    static bool scanAndAnswer(MW &w, NodeDialogAnswerer &answerer)
     {
         inside(w).ui->connect_button->click();
         if (inside(w).ui->connect_button->text() != "Searching devices...")
@@ -94,9 +94,9 @@ private:
 
     // The window's shortcut of those keys, as when it is pressed while the window is active (a worker
     // error raising the error dialog would take the keys away from the window).
-    static void pressShortcut(MW& w, const char* keys)
+    static void pressShortcut(MW &w, const char *keys)
     {
-        for (QShortcut* shortcut : w.findChildren<QShortcut*>()) {
+        for (QShortcut *shortcut : w.findChildren<QShortcut *>()) {
             if (shortcut->key() == QKeySequence(QString::fromLatin1(keys))) {
                 emit shortcut->activated();
                 return;
@@ -106,14 +106,14 @@ private:
     }
 
     // Both sides of every control that follows the connection.
-    static void verifyControls(MW& w, bool connected)
+    static void verifyControls(MW &w, bool connected)
     {
-        Ui_MW& ui = *inside(w).ui;
-        const QList<QWidget*> needDrive = {ui.driveControlsGroup, ui.disconnect_button, ui.applyGroup,
-                                           ui.start_homing,    ui.abort_homing,      ui.ScopeCaptureNow,
-                                           ui.setAbs1,         ui.setAbs2,           ui.setInc1,
-                                           ui.setInc2,         ui.clear_faults_2,    ui.measureRLbutton};
-        for (QWidget* widget : needDrive)
+        Ui_MW &ui = *inside(w).ui;
+        const QList<QWidget *> needDrive = {
+            ui.driveControlsGroup, ui.disconnect_button, ui.applyGroup, ui.start_homing, ui.abort_homing,
+            ui.ScopeCaptureNow,    ui.setAbs1,           ui.setAbs2,    ui.setInc1,      ui.setInc2,
+            ui.clear_faults_2,     ui.measureRLbutton};
+        for (QWidget *widget : needDrive)
             QVERIFY2(widget->isEnabled() == connected, qPrintable(widget->objectName()));
         QCOMPARE(ui.connect_button->isEnabled(), !connected);
         QCOMPARE(ui.communicationInterface->isEnabled(), !connected);
@@ -156,7 +156,8 @@ private slots:
         QSettings("Brenvik Devices", "Tunelo").setValue("DefaultCommunicationDevice", storedDefault);
         MW w(nullptr, true);
         DetectedInterfaces detected;
-        detected.adapters = {{false, "FTDI0", "Unknown FTDI device (FT232R)"}, {true, "FTDI1", "Jarnbus USB (JBV2USB)"}};
+        detected.adapters = {{false, "FTDI0", "Unknown FTDI device (FT232R)"},
+                             {true, "FTDI1", "Jarnbus USB (JBV2USB)"}};
         detected.serialPorts = {{"COM1", "COM1", {}, {}, 0, 0}, {"COM1", "COM1", {}, {}, 0, 0}};
         inside(w).detectInterfaces = [&detected] { return detected; };
         inside(w).populateConnectionPortList(true);
@@ -205,7 +206,7 @@ private slots:
         int driveReads = 0;
         QObject receiver;
         connect(&inside(w).connection, &Connection::parametersRetreived, &receiver,
-                [&driveReads](const Parameters&, bool loadedFromFile) { driveReads += !loadedFromFile; });
+                [&driveReads](const Parameters &, bool loadedFromFile) { driveReads += !loadedFromFile; });
 
         NodeDialogAnswerer answerer(NodeDialogAnswerer::choose(1));
         inside(w).ui->stimulusEnabled->setChecked(true);
@@ -224,10 +225,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(driveReads, 1, 10000);
         QVERIFY(!inside(w).paramsChanged);
         verifyControls(*w, true);
-        QCOMPARE(inside(w).ui->ScopeSampleRate->itemText(inside(w).ui->ScopeSampleRate->count() - 1), QString("20000 Hz"));
-        for (QWidget* offered : {static_cast<QWidget*>(inside(w).ui->restartToDFUMode),
-                                 static_cast<QWidget*>(inside(w).ui->measureRLbutton),
-                                 static_cast<QWidget*>(inside(w).firmwareUpgradeUi->resetToFactoryState)})
+        QCOMPARE(inside(w).ui->ScopeSampleRate->itemText(inside(w).ui->ScopeSampleRate->count() - 1),
+                 QString("20000 Hz"));
+        for (QWidget *offered : {static_cast<QWidget *>(inside(w).ui->restartToDFUMode),
+                                 static_cast<QWidget *>(inside(w).ui->measureRLbutton),
+                                 static_cast<QWidget *>(inside(w).firmwareUpgradeUi->resetToFactoryState)})
             QVERIFY2(!offered->isHidden(), qPrintable(offered->objectName()));
 
         // Connected: Alt+O starts nothing, and the interface list stays as it is.
@@ -247,8 +249,8 @@ private slots:
         QVERIFY(!inside(w).ui->stimulusEnabled->isChecked());
         QTRY_COMPARE_WITH_TIMEOUT(inside(w).connectionStatusLabel->text(), QString("Disconnected"), 10000);
         verifyControls(*w, false);
-        const Ui_MW& ui = *inside(w).ui;
-        for (QLabel* info : {ui.HWMODEL, ui.HWVER, ui.HWSERIAL, ui.BKFWVER, ui.FWVER, ui.BUILDREVISION})
+        const Ui_MW &ui = *inside(w).ui;
+        for (QLabel *info : {ui.HWMODEL, ui.HWVER, ui.HWSERIAL, ui.BKFWVER, ui.FWVER, ui.BUILDREVISION})
             QVERIFY2(info->text().isEmpty(), qPrintable(info->objectName()));
         // The last drive's functions stay offered, inaccessible until the next connection.
         QVERIFY(!inside(w).ui->restartToDFUMode->isHidden());
@@ -286,7 +288,7 @@ private slots:
         QCOMPARE(inside(w).lastNodeAddress, 7);
 
         // The scan runs on one gateway; the user switches to another before choosing.
-        NodeDialogAnswerer switching([&](QListWidget* nodes, QDialogButtonBox* buttons) {
+        NodeDialogAnswerer switching([&](QListWidget *nodes, QDialogButtonBox *buttons) {
             inside(w).ui->TCPport->setValue(secondGateway.port());
             NodeDialogAnswerer::choose(0)(nodes, buttons);
         });
@@ -305,7 +307,8 @@ private slots:
         NodeDialogAnswerer answerer(NodeDialogAnswerer::choose(0));
         QVERIFY(scanAndAnswer(*w, answerer));
         QTRY_COMPARE_WITH_TIMEOUT(inside(w).connectionStatusLabel->text(), QString("Connected"), 10000);
-        QCOMPARE(inside(w).ui->ScopeSampleRate->itemText(inside(w).ui->ScopeSampleRate->count() - 1), QString("17500 Hz"));
+        QCOMPARE(inside(w).ui->ScopeSampleRate->itemText(inside(w).ui->ScopeSampleRate->count() - 1),
+                 QString("17500 Hz"));
         QVERIFY(inside(w).ui->restartToDFUMode->isHidden());
         QVERIFY(inside(w).ui->measureRLbutton->isHidden());
         QVERIFY(inside(w).firmwareUpgradeUi->resetToFactoryState->isHidden());

@@ -30,10 +30,10 @@ namespace {
 class SimDrive
 {
 public:
-    explicit SimDrive(const char* profile = "pexa")
+    explicit SimDrive(const char *profile = "pexa")
     {
         bus.addNode(1, *simFindProfile(profile));
-        bus.withNode(1, [](SimNode& node) { node.engine<SimScope>()->setInstant(true); });
+        bus.withNode(1, [](SimNode &node) { node.engine<SimScope>()->setInstant(true); });
         std::string error;
         if (!gateway.start(0, &error))
             qFatal("simulated drive gateway: %s", error.c_str());
@@ -44,7 +44,7 @@ public:
     QList<int> writesTo(int address) const
     {
         QList<int> values;
-        for (const SimWrite& w : bus.writes()) {
+        for (const SimWrite &w : bus.writes()) {
             if (w.address == address)
                 values << w.value;
         }
@@ -68,7 +68,7 @@ private:
 
     // A window connected to the drive with the drive's values read, as a user starts: no edit is
     // pending, so the drive commands run without asking.
-    static std::unique_ptr<MW> connectedWindow(const SimDrive& sim)
+    static std::unique_ptr<MW> connectedWindow(const SimDrive &sim)
     {
         auto w = std::make_unique<MW>(nullptr, true);
         inside(w).connection.connectDevice(sim.portName(), 1);
@@ -81,12 +81,12 @@ private:
     }
 
     // A connected window whose drive stands far beyond one motor revolution (4000 counts) from zero.
-    static std::unique_ptr<MW> windowFarFromZero(SimDrive& sim)
+    static std::unique_ptr<MW> windowFarFromZero(SimDrive &sim)
     {
         auto w = connectedWindow(sim);
         inside(w).ui->FBR->setRange(0, 1000000);
         inside(w).ui->FBR->setValue(1000);
-        sim.bus.withNode(1, [](SimNode& node) { node.registers().setValue(903, -12345678); });
+        sim.bus.withNode(1, [](SimNode &node) { node.registers().setValue(903, -12345678); });
         [&] { QTRY_COMPARE_WITH_TIMEOUT(int(inside(w).connection.positionFeedback), -12345678, 5000); }();
         return w;
     }
@@ -118,7 +118,7 @@ private slots:
         auto w = connectedWindow(sim);
         inside(w).ui->stimulusTarget1->setValue(1500);
         inside(w).ui->stimulusTarget2->setValue(-2500);
-        w->findChild<QPushButton*>(button)->click();
+        w->findChild<QPushButton *>(button)->click();
         QTRY_COMPARE_WITH_TIMEOUT(sim.writesTo(address), QList<int>{value}, 5000);
         // The setpoint read back is shown raw.
         QTRY_VERIFY_WITH_TIMEOUT(inside(w).ui->setpointNow->text().startsWith("Setpoint now: "), 5000);
@@ -157,14 +157,14 @@ private slots:
         inside(w).ui->ScopeSampleRate->setCurrentIndex(4); // 1250 Hz
         inside(w).ui->TBT->setValue(50);
         QCOMPARE(inside(w).ui->TBTDelaySecs->text(), QString("[TBT] Effective delay N/A"));
-        const Ui_MW& ui = *inside(w).ui;
-        for (QCheckBox* box : {ui.ScopeTorqRef, ui.ScopeVelMeas, ui.scopePWM2, ui.scopeFluxVoltage})
+        const Ui_MW &ui = *inside(w).ui;
+        for (QCheckBox *box : {ui.ScopeTorqRef, ui.ScopeVelMeas, ui.scopePWM2, ui.scopeFluxVoltage})
             box->setChecked(true);
         inside(w).on_TBT_valueChanged(inside(w).ui->TBT->value());
         QCOMPARE(inside(w).ui->TBTDelaySecs->text(), QString("[TBT] Effective delay -205 ms"));
         QCOMPARE(inside(w).getListOfEnabledUIScopeChans(),
-                 QList<bool>({true, false, false, true, false, false, false, false, false, false, true, false,
-                              false, false, false, true}));
+                 QList<bool>({true, false, false, true, false, false, false, false, false, false, true, false, false,
+                              false, false, true}));
 
         // The user's trigger choice presets the share; a programmatic index change does not.
         inside(w).on_ScopeTriggerChoice_activated(2);
@@ -279,8 +279,7 @@ private slots:
         inside(w).on_saveToFlash_clicked(); // the button itself is disabled without a drive
         if (disconnectAfter)
             inside(w).connection.command(Connection::TaskDisconnect);
-        QCOMPARE(w->statusBar()->currentMessage(),
-                 QString("Active parameters on device saved on device's memory"));
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Active parameters on device saved on device's memory"));
         const int last = disconnectAfter ? Connection::TaskDisconnect : Connection::TaskSaveToFlash;
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{last}), 5000);
         QCoreApplication::processEvents();
@@ -329,7 +328,7 @@ private slots:
         auto w = connectedWindow(sim);
         const SingleParam kvp = inside(w).guiParams.getParam("KVP");
         // The drive's limit drops below the window's value after the window has read it.
-        sim.bus.withNode(1, [&](SimNode& n) {
+        sim.bus.withNode(1, [&](SimNode &n) {
             n.registers().define(uint16_t(kvp.addr), {int32_t(kvp.value), 0, 10, false});
         });
         inside(w).ui->KVP->setValue(kvp.value == 50 ? 60 : 50);
@@ -355,9 +354,10 @@ private slots:
         QTest::addColumn<bool>("runs");
 
         const QString apply = QStringLiteral("Apply settings");
-        const struct {
-            const char* name;
-            const char* button;
+        const struct
+        {
+            const char *name;
+            const char *button;
             Connection::Task task;
         } commands[] = {
             {"store", "saveToFlash", Connection::TaskSaveToFlash},
@@ -365,7 +365,7 @@ private slots:
             {"capture", "ScopeCaptureNow", Connection::TaskStartCapture},
             {"restart", "restartDrive", Connection::TaskRestartDrive},
         };
-        for (const auto& c : commands) {
+        for (const auto &c : commands) {
             const bool restart = c.task == Connection::TaskRestartDrive;
             QTest::addRow("%s, Abort", c.name) << c.button << true << QStringList{"Abort"} << int(c.task) << false;
             // Apply leaves the settings unsaved: the restart asks about them next.
@@ -397,7 +397,7 @@ private slots:
         const auto doneAt = [&](int t) { return done.indexOf(QVariantList{t}); };
 
         ModalAnswerer answerer(answers);
-        w->findChild<QPushButton*>(button)->click();
+        w->findChild<QPushButton *>(button)->click();
         QCOMPARE(answerer.seen.size(), answers.size());
         QVERIFY(answerer.unanswered().isEmpty());
         if (runs) {
@@ -436,7 +436,7 @@ private slots:
         inside(w).ui->FBR->setValue(1000);
         const auto resets = [&] { return sim.writesTo(JBP_DEVICE_COMMAND).count(JB_DEVCMD_RESET_POSITION); };
         const auto feedback = [&](int position) {
-            sim.bus.withNode(1, [&](SimNode& node) { node.registers().setValue(903, position); });
+            sim.bus.withNode(1, [&](SimNode &node) { node.registers().setValue(903, position); });
             QTRY_COMPARE_WITH_TIMEOUT(int(inside(w).connection.positionFeedback), position, 5000);
         };
 
@@ -564,8 +564,10 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("firstLine");
-        QTest::newRow("measurement") << "measureRLbutton" << "Measuring motor resistance and inductance";
-        QTest::newRow("autodetection") << "AutodetectCommSensor" << "Detecting commutation sensor properties";
+        QTest::newRow("measurement") << "measureRLbutton"
+                                     << "Measuring motor resistance and inductance";
+        QTest::newRow("autodetection") << "AutodetectCommSensor"
+                                       << "Detecting commutation sensor properties";
     }
     void driveFunctions()
     {
@@ -577,7 +579,7 @@ private slots:
         QSignalSpy lines(&inside(w).connection, &Connection::logMessage);
         QSignalSpy busy(&inside(w).connection, &Connection::busy);
         inside(w).ui->stimulusEnabled->setChecked(true);
-        w->findChild<QPushButton*>(button)->click();
+        w->findChild<QPushButton *>(button)->click();
         QCOMPARE(inside(w).ui->stimulusEnabled->isChecked(), button == "AutodetectCommSensor"); // measuring stops it
         QTRY_VERIFY_WITH_TIMEOUT(busy.size() >= 2, 20000);
         QCOMPARE(lines.value(0).value(0).toString(), firstLine);

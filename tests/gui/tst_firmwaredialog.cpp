@@ -48,9 +48,9 @@ private:
         QVERIFY(doneTasks.size() >= before);
     }
 
-    Ui_firmwareUpgradeDlg& dialog() { return *inside(w).firmwareUpgradeUi; }
+    Ui_firmwareUpgradeDlg &dialog() { return *inside(w).firmwareUpgradeUi; }
 
-    QString writeFirmware(const QByteArray& bytes)
+    QString writeFirmware(const QByteArray &bytes)
     {
         const QString name = folder.filePath("new.bvf");
         QFile file(name);
@@ -66,8 +66,8 @@ private slots:
         w = std::make_unique<MW>(nullptr, true);
         inside(w).fileDialogFolder = folder.path();
         fileQuestions.clear();
-        inside(w).askFirmwareFileName = [this](QWidget* parent, const QString& caption, const QString& dir,
-                                        const QString& filter) {
+        inside(w).askFirmwareFileName = [this](QWidget *parent, const QString &caption, const QString &dir,
+                                               const QString &filter) {
             fileQuestions << QStringList{parent == w.get() ? "window" : "other", caption, dir, filter}.join('|');
             return fileAnswer;
         };
@@ -168,7 +168,7 @@ private slots:
         pexa.bootloaderCompat = 1250;
         pexa.restartMs = 0;
         bus.addNode(1, pexa);
-        bus.withNode(1, [](SimNode& n) { n.setBootloaderMode(true); });
+        bus.withNode(1, [](SimNode &n) { n.setBootloaderMode(true); });
         SimTcpGateway gateway(bus);
         std::string error;
         QVERIFY2(gateway.start(0, &error), error.c_str());

@@ -35,27 +35,27 @@ QSettings windowSettings()
 }
 
 // Everything the widgets show of the parameters: combo box selections and items, spin box values.
-QStringList widgetState(const MW& w)
+QStringList widgetState(const MW &w)
 {
     QStringList state;
-    for (const QComboBox* box : w.findChildren<QComboBox*>()) {
+    for (const QComboBox *box : w.findChildren<QComboBox *>()) {
         if (box->objectName() != QLatin1String("languagedropdown"))
             state << QStringLiteral("%1 %2/%3").arg(box->objectName()).arg(box->currentIndex()).arg(box->count());
     }
-    for (const QAbstractSpinBox* box : w.findChildren<QAbstractSpinBox*>())
+    for (const QAbstractSpinBox *box : w.findChildren<QAbstractSpinBox *>())
         state << box->objectName() + QLatin1Char(' ') + box->text();
     return state;
 }
 
 // The addresses of the window's parameters that the drive saw written, in order. Reads and status
 // polls write only the drive's return-form and error registers, which are no parameters.
-QList<int> parameterWrites(const SimBus& bus, const Parameters& set)
+QList<int> parameterWrites(const SimBus &bus, const Parameters &set)
 {
     QSet<int> addresses;
     for (int i = 0; i < set.getParamCount(); ++i)
         addresses.insert(set.getParam(i).addr);
     QList<int> written;
-    for (const SimWrite& write : bus.writes()) {
+    for (const SimWrite &write : bus.writes()) {
         if (addresses.contains(write.address))
             written << write.address;
     }
@@ -63,12 +63,12 @@ QList<int> parameterWrites(const SimBus& bus, const Parameters& set)
 }
 
 // The texts of the labels, but for the status panels that every poll of the drive rewrites.
-QStringList labelTexts(const MW& w)
+QStringList labelTexts(const MW &w)
 {
-    static const QStringList live = {"statusRegister", "physInputStatus", "faultRegister", "readings1",
-                                     "readings2", "setpointNow"};
+    static const QStringList live = {"statusRegister", "physInputStatus", "faultRegister",
+                                     "readings1",      "readings2",       "setpointNow"};
     QStringList texts;
-    for (const QLabel* label : w.findChildren<QLabel*>()) {
+    for (const QLabel *label : w.findChildren<QLabel *>()) {
         if (!live.contains(label->objectName()))
             texts << label->objectName() + QLatin1Char(' ') + label->text();
     }
@@ -88,13 +88,13 @@ private:
 
     // The window takes its program files from the current folder when it holds "flot": there the
     // test puts the test translation under the given file names.
-    bool useAppFolderWith(const QStringList& translationNames)
+    bool useAppFolderWith(const QStringList &translationNames)
     {
         const QString path = appFolder.path();
         QDir(path + QStringLiteral("/translations")).removeRecursively();
         if (!QDir(path).mkpath(QStringLiteral("flot")) || !QDir(path).mkpath(QStringLiteral("translations")))
             return false;
-        for (const QString& name : translationNames) {
+        for (const QString &name : translationNames) {
             if (!QFile::copy(QStringLiteral(TEST_TRANSLATION), path + QStringLiteral("/translations/") + name))
                 return false;
         }
@@ -103,7 +103,7 @@ private:
 
     static void deliverLanguageChange() { QCoreApplication::sendPostedEvents(); }
 
-    static QStringList dropdownItems(MW& w)
+    static QStringList dropdownItems(MW &w)
     {
         QStringList items;
         for (int i = 0; i < inside(w).ui->languagedropdown->count(); ++i)
@@ -125,8 +125,7 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<bool>("translated");
-        QTest::newRow("English first") << "tt.qm" << QStringList{"English", "Testish", "Add your language.."}
-                                       << false;
+        QTest::newRow("English first") << "tt.qm" << QStringList{"English", "Testish", "Add your language.."} << false;
         QTest::newRow("custom set") << "tt_custom.qm" << QStringList{"Testish"} << true;
     }
     // The start keeps the saved gateway address and the harmonic items, in English or, with a
@@ -144,9 +143,10 @@ private slots:
 
         QCOMPARE(dropdownItems(*w), items);
         QCOMPARE(inside(w).ui->languagedropdown->currentIndex(), 0);
-        QCOMPARE(inside(w).ui->autoApply->text(), translated ? QStringLiteral("Testish auto apply") : QStringLiteral("Auto apply"));
+        QCOMPARE(inside(w).ui->autoApply->text(),
+                 translated ? QStringLiteral("Testish auto apply") : QStringLiteral("Auto apply"));
         QCOMPARE(inside(w).ui->TCPIP->text(), savedGateway);
-        for (const QComboBox* box : {inside(w).ui->TRF1, inside(w).ui->TRF2}) {
+        for (const QComboBox *box : {inside(w).ui->TRF1, inside(w).ui->TRF2}) {
             QCOMPARE(box->count(), 102);
             QCOMPARE(box->itemText(0), translated ? QStringLiteral("Testish none") : QStringLiteral("None"));
             QCOMPARE(box->itemText(2), QStringLiteral("Sin(1x)"));
@@ -195,9 +195,8 @@ private slots:
 
         auto w = std::make_unique<MW>(nullptr, true);
         bool read = false;
-        connect(&inside(w).connection, &Connection::parametersRetreived, this, [&read](const Parameters&, bool fromFile) {
-            read = read || !fromFile;
-        });
+        connect(&inside(w).connection, &Connection::parametersRetreived, this,
+                [&read](const Parameters &, bool fromFile) { read = read || !fromFile; });
         inside(w).connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
         inside(w).connection.getParams();
         QTRY_VERIFY_WITH_TIMEOUT(read && inside(w).ui->applyGroup->isEnabled(), 15000);

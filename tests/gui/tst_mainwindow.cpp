@@ -36,23 +36,35 @@ namespace {
 QStringList trappedWarnings;
 QtMessageHandler previousHandler = nullptr;
 
-void trapWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void trapWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && (message.contains(QLatin1String("connectSlotsByName"))
-                                 || message.contains(QLatin1String("No such signal"))
-                                 || message.contains(QLatin1String("No such slot"))))
+    if (type == QtWarningMsg
+        && (message.contains(QLatin1String("connectSlotsByName")) || message.contains(QLatin1String("No such signal"))
+            || message.contains(QLatin1String("No such slot"))))
         trappedWarnings << message;
     previousHandler(type, context, message);
 }
 
 const QStringList hiddenInEveryMode = {
-    "offlineHelpNotification", "stimuluspresets", "CSDracc", "CSDl", "CSD", "AD", "ADl", "FUVwarning",
-    "menuBar", "mainToolBar", "dualfbgroup", "hiddenlabel1", "hiddenlabel2", "CALCVLrangeTip",
+    "offlineHelpNotification",
+    "stimuluspresets",
+    "CSDracc",
+    "CSDl",
+    "CSD",
+    "AD",
+    "ADl",
+    "FUVwarning",
+    "menuBar",
+    "mainToolBar",
+    "dualfbgroup",
+    "hiddenlabel1",
+    "hiddenlabel2",
+    "CALCVLrangeTip",
 };
 
 const QStringList shownOnlyToDevelopers = {
-    "loopConnectAttempt", "ScopeDebug", "ScopeDebug2", "scopeFluxCurrent", "scopeFluxVoltage",
-    "scopePWM1", "scopePWM2", "scopePWM3",
+    "loopConnectAttempt", "ScopeDebug", "ScopeDebug2", "scopeFluxCurrent",
+    "scopeFluxVoltage",   "scopePWM1",  "scopePWM2",   "scopePWM3",
 };
 
 // Collects the trace lines (debug and info messages) written while it lives, with their category.
@@ -68,7 +80,7 @@ public:
     }
 
 private:
-    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
         if (type != QtDebugMsg && type != QtInfoMsg)
             return;
@@ -137,7 +149,7 @@ private slots:
         // The notice comes before the window, and only to users.
         QCOMPARE(answerer.seen.size(), developerMode ? 0 : 1);
         if (!developerMode) {
-            const ModalAnswerer::SeenBox& notice = answerer.seen.first();
+            const ModalAnswerer::SeenBox &notice = answerer.seen.first();
             QCOMPARE(notice.title, QString("Tunelo starting up"));
             QVERIFY(notice.text.startsWith("Welcome to Tunelo servo drive configuration software!"));
             QCOMPARE(notice.informativeText,
@@ -146,13 +158,13 @@ private slots:
             QVERIFY(notice.buttons.contains("I Agree"));
         }
 
-        for (const QString& name : hiddenInEveryMode) {
-            auto* widget = w.findChild<QWidget*>(name);
+        for (const QString &name : hiddenInEveryMode) {
+            auto *widget = w.findChild<QWidget *>(name);
             QVERIFY2(widget, qPrintable(name));
             QVERIFY2(widget->isHidden(), qPrintable(name));
         }
-        for (const QString& name : shownOnlyToDevelopers) {
-            auto* widget = w.findChild<QWidget*>(name);
+        for (const QString &name : shownOnlyToDevelopers) {
+            auto *widget = w.findChild<QWidget *>(name);
             QVERIFY2(widget, qPrintable(name));
             QVERIFY2(widget->isHidden() != developerMode, qPrintable(name));
         }
@@ -160,7 +172,7 @@ private slots:
         inside(w).ui->CEN->setChecked(!inside(w).ui->CEN->isChecked());
         QCOMPARE(inside(w).ui->hiddenlabel1->isHidden(), !inside(w).ui->CEN->isChecked());
 
-        for (QComboBox* harmonics : {inside(w).ui->TRF1, inside(w).ui->TRF2}) {
+        for (QComboBox *harmonics : {inside(w).ui->TRF1, inside(w).ui->TRF2}) {
             QCOMPARE(harmonics->count(), 102);
             QCOMPARE(harmonics->itemText(2), QString("Sin(1x)"));
             QCOMPARE(harmonics->itemText(3), QString("Cos(1x)"));
@@ -183,7 +195,7 @@ private slots:
         QVERIFY(inside(w).paramsSaved);
         QCOMPARE(inside(w).fileDialogFolder, QDir::homePath());
         const MWTestAccess in = inside(w);
-        for (QDialog* dialog : {in.overrideParamsDialog, in.specialFWDialog, in.busyDialog, in.firmwareUpgradeDialog}) {
+        for (QDialog *dialog : {in.overrideParamsDialog, in.specialFWDialog, in.busyDialog, in.firmwareUpgradeDialog}) {
             QCOMPARE(dialog->parent(), &w);
             QVERIFY(dialog->isHidden());
         }
@@ -245,7 +257,8 @@ private slots:
         QVERIFY(QDir::setCurrent(start.path()));
         auto w = startWindow(true);
         QDir::setCurrent(previous);
-        QCOMPARE(inside(w).appPath, withFlot ? QDir(start.path()).canonicalPath() : QCoreApplication::applicationDirPath());
+        QCOMPARE(inside(w).appPath,
+                 withFlot ? QDir(start.path()).canonicalPath() : QCoreApplication::applicationDirPath());
     }
 
     // The icon beside the program is the window's and the start-up notice's.
@@ -314,7 +327,7 @@ private slots:
         ModalAnswerer answerer({answer, "Quit"});
         MW w(nullptr, false);
         QCOMPARE(answerer.seen.size(), 2);
-        const ModalAnswerer::SeenBox& farewell = answerer.seen.at(1);
+        const ModalAnswerer::SeenBox &farewell = answerer.seen.at(1);
         QCOMPARE(farewell.title, QString("Tunelo"));
         QCOMPARE(farewell.text, QString("This software will exit as Disagree button was clicked. You may contact "
                                         "Brenvik Devices to obtain customized agreement."));
@@ -372,37 +385,76 @@ private slots:
     {
         const QStringList expected = {
             "on_languagedropdown_currentIndexChanged(int)",
-            "on_communicationInterface_currentIndexChanged(int)", "on_communicationInterface_currentTextChanged(QString)",
-            "on_refreshCommPortList_clicked()", "on_loopConnectAttempt_toggled(bool)",
-            "on_connect_button_clicked()", "on_disconnect_button_clicked()",
-            "on_apply_button_clicked()", "on_load_settings_from_file_clicked()", "on_save_settings_to_file_clicked()",
-            "on_MPC_editingFinished()", "on_MCC_editingFinished()", "on_MMC_editingFinished()",
-            "on_AXT_currentIndexChanged(int)", "on_CAL_valueChanged(int)", "on_CVL_valueChanged(int)",
-            "on_MT_currentIndexChanged(int)", "on_CRI_currentIndexChanged(int)", "on_CM_currentIndexChanged(int)",
-            "on_HME_currentIndexChanged(int)", "on_FB2D_currentIndexChanged(int)", "on_FBD_currentTextChanged(QString)",
-            "on_CEI_currentIndexChanged(int)", "on_HLL_editingFinished()", "on_HHL_editingFinished()",
-            "on_HLL_valueChanged(int)", "on_HHL_valueChanged(int)", "on_HSA_valueChanged(int)", "on_HMF_valueChanged(int)",
-            "on_FUV_valueChanged(double)", "on_NFF_valueChanged(double)", "on_LSF_textActivated(QString)",
-            "on_TRF1_activated(int)", "on_TRF2_activated(int)", "on_FCS_activated(int)", "on_HAP_stateChanged(int)",
+            "on_communicationInterface_currentIndexChanged(int)",
+            "on_communicationInterface_currentTextChanged(QString)",
+            "on_refreshCommPortList_clicked()",
+            "on_loopConnectAttempt_toggled(bool)",
+            "on_connect_button_clicked()",
+            "on_disconnect_button_clicked()",
+            "on_apply_button_clicked()",
+            "on_load_settings_from_file_clicked()",
+            "on_save_settings_to_file_clicked()",
+            "on_MPC_editingFinished()",
+            "on_MCC_editingFinished()",
+            "on_MMC_editingFinished()",
+            "on_AXT_currentIndexChanged(int)",
+            "on_CAL_valueChanged(int)",
+            "on_CVL_valueChanged(int)",
+            "on_MT_currentIndexChanged(int)",
+            "on_CRI_currentIndexChanged(int)",
+            "on_CM_currentIndexChanged(int)",
+            "on_HME_currentIndexChanged(int)",
+            "on_FB2D_currentIndexChanged(int)",
+            "on_FBD_currentTextChanged(QString)",
+            "on_CEI_currentIndexChanged(int)",
+            "on_HLL_editingFinished()",
+            "on_HHL_editingFinished()",
+            "on_HLL_valueChanged(int)",
+            "on_HHL_valueChanged(int)",
+            "on_HSA_valueChanged(int)",
+            "on_HMF_valueChanged(int)",
+            "on_FUV_valueChanged(double)",
+            "on_NFF_valueChanged(double)",
+            "on_LSF_textActivated(QString)",
+            "on_TRF1_activated(int)",
+            "on_TRF2_activated(int)",
+            "on_FCS_activated(int)",
+            "on_HAP_stateChanged(int)",
             "on_showAdvancedSettings_clicked()",
-            "on_ScopeCaptureNow_clicked()", "on_ScopeTriggerChoice_activated(int)", "on_TBT_valueChanged(int)",
-            "on_stimulusEnabled_stateChanged(int)", "on_stimulusTarget1_editingFinished()",
-            "on_stimulusDelay1_editingFinished()", "on_stimulusTarget2_editingFinished()",
-            "on_stimulusDelay2_editingFinished()", "on_stimulusTarget1_valueChanged(int)",
-            "on_stimulusTarget2_valueChanged(int)", "on_setAbs1_clicked()", "on_setInc1_clicked()", "on_setAbs2_clicked()",
-            "on_setInc2_clicked()", "on_setZero_clicked()",
-            "on_clear_faults_clicked()", "on_saveToFlash_clicked()", "on_actionRaw_parameters_triggered()",
-            "on_start_homing_clicked()", "on_abort_homing_clicked()", "on_restartDrive_clicked()",
-            "on_copyDeviceStateToClipboard_clicked()", "on_measureRLbutton_clicked()",
-            "on_AutodetectCommSensor_clicked()", "on_calibrateCAOoffset_clicked()",
-            "on_soft_enable_checkbox_clicked(bool)", "on_ignore_phys_disable_checkbox_clicked(bool)",
+            "on_ScopeCaptureNow_clicked()",
+            "on_ScopeTriggerChoice_activated(int)",
+            "on_TBT_valueChanged(int)",
+            "on_stimulusEnabled_stateChanged(int)",
+            "on_stimulusTarget1_editingFinished()",
+            "on_stimulusDelay1_editingFinished()",
+            "on_stimulusTarget2_editingFinished()",
+            "on_stimulusDelay2_editingFinished()",
+            "on_stimulusTarget1_valueChanged(int)",
+            "on_stimulusTarget2_valueChanged(int)",
+            "on_setAbs1_clicked()",
+            "on_setInc1_clicked()",
+            "on_setAbs2_clicked()",
+            "on_setInc2_clicked()",
+            "on_setZero_clicked()",
+            "on_clear_faults_clicked()",
+            "on_saveToFlash_clicked()",
+            "on_actionRaw_parameters_triggered()",
+            "on_start_homing_clicked()",
+            "on_abort_homing_clicked()",
+            "on_restartDrive_clicked()",
+            "on_copyDeviceStateToClipboard_clicked()",
+            "on_measureRLbutton_clicked()",
+            "on_AutodetectCommSensor_clicked()",
+            "on_calibrateCAOoffset_clicked()",
+            "on_soft_enable_checkbox_clicked(bool)",
+            "on_ignore_phys_disable_checkbox_clicked(bool)",
             "on_restartToDFUMode_clicked()",
         };
         QCOMPARE(expected.size(), 65);
 
         MW w(nullptr, true);
         QStringList bound;
-        const QMetaObject* meta = w.metaObject();
+        const QMetaObject *meta = w.metaObject();
         for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
             const QMetaMethod slot = meta->method(i);
             if (slot.methodType() != QMetaMethod::Slot || !slot.name().startsWith("on_"))
@@ -412,7 +464,7 @@ private slots:
             // on_<object>_<signal>(<arguments>): the object's name may hold underscores, the signal's not.
             const QString call = signature.mid(3);
             const qsizetype split = call.left(call.indexOf('(')).lastIndexOf('_');
-            const QObject* sender = w.findChild<QObject*>(call.left(split));
+            const QObject *sender = w.findChild<QObject *>(call.left(split));
             QVERIFY2(sender, qPrintable(signature));
             const QByteArray signal = QMetaObject::normalizedSignature(call.mid(split + 1).toLatin1().constData());
             QVERIFY2(sender->metaObject()->indexOfSignal(signal.constData()) >= 0, qPrintable(signature));
@@ -426,11 +478,11 @@ private slots:
     void workerSignalsReachTheirWidgets()
     {
         auto w = startWindow(true);
-        Connection& worker = inside(w).connection;
+        Connection &worker = inside(w).connection;
         const struct
         {
             void (Connection::*signal)(QString);
-            QLabel* label;
+            QLabel *label;
         } panels[] = {
             {&Connection::physInputsUpdated, inside(w).ui->physInputStatus},
             {&Connection::statusRegisterUpdated, inside(w).ui->statusRegister},
@@ -438,7 +490,7 @@ private slots:
             {&Connection::readings1Updated, inside(w).ui->readings1},
             {&Connection::readings2Updated, inside(w).ui->readings2},
         };
-        for (const auto& panel : panels) {
+        for (const auto &panel : panels) {
             const QString text = "panel " + panel.label->objectName() + " &#9679;";
             emit(worker.*panel.signal)(text);
             QCOMPARE(panel.label->text(), text);
@@ -453,7 +505,7 @@ private slots:
 
         emit worker.error("Device error: <b>over current</b>");
         QVERIFY(inside(w).errorDialog->isVisible());
-        QTextEdit* shown = inside(w).errorDialog->findChild<QTextEdit*>();
+        QTextEdit *shown = inside(w).errorDialog->findChild<QTextEdit *>();
         QVERIFY(shown);
         QCOMPARE(shown->toPlainText(), QString("Device error: over current"));
 
@@ -469,7 +521,8 @@ private slots:
     {
         auto w = startWindow(true);
         w->applyTransparentStyleSheet();
-        QVERIFY(inside(w).ui->splitter->widget(0)->styleSheet().contains("QSplitter::handle { background: transparent; }"));
+        QVERIFY(
+            inside(w).ui->splitter->widget(0)->styleSheet().contains("QSplitter::handle { background: transparent; }"));
         QCOMPARE(inside(w).ui->splitter->handle(1)->styleSheet(), QString("background:transparent;"));
         QVERIFY(inside(w).ui->wellcomeText->styleSheet().startsWith("QLabel {"));
     }

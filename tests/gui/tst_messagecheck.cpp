@@ -26,7 +26,7 @@ public:
     {
         listen(QHostAddress::LocalHost, 0);
         connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
+            while (QTcpSocket *socket = nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     received += socket->readAll();
                     if (!received.contains("\r\n\r\n") || answer.isEmpty())
@@ -56,7 +56,7 @@ public:
     {
         listen(QHostAddress::LocalHost, 0);
         connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
+            while (QTcpSocket *socket = nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     if (!socket->readAll().contains("\r\n\r\n"))
                         return;
@@ -79,7 +79,7 @@ public:
     bool closed = false;
 
 private:
-    void writeMore(QTcpSocket* socket)
+    void writeMore(QTcpSocket *socket)
     {
         static const QByteArray chunk(64 * 1024, 'x');
         while (queued < bodySize && socket->bytesToWrite() < 4 * chunk.size()) {
@@ -91,14 +91,15 @@ private:
     }
 };
 
-QByteArray response(const QByteArray& status, const QByteArray& body, const QByteArray& headers = "")
+QByteArray response(const QByteArray &status, const QByteArray &body, const QByteArray &headers = "")
 {
     return "HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nConnection: close\r\n" + headers
            + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
-const QByteArray expectedRequest = "GET /tunelomessage.php?tv=1.14.0&did=11001&snr=-77&fwv=1104&bfwv=1310&uid=2147483649 "
-                                   "HTTP/1.1";
+const QByteArray expectedRequest =
+    "GET /tunelomessage.php?tv=1.14.0&did=11001&snr=-77&fwv=1104&bfwv=1310&uid=2147483649 "
+    "HTTP/1.1";
 
 } // namespace
 
@@ -111,7 +112,7 @@ private:
     std::unique_ptr<MW> w;
     QList<int> doneTasks;
 
-    static void pointServerAt(const QString& address)
+    static void pointServerAt(const QString &address)
     {
         QSettings(QStringLiteral("Brenvik Devices"), QStringLiteral("Tunelo"))
             .setValue(QStringLiteral("MessageServerAddress"), address);
@@ -121,7 +122,8 @@ private:
     // window queued in answer has been taken by the worker.
     void checkOnce()
     {
-        QSignalSpy finished(inside(w).updateChecker.findChild<QNetworkAccessManager*>(), &QNetworkAccessManager::finished);
+        QSignalSpy finished(inside(w).updateChecker.findChild<QNetworkAccessManager *>(),
+                            &QNetworkAccessManager::finished);
         inside(w).updateChecker.sendCheckRequest("1.14.0", 11001, -77, 1104, 1310, 0x80000001u);
         QVERIFY(finished.wait(10000));
         QCoreApplication::processEvents();
@@ -131,7 +133,8 @@ private:
 
     QString shownText() const
     {
-        return inside(w).errorDialog->isVisible() ? inside(w).errorDialog->findChild<QTextEdit*>()->toPlainText() : QString();
+        return inside(w).errorDialog->isVisible() ? inside(w).errorDialog->findChild<QTextEdit *>()->toPlainText()
+                                                  : QString();
     }
 
 private slots:
@@ -166,8 +169,8 @@ private slots:
         QTest::newRow("no marker") << response("200 OK", "MUSTDISCONNECT") << "" << false << true;
         QTest::newRow("404") << response("404 Not Found", "TUNELOREPLYMUSTDISCONNECT lost") << "" << false << false;
         QTest::newRow("redirect not followed")
-            << response("302 Found", "TUNELOREPLYMUSTDISCONNECT moved", "Location: /elsewhere.php\r\n") << ""
-            << false << false;
+            << response("302 Found", "TUNELOREPLYMUSTDISCONNECT moved", "Location: /elsewhere.php\r\n") << "" << false
+            << false;
         QTest::newRow("announced over the limit")
             << response("200 OK", "TUNELOREPLYMUSTDISCONNECT" + QByteArray(70000, 'x')) << "" << false << false;
         QTest::newRow("over the limit without length")
@@ -215,11 +218,11 @@ private slots:
         pointServerAt(server.address());
         inside(w).updateChecker.timeoutMs = 60000; // ended by the size, not by the time
         QSignalSpy messages(&inside(w).updateChecker, &UpdateChecker::showMessage);
-        auto* manager = inside(w).updateChecker.findChild<QNetworkAccessManager*>();
+        auto *manager = inside(w).updateChecker.findChild<QNetworkAccessManager *>();
         QSignalSpy finished(manager, &QNetworkAccessManager::finished);
 
         inside(w).updateChecker.sendCheckRequest("1.14.0", 1, 2, 3, 4, 5);
-        QNetworkReply* reply = manager->findChild<QNetworkReply*>();
+        QNetworkReply *reply = manager->findChild<QNetworkReply *>();
         QVERIFY(reply);
         qint64 mostHeld = 0;
         connect(reply, &QNetworkReply::readyRead, this,

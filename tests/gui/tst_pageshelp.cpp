@@ -32,31 +32,31 @@ const QString appDir = QStringLiteral(TUNELO_APP_DIR);
 
 using GuiTest::evaluate;
 
-void setMakerSite(const QString& address)
+void setMakerSite(const QString &address)
 {
     QSettings(QStringLiteral("Brenvik Devices"), QStringLiteral("Tunelo"))
         .setValue(QStringLiteral("MakerSiteAddress"), address);
 }
 
 // The addresses of the links in a label's rich text.
-QStringList linkAddresses(const QString& richText)
+QStringList linkAddresses(const QString &richText)
 {
     QStringList addresses;
     const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
-    for (const QRegularExpressionMatch& m : href.globalMatch(richText))
+    for (const QRegularExpressionMatch &m : href.globalMatch(richText))
         addresses << m.captured(1);
     return addresses;
 }
 
-QStringList linkAddresses(const QList<QLabel*>& labels)
+QStringList linkAddresses(const QList<QLabel *> &labels)
 {
     QStringList addresses;
-    for (const QLabel* label : labels)
+    for (const QLabel *label : labels)
         addresses << linkAddresses(label->text());
     return addresses;
 }
 
-QUrl offlinePage(const QString& file)
+QUrl offlinePage(const QString &file)
 {
     return QUrl::fromLocalFile(appDir + QStringLiteral("/help/") + file);
 }
@@ -80,11 +80,11 @@ private:
         return w;
     }
 
-    static void selectPage(MW& w, int row) { inside(w).ui->pageSelector->setCurrentRow(row); }
+    static void selectPage(MW &w, int row) { inside(w).ui->pageSelector->setCurrentRow(row); }
 
-    static QUrl shownAddress(MW& w) { return inside(w).ui->helpView->page()->url(); }
+    static QUrl shownAddress(MW &w) { return inside(w).ui->helpView->page()->url(); }
 
-    static bool waitForLoad(MW& w)
+    static bool waitForLoad(MW &w)
     {
         // A load stopped by the page change may still report its end first: wait for a good one.
         QSignalSpy loaded(inside(w).ui->helpView, &QWebEngineView::loadFinished);
@@ -294,14 +294,14 @@ private slots:
         for (int row : {1, 2, 3, 4, 5, 6, 0}) { // Welcome last: it is selected already
             selectPage(*w, row);
             QVERIFY2(waitForLoad(*w), qPrintable(inside(w).ui->helpView->url().toString()));
-            QWebEnginePage* page = inside(w).ui->helpView->page();
+            QWebEnginePage *page = inside(w).ui->helpView->page();
             QCOMPARE(shownAddress(*w).scheme(), QString("file"));
             QVERIFY(evaluate(page, "document.styleSheets.length === 1 && document.styleSheets[0].cssRules.length > 0")
                         .toBool());
             const QStringList links =
                 evaluate(page, "Array.from(document.querySelectorAll('a')).map(a => a.href)").toStringList();
             QVERIFY(!links.isEmpty());
-            for (const QString& link : links)
+            for (const QString &link : links)
                 QVERIFY2(QFileInfo::exists(QUrl(link).toLocalFile()), qPrintable(link));
         }
 
@@ -327,9 +327,10 @@ private slots:
         QTRY_COMPARE(shownAddress(*w), offlinePage("Goals tab.htm"));
 
         const QString external = site.address() + "/elsewhere";
-        evaluate(inside(w).ui->helpView->page(),
-                 QString("var a = document.createElement('a'); a.href = '%1'; document.body.appendChild(a); a.click(); 0")
-                     .arg(external));
+        evaluate(
+            inside(w).ui->helpView->page(),
+            QString("var a = document.createElement('a'); a.href = '%1'; document.body.appendChild(a); a.click(); 0")
+                .arg(external));
         QTRY_COMPARE(shownAddress(*w), QUrl(external));
         QVERIFY(inside(w).helpShown);
     }
@@ -340,10 +341,14 @@ private slots:
     {
         QTest::addColumn<QString>("path"); // below the web site; empty: an action link
         QTest::addColumn<QString>("actionLink");
-        QTest::newRow("log export keyword in a web address") << "/wiki/exportlog" << "";
-        QTest::newRow("plot export keyword in a web address") << "/exportpdf.htm" << "";
-        QTest::newRow("log export action link") << "" << "bvext://exportlog";
-        QTest::newRow("plot export action link") << "" << "bvext://exportpdf";
+        QTest::newRow("log export keyword in a web address") << "/wiki/exportlog"
+                                                             << "";
+        QTest::newRow("plot export keyword in a web address") << "/exportpdf.htm"
+                                                              << "";
+        QTest::newRow("log export action link") << ""
+                                                << "bvext://exportlog";
+        QTest::newRow("plot export action link") << ""
+                                                 << "bvext://exportpdf";
     }
     void webPageLinksRunNoActions()
     {
@@ -381,23 +386,23 @@ private slots:
         auto w = startWindow();
         const QString site = GuiTest::unreachableSite;
         // All of them on the site of the setting, the given page among them.
-        const auto onSite = [&site](const QStringList& links, const QString& wikiPage) {
-            return links.contains(site + wikiPage)
-                   && std::none_of(links.begin(), links.end(),
-                                   [](const QString& link) { return link.contains("brenvikdevices"); });
+        const auto onSite = [&site](const QStringList &links, const QString &wikiPage) {
+            return links.contains(site + wikiPage) && std::none_of(links.begin(), links.end(), [](const QString &link) {
+                       return link.contains("brenvikdevices");
+                   });
         };
-        QStringList links = linkAddresses(w->findChildren<QLabel*>());
+        QStringList links = linkAddresses(w->findChildren<QLabel *>());
         QVERIFY2(onSite(links, "/wiki/Main_Page") && onSite(links, "/wiki/Stepping_motor_with_Pexa"),
                  qPrintable(links.join(' ')));
 
         QEvent languageChange(QEvent::LanguageChange);
         QCoreApplication::sendEvent(w.get(), &languageChange);
-        links = linkAddresses(w->findChildren<QLabel*>());
+        links = linkAddresses(w->findChildren<QLabel *>());
         QVERIFY2(onSite(links, "/wiki/Extending_CAL_and_CVL_range"), qPrintable(links.join(' ')));
 
         QStringList dialogLinks;
-        NodeDialogAnswerer answerer([&dialogLinks](QListWidget* nodes, QDialogButtonBox* buttons) {
-            dialogLinks = linkAddresses(nodes->window()->findChildren<QLabel*>());
+        NodeDialogAnswerer answerer([&dialogLinks](QListWidget *nodes, QDialogButtonBox *buttons) {
+            dialogLinks = linkAddresses(nodes->window()->findChildren<QLabel *>());
             NodeDialogAnswerer::cancel(nodes, buttons);
         });
         inside(w).availableBusNodesListReceived({});
@@ -410,8 +415,8 @@ private slots:
     {
         auto w = startWindow();
         QStringList buttons;
-        NodeDialogAnswerer answerer([&buttons](QListWidget* nodes, QDialogButtonBox* box) {
-            for (const QAbstractButton* button : box->buttons())
+        NodeDialogAnswerer answerer([&buttons](QListWidget *nodes, QDialogButtonBox *box) {
+            for (const QAbstractButton *button : box->buttons())
                 buttons << button->text().remove('&');
             NodeDialogAnswerer::cancel(nodes, box);
         });
@@ -422,7 +427,7 @@ private slots:
         QVERIFY(help.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(help.readAll());
         int named = 0;
-        for (const QRegularExpressionMatch& m : QRegularExpression("press (\\w+)").globalMatch(text)) {
+        for (const QRegularExpressionMatch &m : QRegularExpression("press (\\w+)").globalMatch(text)) {
             QVERIFY2(buttons.contains(m.captured(1)), qPrintable(m.captured(0)));
             ++named;
         }
@@ -434,7 +439,8 @@ private slots:
     {
         auto w = startWindow();
         QCOMPARE(inside(w).logHtml.count("<div"), 1);
-        QVERIFY(QRegularExpression("^<div class=\"logdate\">Log opened at \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d</div>\n$")
+        QVERIFY(QRegularExpression(
+                    "^<div class=\"logdate\">Log opened at \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d</div>\n$")
                     .match(inside(w).logHtml)
                     .hasMatch());
         QVERIFY(!inside(w).ui->helpView->url().toString().contains("Tunelo log"));
@@ -442,7 +448,7 @@ private slots:
         for (int i = 0; i < 80; ++i)
             emit inside(w).connection.logMessage(QString("<b>Step</b> %1").arg(i), "logline", true);
         emit inside(w).connection.logMessage("Tunelo %HTMLLOG done", "finish", true);
-        QWebEnginePage* page = inside(w).ui->helpView->page();
+        QWebEnginePage *page = inside(w).ui->helpView->page();
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "document.querySelectorAll('.main div').length").toInt(), 82, 10000);
         QCOMPARE(evaluate(page, "document.title").toString(), QString("Tunelo log"));
         QCOMPARE(evaluate(page, "document.querySelector('.finish').textContent").toString(),
@@ -475,7 +481,8 @@ private slots:
         const QString upper = dir.filePath("run.HTML");
         {
             FileDialogAnswerer answerer(upper);
-            evaluate(inside(w).ui->helpView->page(), "document.querySelector('a[href=\"bvext://exportlog\"]').click(); 0");
+            evaluate(inside(w).ui->helpView->page(),
+                     "document.querySelector('a[href=\"bvext://exportlog\"]').click(); 0");
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(upper), 10000);
             QCOMPARE(answerer.caption, QString("Save log to file"));
             QCOMPARE(answerer.filters, QStringList("HTML (*.html)"));

@@ -41,24 +41,24 @@ private:
     QList<MessageCheckRequest> checksOfTheFirstRead;
 
     // The drive's set with some values replaced, as a later read would deliver it.
-    Parameters driveSetWith(std::initializer_list<std::pair<const char*, double>> values) const
+    Parameters driveSetWith(std::initializer_list<std::pair<const char *, double>> values) const
     {
         Parameters set = driveSet;
-        for (const auto& [name, value] : values)
+        for (const auto &[name, value] : values)
             set.setParamValue(QString::fromLatin1(name), value);
         return set;
     }
 
-    double held(const char* name) const { return inside(w).guiParams.getParam(QString::fromLatin1(name)).value; }
+    double held(const char *name) const { return inside(w).guiParams.getParam(QString::fromLatin1(name)).value; }
 
     // What the widget named after p holds, as setParams reads it; NaN for a parameter without one.
-    double widgetValue(const SingleParam& p) const
+    double widgetValue(const SingleParam &p) const
     {
-        if (const auto* box = w->findChild<QSpinBox*>(p.name))
+        if (const auto *box = w->findChild<QSpinBox *>(p.name))
             return box->value();
-        if (const auto* box = w->findChild<QDoubleSpinBox*>(p.name))
+        if (const auto *box = w->findChild<QDoubleSpinBox *>(p.name))
             return box->value();
-        if (const auto* box = w->findChild<QComboBox*>(p.name))
+        if (const auto *box = w->findChild<QComboBox *>(p.name))
             return box->currentIndex();
         return std::nan("");
     }
@@ -72,11 +72,12 @@ private slots:
         QVERIFY2(gateway.start(0, &error), error.c_str());
 
         w = std::make_unique<MW>(nullptr, true);
-        inside(w).sendMessageCheck = [this](const MessageCheckRequest& request) { messageChecks.append(request); };
-        connect(&inside(w).connection, &Connection::parametersRetreived, this, [this](const Parameters& p, bool fromFile) {
-            if (!fromFile)
-                driveSet = p;
-        });
+        inside(w).sendMessageCheck = [this](const MessageCheckRequest &request) { messageChecks.append(request); };
+        connect(&inside(w).connection, &Connection::parametersRetreived, this,
+                [this](const Parameters &p, bool fromFile) {
+                    if (!fromFile)
+                        driveSet = p;
+                });
         inside(w).connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
         inside(w).connection.getParams();
         QTRY_VERIFY_WITH_TIMEOUT(driveSet.getParamCount() > 0, 15000);
@@ -91,8 +92,8 @@ private slots:
         inside(w).paramsRetreived(driveSet, false);
         w->resize(1300, 730);
         w->show();
-        const Ui_MW& ui = *inside(w).ui;
-        for (QWidget* page : {ui.page_goals, ui.page_motor, ui.page_gains, ui.page_fault}) {
+        const Ui_MW &ui = *inside(w).ui;
+        for (QWidget *page : {ui.page_goals, ui.page_motor, ui.page_gains, ui.page_fault}) {
             inside(w).ui->pages->setCurrentWidget(page);
             QVERIFY(GuiTest::saveArtefact(w.get(), QStringLiteral("parameters-%1.png").arg(page->objectName())));
         }
@@ -116,12 +117,12 @@ private slots:
             const SingleParam p = driveSet.getParam(i);
             const SingleParam back = inside(w).guiParams.getParam(i);
             QCOMPARE(back.name, p.name);
-            if (auto* box = w->findChild<QSpinBox*>(p.name)) {
+            if (auto *box = w->findChild<QSpinBox *>(p.name)) {
                 ++spinBoxes;
                 QCOMPARE(box->maximum(), truncateToInt32(p.max));
                 QCOMPARE(box->minimum(), truncateToInt32(p.min));
             }
-            if (auto* box = w->findChild<QDoubleSpinBox*>(p.name)) {
+            if (auto *box = w->findChild<QDoubleSpinBox *>(p.name)) {
                 const double step = std::pow(10.0, -box->decimals());
                 QVERIFY2(std::abs(box->maximum() - p.max) <= step / 2, qPrintable(p.name));
                 QVERIFY2(std::abs(box->minimum() - p.min) <= step / 2, qPrintable(p.name));
@@ -133,11 +134,12 @@ private slots:
                 QCOMPARE(back.value, shown);
             // Whole numbers in range come back from their widgets as they were read. A parameter the
             // drive lacks reads -1 with the range 0 to 0; a combo box holds only its item indexes.
-            const auto* combo = w->findChild<QComboBox*>(p.name);
+            const auto *combo = w->findChild<QComboBox *>(p.name);
             if (combo && p.value >= combo->count())
                 continue;
             if (!std::isnan(shown) && p.value == std::trunc(p.value) && p.value >= p.min && p.value <= p.max)
-                QVERIFY2(back.value == p.value, qPrintable(QStringLiteral("%1: %2 read, %3 back").arg(p.name).arg(p.value).arg(back.value)));
+                QVERIFY2(back.value == p.value,
+                         qPrintable(QStringLiteral("%1: %2 read, %3 back").arg(p.name).arg(p.value).arg(back.value)));
         }
         QVERIFY(spinBoxes > 40);
 
@@ -156,12 +158,15 @@ private slots:
         QTest::newRow("gain") << Edit(bumpKVP) << true;
         QTest::newRow("check box of FLAGS") << Edit([](MWTestAccess m) { m.ui->CEN->toggle(); }) << true;
         QTest::newRow("combo box of HOMING") << Edit([](MWTestAccess m) { m.ui->HMS->setCurrentIndex(2); }) << true;
-        QTest::newRow("notch filter") << Edit([](MWTestAccess m) { m.ui->NFQ->setValue(m.ui->NFQ->value() + 0.5); }) << true;
-        QTest::newRow("pre-trigger share")
-            << Edit([](MWTestAccess m) { m.ui->TBT->setValue(m.ui->TBT->value() == m.ui->TBT->minimum() ? m.ui->TBT->maximum() : m.ui->TBT->minimum()); })
-            << false;
+        QTest::newRow("notch filter") << Edit([](MWTestAccess m) { m.ui->NFQ->setValue(m.ui->NFQ->value() + 0.5); })
+                                      << true;
+        QTest::newRow("pre-trigger share") << Edit([](MWTestAccess m) {
+            m.ui->TBT->setValue(m.ui->TBT->value() == m.ui->TBT->minimum() ? m.ui->TBT->maximum()
+                                                                           : m.ui->TBT->minimum());
+        }) << false;
         QTest::newRow("scope channel") << Edit([](MWTestAccess m) { m.ui->ScopeHVBus->toggle(); }) << false;
-        QTest::newRow("sample rate") << Edit([](MWTestAccess m) { m.ui->ScopeSampleRate->setCurrentIndex(0); }) << false;
+        QTest::newRow("sample rate") << Edit([](MWTestAccess m) { m.ui->ScopeSampleRate->setCurrentIndex(0); })
+                                     << false;
         QTest::newRow("trigger") << Edit([](MWTestAccess m) { m.ui->ScopeTriggerChoice->setCurrentIndex(3); }) << false;
         QTest::newRow("parameter the drive lacks") << Edit([](MWTestAccess m) {
             m.specialFWUi->JBP_FORCE_P->setRange(0, 100);
@@ -262,9 +267,11 @@ private slots:
         QCOMPARE(inside(w).ui->HWVER->text(), QString("11000"));
 
         // A settings file carries no identity; it counts as a change to apply.
-        inside(w).paramsRetreived(driveSetWith({{"FWVER", -1}, {"BKFWVER", -1}, {"HWSERIAL", -1}, {"BUILDREVISION", -1}}), true);
+        inside(w).paramsRetreived(
+            driveSetWith({{"FWVER", -1}, {"BKFWVER", -1}, {"HWSERIAL", -1}, {"BUILDREVISION", -1}}), true);
         QCOMPARE(messageChecks.size(), 1);
-        for (QLabel* label : {inside(w).ui->FWVER, inside(w).ui->BKFWVER, inside(w).ui->HWSERIAL, inside(w).ui->BUILDREVISION})
+        for (QLabel *label :
+             {inside(w).ui->FWVER, inside(w).ui->BKFWVER, inside(w).ui->HWSERIAL, inside(w).ui->BUILDREVISION})
             QCOMPARE(label->text(), QString("This info updated only after Connect"));
         QVERIFY(inside(w).paramsChanged);
 
@@ -294,7 +301,7 @@ private slots:
         MW window(nullptr, developerMode);
         inside(window).ui->ScopeSampleRate->setCurrentIndex(0);
         inside(window).ui->ScopeTriggerChoice->setCurrentIndex(0);
-        for (QCheckBox* box : inside(window).scopeChannelBoxes())
+        for (QCheckBox *box : inside(window).scopeChannelBoxes())
             box->setChecked(false);
 
         Parameters set = driveSetWith({{"TSR", divider}, {"TTR", 3}, {"TCH", double(0x2 | 0x40 | 0x1000000)}});

@@ -37,7 +37,7 @@ using Samples = QList<QPair<double, double>>;
 
 const QString flotDir = QStringLiteral(TUNELO_FLOT_DIR);
 
-CaptureData channel(const QString& id, const QString& label, const QString& group, int count, double scale)
+CaptureData channel(const QString &id, const QString &label, const QString &group, int count, double scale)
 {
     CaptureData c;
     c.id = id;
@@ -60,7 +60,7 @@ QList<CaptureData> sampleCapture(int count = 200)
 using GuiTest::evaluate;
 
 // Series labels of the graph drawn into the element with this id; empty when there is no graph.
-QStringList graphLabels(QWebEnginePage* page, const QString& group)
+QStringList graphLabels(QWebEnginePage *page, const QString &group)
 {
     const QString json = evaluate(page, QStringLiteral("(function(){ var p = $('#%1').data('plot');"
                                                        "return JSON.stringify(p ? p.getData().map(function(s)"
@@ -68,16 +68,16 @@ QStringList graphLabels(QWebEnginePage* page, const QString& group)
                                             .arg(group))
                              .toString();
     QStringList labels;
-    for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).array())
+    for (const QJsonValue &v : QJsonDocument::fromJson(json.toUtf8()).array())
         labels << v.toString();
     return labels;
 }
 
 // Waits until the page of this capture shows all its graphs, each with all its points.
-bool graphsDrawn(QWebEnginePage* page, const QList<CaptureData>& capture)
+bool graphsDrawn(QWebEnginePage *page, const QList<CaptureData> &capture)
 {
     QSet<QString> groups;
-    for (const CaptureData& c : capture)
+    for (const CaptureData &c : capture)
         groups.insert(c.group);
     const QString script =
         QStringLiteral("!!window.jQuery && $('.plots > div').length == %1 && $('.plots > div').toArray()"
@@ -89,7 +89,7 @@ bool graphsDrawn(QWebEnginePage* page, const QList<CaptureData>& capture)
 }
 
 // The x axis range a graph shows: its minimum and maximum.
-QPair<double, double> xRange(QWebEnginePage* page, const QString& group)
+QPair<double, double> xRange(QWebEnginePage *page, const QString &group)
 {
     const QVariantList range =
         evaluate(page, QStringLiteral("(function(){ var p = $('#%1').data('plot'); if (!p) return [];"
@@ -109,7 +109,7 @@ int decimalsOfStep(double step)
 }
 
 // Pixels of the page's first series colour (an amber), antialiased lines included.
-int amberPixels(const QImage& image)
+int amberPixels(const QImage &image)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -140,7 +140,7 @@ private:
         return w;
     }
 
-    static bool plotAndWait(MW& w, const QList<CaptureData>& capture)
+    static bool plotAndWait(MW &w, const QList<CaptureData> &capture)
     {
         inside(w).plotCapture(capture);
         return graphsDrawn(inside(w).ui->helpView->page(), capture);
@@ -169,7 +169,7 @@ private slots:
                      QUrl::fromLocalFile(flotDir + "/css/"));
         QVERIFY(loaded.wait(20000));
         QVERIFY(loaded.last().at(0).toBool());
-        QWebEnginePage* page = view.page();
+        QWebEnginePage *page = view.page();
         QVERIFY(graphsDrawn(page, sampleCapture()));
 
         QCOMPARE(evaluate(page, "typeof $.plot").toString(), QString("function"));
@@ -219,9 +219,10 @@ private slots:
         view.resize(900, 700);
         view.show();
         QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
-        view.setHtml(plotter.generatePlotPage(sampleCapture(), QString(), "PEXA"), QUrl::fromLocalFile(flotDir + "/css/"));
+        view.setHtml(plotter.generatePlotPage(sampleCapture(), QString(), "PEXA"),
+                     QUrl::fromLocalFile(flotDir + "/css/"));
         QVERIFY(loaded.wait(20000));
-        QWebEnginePage* page = view.page();
+        QWebEnginePage *page = view.page();
         QVERIFY(graphsDrawn(page, sampleCapture()));
         if (!qIsNaN(from)) {
             evaluate(page, QStringLiteral("$('#Torque').trigger('plotselected', [{xaxis: {from: %1, to: %2},"
@@ -231,12 +232,13 @@ private slots:
         }
 
         const QVariantList ticks =
-            evaluate(page, "$('#Torque').data('plot').getAxes().xaxis.ticks.map(function(t) { return [t.v, t.label]; })")
+            evaluate(page,
+                     "$('#Torque').data('plot').getAxes().xaxis.ticks.map(function(t) { return [t.v, t.label]; })")
                 .toList();
         QCOMPARE(evaluate(page, "$('#Torque').data('plot').getAxes().xaxis.tickSize").toDouble(), step);
         QVERIFY(ticks.size() > 3);
         QStringList labels;
-        for (const QVariant& tick : ticks) {
+        for (const QVariant &tick : ticks) {
             const double value = tick.toList().at(0).toDouble();
             const QString label = tick.toList().at(1).toString();
             labels << label;
@@ -254,16 +256,17 @@ private slots:
         auto w = startWindow();
         w->resize(1200, 800);
         QVERIFY(plotAndWait(*w, sampleCapture()));
-        QWebEngineView* view = inside(w).ui->helpView;
-        QWebEnginePage* page = view->page();
+        QWebEngineView *view = inside(w).ui->helpView;
+        QWebEnginePage *page = view->page();
         const QPair<double, double> whole = xRange(page, "Torque");
 
         // The graph's plot area, without its axis labels, in the view's widget coordinates.
         const QRect graph = GuiTest::elementRect(view, "#Torque");
         QVERIFY(!graph.isEmpty());
-        const QVariantList inset = evaluate(page, "(function(){ var p = $('#Torque').data('plot');"
-                                                  " var o = p.getPlotOffset(); return [o.left, o.top, p.width(), p.height()]; })()")
-                                       .toList();
+        const QVariantList inset =
+            evaluate(page, "(function(){ var p = $('#Torque').data('plot');"
+                           " var o = p.getPlotOffset(); return [o.left, o.top, p.width(), p.height()]; })()")
+                .toList();
         QCOMPARE(inset.size(), 4);
         const double zoom = view->zoomFactor();
         const QRectF area(graph.left() + inset[0].toDouble() * zoom, graph.top() + inset[1].toDouble() * zoom,
@@ -272,7 +275,7 @@ private slots:
             return QPointF(area.left() + x * area.width(), area.top() + y * area.height()).toPoint();
         };
 
-        QWidget* input = view->focusProxy();
+        QWidget *input = view->focusProxy();
         QVERIFY(input);
         // Moved as a hand moves it, in small steps. The selection starts where the mouse first
         // moves with the button down: here a pixel from where it was pressed.
@@ -340,7 +343,7 @@ private slots:
         emit inside(w).connection.plotReady(sampleCapture()); // as the worker delivers it
         QCOMPARE(inside(w).lastCapture.size(), 3);
         QVERIFY(!inside(w).helpShown);
-        QWebEnginePage* page = inside(w).ui->helpView->page();
+        QWebEnginePage *page = inside(w).ui->helpView->page();
         QVERIFY(graphsDrawn(page, sampleCapture()));
         QCOMPARE(graphLabels(page, "Velocity").size(), 1);
         QCOMPARE(evaluate(page, "$('.drivemodel').text()").toString(), QString("PEXA Pro"));
@@ -354,7 +357,7 @@ private slots:
     {
         auto w = startWindow();
         w->resize(1200, 600);
-        QWebEnginePage* page = inside(w).ui->helpView->page();
+        QWebEnginePage *page = inside(w).ui->helpView->page();
 
         // Each plot with its own sample count, to tell the pages apart.
         QVERIFY(plotAndWait(*w, sampleCapture(200)));
@@ -375,7 +378,7 @@ private slots:
         auto w = startWindow();
         w->resize(1200, 600);
         QVERIFY(plotAndWait(*w, sampleCapture()));
-        QWebEnginePage* page = inside(w).ui->helpView->page();
+        QWebEnginePage *page = inside(w).ui->helpView->page();
         QTRY_VERIFY(page->contentsSize().height() > inside(w).ui->helpView->height());
         const QSize viewSize = inside(w).ui->helpView->size();
 
@@ -385,8 +388,7 @@ private slots:
         inside(w).saveTestResults_clicked();
         QVERIFY(answerer.answered);
         QCOMPARE(answerer.caption, QString("Save graphs to file"));
-        QCOMPARE(answerer.filters,
-                 QStringList({"Portable Network Graphics (*.png)", "Raw data as text file (*.csv)"}));
+        QCOMPARE(answerer.filters, QStringList({"Portable Network Graphics (*.png)", "Raw data as text file (*.csv)"}));
 
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 20000);
         QImage picture;
@@ -472,8 +474,10 @@ private slots:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("written");
-        QTest::newRow("picture") << "Portable Network Graphics (*.png)" << "scope.png";
-        QTest::newRow("data") << "Raw data as text file (*.csv)" << "scope.csv";
+        QTest::newRow("picture") << "Portable Network Graphics (*.png)"
+                                 << "scope.png";
+        QTest::newRow("data") << "Raw data as text file (*.csv)"
+                              << "scope.csv";
     }
     void saveNameWithoutEnding()
     {
@@ -532,14 +536,14 @@ private slots:
     {
         SimBus bus;
         bus.addNode(1, *simFindProfile("pexa"));
-        bus.withNode(1, [](SimNode& node) { node.engine<SimScope>()->setInstant(true); });
+        bus.withNode(1, [](SimNode &node) { node.engine<SimScope>()->setInstant(true); });
         SimTcpGateway gateway(bus);
         std::string error;
         QVERIFY2(gateway.start(0, &error), error.c_str());
 
         auto w = startWindow();
         w->resize(1200, 700);
-        Connection& worker = inside(w).connection;
+        Connection &worker = inside(w).connection;
         worker.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
         QTRY_VERIFY_WITH_TIMEOUT(worker.isConnected(), 10000);
 
@@ -550,7 +554,7 @@ private slots:
         worker.command(Connection::TaskStartCapture, true);
         QTRY_VERIFY_WITH_TIMEOUT(!inside(w).lastCapture.isEmpty(), 20000);
         QList<CaptureData> selected;
-        for (const CaptureData& c : inside(w).lastCapture) {
+        for (const CaptureData &c : inside(w).lastCapture) {
             if (c.selected)
                 selected << c;
         }
@@ -570,7 +574,7 @@ private slots:
         QCOMPARE(lines.first(), "Time;" + selected[0].label + ';' + selected[1].label + ';' + selected[2].label);
         for (int k = 0; k < 2048 / 3; ++k) {
             QStringList expected{QString::number(selected[0].samples[k].first, 'g', 6)};
-            for (const CaptureData& c : selected) {
+            for (const CaptureData &c : selected) {
                 const int32_t raw = simScopeSample(std::countr_zero(unsigned(c.channelMask)), k);
                 expected << QString::number((c.unsignedSample ? double(uint32_t(raw)) : double(raw)) * c.scale, 'f', 6);
             }

@@ -29,15 +29,15 @@ bool portTaken(quint16 port)
     return !probe.listen(QHostAddress::LocalHost, port);
 }
 
-int changedPixels(const QImage& before, const QImage& after, const QRect& area)
+int changedPixels(const QImage &before, const QImage &after, const QRect &area)
 {
     if (before.size() != after.size())
         return area.width() * area.height();
     const QRect inside = area & before.rect();
     int changed = 0;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
-        const auto* now = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+        const auto *was = reinterpret_cast<const QRgb *>(before.constScanLine(y));
+        const auto *now = reinterpret_cast<const QRgb *>(after.constScanLine(y));
         for (int x = inside.left(); x <= inside.right(); ++x)
             changed += (was[x] & 0xffffff) != (now[x] & 0xffffff);
     }
@@ -47,7 +47,7 @@ int changedPixels(const QImage& before, const QImage& after, const QRect& area)
 // Looks at the screen every 50 ms until it shows what accept wants and has stayed the same for a
 // quarter of a second, or the time is up. Each look compares with the one before, so the looks are
 // taken here, once per step. Returns the last screen seen; settled tells whether it was accepted.
-QImage settledScreen(const XvfbServer& server, const std::function<bool(const QImage&)>& accept, bool& settled,
+QImage settledScreen(const XvfbServer &server, const std::function<bool(const QImage &)> &accept, bool &settled,
                      int timeoutMs = 60000)
 {
     QImage screen;
@@ -67,7 +67,7 @@ QImage settledScreen(const XvfbServer& server, const std::function<bool(const QI
 }
 
 // Runs xdotool on the display; whether it succeeded, and what it printed.
-bool xdotool(const QString& display, const QStringList& arguments, QString* output = nullptr)
+bool xdotool(const QString &display, const QStringList &arguments, QString *output = nullptr)
 {
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -83,7 +83,7 @@ bool xdotool(const QString& display, const QStringList& arguments, QString* outp
 
 // The shown top-level window titled "Tunelo" (xdotool names match without case, and Qt's hidden
 // leader window is called "tunelo") and where it lies on the screen; a null rectangle while none.
-QRect programWindow(const QString& display, QString& window)
+QRect programWindow(const QString &display, QString &window)
 {
     QString found;
     if (!xdotool(display, {"search", "--onlyvisible", "--name", "^Tunelo$"}, &found)
@@ -94,7 +94,7 @@ QRect programWindow(const QString& display, QString& window)
     if (!xdotool(display, {"getwindowgeometry", "--shell", window}, &geometry))
         return {};
     QRect place;
-    for (const QString& line : geometry.split('\n')) {
+    for (const QString &line : geometry.split('\n')) {
         const QString value = line.section('=', 1);
         if (line.startsWith("X="))
             place.moveLeft(value.toInt());
@@ -109,12 +109,12 @@ QRect programWindow(const QString& display, QString& window)
 }
 
 // Pixels of exactly this colour within the area.
-int pixelsOf(const QImage& image, QRgb colour, const QRect& area)
+int pixelsOf(const QImage &image, QRgb colour, const QRect &area)
 {
     const QRect inside = area & image.rect();
     int count = 0;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = inside.left(); x <= inside.right(); ++x)
             count += (line[x] & 0xffffff) == (colour & 0xffffff);
     }
@@ -179,9 +179,9 @@ private slots:
         bool settled = false;
         const QImage welcome = settledScreen(
             server,
-            [](const QImage& screen) {
+            [](const QImage &screen) {
                 return XvfbServer::litPixels(screen) > 1300 * 730 / 2
-                    && pixelsOf(screen, guideBlue, QRect(650, 0, 650, 730)) > 300;
+                       && pixelsOf(screen, guideBlue, QRect(650, 0, 650, 730)) > 300;
             },
             settled);
         QVERIFY(GuiTest::saveArtefact(welcome, "run-command-welcome.png"));
@@ -201,7 +201,7 @@ private slots:
         const QRect pageSide(place.topLeft(), QSize(place.width() / 3, place.height()));
         const int pageChange = pageSide.width() * pageSide.height() / 50;
         const QImage connectPage = settledScreen(
-            server, [&](const QImage& screen) { return changedPixels(welcome, screen, pageSide) > pageChange; },
+            server, [&](const QImage &screen) { return changedPixels(welcome, screen, pageSide) > pageChange; },
             settled);
         QVERIFY(GuiTest::saveArtefact(connectPage, "run-command.png"));
         QVERIFY2(settled, "the page did not change: see artefacts/run-command.png");
@@ -259,7 +259,7 @@ private slots:
 
         bool settled = false;
         const QImage window = settledScreen(
-            server, [](const QImage& screen) { return XvfbServer::litPixels(screen) > 1300 * 730 / 2; }, settled);
+            server, [](const QImage &screen) { return XvfbServer::litPixels(screen) > 1300 * 730 / 2; }, settled);
         QVERIFY(GuiTest::saveArtefact(window, "root-start.png"));
         const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
         QVERIFY2(settled, qPrintable(errors));

@@ -125,7 +125,8 @@ private slots:
         // The extra width is shared: the page side grows too, not only the help beside it.
         if (w->width() > 1400)
             QVERIFY2(inside(w).ui->splitter->sizes().value(0) > firstPageSide,
-                     qPrintable(QStringLiteral("%1 -> %2").arg(firstPageSide).arg(inside(w).ui->splitter->sizes().value(0))));
+                     qPrintable(
+                         QStringLiteral("%1 -> %2").arg(firstPageSide).arg(inside(w).ui->splitter->sizes().value(0))));
     }
 };
 

@@ -27,7 +27,7 @@ namespace {
 class SimDrive
 {
 public:
-    explicit SimDrive(const SimProfile& profile)
+    explicit SimDrive(const SimProfile &profile)
     {
         bus.addNode(1, profile);
         std::string error;
@@ -43,7 +43,7 @@ private:
 };
 
 // Types text into a spin box as the user does and leaves the field with Enter.
-void typeInto(QAbstractSpinBox* box, const QString& text)
+void typeInto(QAbstractSpinBox *box, const QString &text)
 {
     box->setFocus();
     box->selectAll();
@@ -62,11 +62,11 @@ private:
 
     // Lets every spin box take any value, as once a drive's limits are bound (the worker's empty
     // catalogue limits each to 0).
-    static void openRanges(MW& w)
+    static void openRanges(MW &w)
     {
-        for (QSpinBox* box : w.findChildren<QSpinBox*>())
+        for (QSpinBox *box : w.findChildren<QSpinBox *>())
             box->setRange(-1000000, 1000000);
-        for (QDoubleSpinBox* box : w.findChildren<QDoubleSpinBox*>())
+        for (QDoubleSpinBox *box : w.findChildren<QDoubleSpinBox *>())
             box->setRange(-1000000.0, 1000000.0);
     }
 
@@ -77,9 +77,9 @@ private:
         return w;
     }
 
-    static QString errorShown(MW& w)
+    static QString errorShown(MW &w)
     {
-        auto* text = inside(w).errorDialog->findChild<QTextEdit*>();
+        auto *text = inside(w).errorDialog->findChild<QTextEdit *>();
         return inside(w).errorDialog->isVisible() && text ? text->toPlainText() : QString();
     }
 
@@ -90,7 +90,7 @@ private slots:
     void unitLabels()
     {
         auto w = window();
-        Ui_MW& ui = *inside(w).ui;
+        Ui_MW &ui = *inside(w).ui;
         inside(w).pifValue = 2500.0;
         ui.FBR->setValue(1000);
         ui.HMH->setValue(4000);
@@ -118,7 +118,7 @@ private slots:
         ui.AXT->setCurrentIndex(4);
         QCOMPARE(ui.AXSr->text(), "degs per motor revolution");
         int labels = 0;
-        for (QLabel* label : w->findChildren<QLabel*>()) {
+        for (QLabel *label : w->findChildren<QLabel *>()) {
             if (!isUnitLabelName(label->objectName()))
                 continue;
             ++labels;
@@ -139,7 +139,7 @@ private slots:
     void stimulusLevelLabels()
     {
         auto w = window();
-        Ui_MW& ui = *inside(w).ui;
+        Ui_MW &ui = *inside(w).ui;
         ui.FBR->setValue(1000);
         ui.AXS->setValue(0.2);
         ui.MUL->setValue(1);
@@ -160,7 +160,7 @@ private slots:
     void labelsBeforeFirstDrive()
     {
         auto w = window();
-        for (QLabel* label : w->findChildren<QLabel*>()) {
+        for (QLabel *label : w->findChildren<QLabel *>()) {
             if (isUnitLabelName(label->objectName()))
                 QCOMPARE(label->text().left(4), "= 0 ");
         }
@@ -170,7 +170,7 @@ private slots:
     void rangeTip()
     {
         auto w = window();
-        Ui_MW& ui = *inside(w).ui;
+        Ui_MW &ui = *inside(w).ui;
         ui.CAL->setRange(0, 1000);
         ui.CVL->setRange(0, 100);
         ui.CAL->setValue(899);
@@ -187,7 +187,7 @@ private slots:
     void inputRulesOnUserEdits()
     {
         auto w = window();
-        Ui_MW& ui = *inside(w).ui;
+        Ui_MW &ui = *inside(w).ui;
         w->show();
         ui.pages->setCurrentWidget(ui.page_motor);
         ui.MT->setCurrentIndex(3);
@@ -224,7 +224,7 @@ private slots:
     void rippleHarmonicLimit()
     {
         auto w = window();
-        Ui_MW& ui = *inside(w).ui;
+        Ui_MW &ui = *inside(w).ui;
         QCOMPARE(ui.TRF1->count(), 102);
         ui.TRF1->setCurrentIndex(25);
         emit ui.TRF1->activated(25);
@@ -234,8 +234,9 @@ private slots:
         ui.TRF2->setCurrentIndex(26);
         emit ui.TRF2->activated(26);
         QCOMPARE(ui.TRF2->currentIndex(), 0);
-        QCOMPARE(errorShown(*w),
-                 "This firmware version supports ripple compensation only up to 12X. Update firmware for higher values.");
+        QCOMPARE(
+            errorShown(*w),
+            "This firmware version supports ripple compensation only up to 12X. Update firmware for higher values.");
     }
 
     void underVoltageWarning_data()
@@ -267,8 +268,8 @@ private slots:
         SimDrive sim(*simFindProfile("pexa"));
         sim.bus.addNode(2, *simFindProfile("kalder"));
         for (const uint8_t node : {1, 2}) {
-            sim.bus.withNode(node, [node](SimNode& n) {
-                n.registers().setValue(570, 5000); // FUV 50 V
+            sim.bus.withNode(node, [node](SimNode &n) {
+                n.registers().setValue(570, 5000);                                         // FUV 50 V
                 n.registers().define(802, {20000, 0, node == 2 ? 21000 : 1000000, false}); // CVL
             });
         }
@@ -295,11 +296,12 @@ private slots:
     void dependentWidgets()
     {
         auto w = window();
-        Ui_MW& ui = *inside(w).ui;
+        Ui_MW &ui = *inside(w).ui;
 
         // At start: no second feedback fields, motor type "None", offset input and homing settings hidden.
-        for (QWidget* widget : std::initializer_list<QWidget*>{ui.FB2I, ui.FB2Ru, ui.MPC, ui.FBH, ui.MThelp, ui.absInSettingGroup,
-                                ui.homingSettingsGroup, ui.VFF, ui.notchFilterGroup, ui.commDeviceHelpLabel})
+        for (QWidget *widget : std::initializer_list<QWidget *>{ui.FB2I, ui.FB2Ru, ui.MPC, ui.FBH, ui.MThelp,
+                                                                ui.absInSettingGroup, ui.homingSettingsGroup, ui.VFF,
+                                                                ui.notchFilterGroup, ui.commDeviceHelpLabel})
             QVERIFY2(widget->isHidden(), qPrintable(widget->objectName()));
         QVERIFY(!ui.MTC->isHidden());
         QCOMPARE(ui.HSA->suffix(), " (disabled)");
@@ -364,10 +366,10 @@ private slots:
         const QStringList profiles = {"kalder", "pexa-pro"};
         const QList<int> rows = {3, 2}; // Machine, Goals
         QStringList pages;
-        for (const QString& profile : profiles) {
+        for (const QString &profile : profiles) {
             SimDrive sim(*simFindProfile(profile.toStdString()));
             // A control cycle rate as drives report it, so that the unit labels show speeds.
-            sim.bus.withNode(1, [](SimNode& node) { node.registers().setValue(6055, 2500); });
+            sim.bus.withNode(1, [](SimNode &node) { node.registers().setValue(6055, 2500); });
             MW w(nullptr, true);
             inside(w).connection.connectDevice(sim.portName(), 1);
             inside(w).connection.getParams();
@@ -376,19 +378,19 @@ private slots:
             w.show();
             for (int row : rows) {
                 inside(w).ui->pageSelector->setCurrentRow(row);
-                const QWidget* page = inside(w).ui->pages->currentWidget();
+                const QWidget *page = inside(w).ui->pages->currentWidget();
                 const QString name = page->objectName();
                 if (!pages.contains(name))
                     pages << name;
                 QVERIFY(GuiTest::saveArtefact(&w, QStringLiteral("%1-%2.png").arg(name, profile)));
-                QSet<QString>& widgets = shown[name + profile];
-                for (const QWidget* widget : page->findChildren<QWidget*>()) {
+                QSet<QString> &widgets = shown[name + profile];
+                for (const QWidget *widget : page->findChildren<QWidget *>()) {
                     if (!widget->objectName().isEmpty() && widget->isVisible())
                         widgets << widget->objectName();
                 }
             }
         }
-        for (const QString& page : pages) {
+        for (const QString &page : pages) {
             const QSet<QString> first = shown[page + profiles[0]];
             const QSet<QString> pro = shown[page + profiles[1]];
             QVERIFY(!first.isEmpty());
@@ -401,14 +403,20 @@ private slots:
         QTest::addColumn<QString>("profile");
         QTest::addColumn<int>("caps2");
         QTest::addColumn<QStringList>("on");
-        QTest::newRow("kalder") << "kalder" << 0
-                                << QStringList{"hallSensorGroup", "HSANotAvailNote", "IOFWVERGROUP"};
+        QTest::newRow("kalder") << "kalder" << 0 << QStringList{"hallSensorGroup", "HSANotAvailNote", "IOFWVERGROUP"};
         QTest::newRow("pexa") << "pexa" << 0
-                              << QStringList{"LSPframe", "hallSensorGroup", "HSANotAvailNote", "BUILDREVGROUP", "ELMODE"};
-        QTest::newRow("pexa-pro") << "pexa-pro" << 0
-                                  << QStringList{"torqueCompensationGroup", "notchFilterGroup", "torqueEffectGroup",
-                                                 "LSPframe", "captureTriggerDelayGroup", "commutationSensorGroup",
-                                                 "HSANotAvailNote", "BUILDREVGROUP", "ELMODE", "MPPframe"};
+                              << QStringList{"LSPframe", "hallSensorGroup", "HSANotAvailNote", "BUILDREVGROUP",
+                                             "ELMODE"};
+        QTest::newRow("pexa-pro") << "pexa-pro" << 0 << QStringList{"torqueCompensationGroup",
+                                                                    "notchFilterGroup",
+                                                                    "torqueEffectGroup",
+                                                                    "LSPframe",
+                                                                    "captureTriggerDelayGroup",
+                                                                    "commutationSensorGroup",
+                                                                    "HSANotAvailNote",
+                                                                    "BUILDREVGROUP",
+                                                                    "ELMODE",
+                                                                    "MPPframe"};
         QTest::newRow("nuvik") << "nuvik" << 0 << QStringList{"LSPframe", "HSANotAvailNote", "BUILDREVGROUP"};
         QTest::newRow("oem") << "oem" << 0
                              << QStringList{"torqueCompensationGroup", "hallSensorGroup", "HSANotAvailNote",
@@ -416,10 +424,20 @@ private slots:
         // Scope trigger delay, sounds, home switch, second approach, absolute homing, force control.
         QTest::newRow("pexa-pro, every option")
             << "pexa-pro" << (1 << 7 | 1 << 9 | 1 << 10 | 1 << 11 | 1 << 12 | 1 << 14)
-            << QStringList{"torqueCompensationGroup", "notchFilterGroup", "torqueEffectGroup", "LSPframe",
-                           "captureTriggerDelayGroup", "commutationSensorGroup", "SoundsGroup", "homeSwitchSourceGroup",
-                           "homingStep2SecondApproach", "BUILDREVGROUP", "ELMODE", "MPPframe",
-                           "HomingStep5UseAbsoluteEnc", "ZTSpecialFWDialog"};
+            << QStringList{"torqueCompensationGroup",
+                           "notchFilterGroup",
+                           "torqueEffectGroup",
+                           "LSPframe",
+                           "captureTriggerDelayGroup",
+                           "commutationSensorGroup",
+                           "SoundsGroup",
+                           "homeSwitchSourceGroup",
+                           "homingStep2SecondApproach",
+                           "BUILDREVGROUP",
+                           "ELMODE",
+                           "MPPframe",
+                           "HomingStep5UseAbsoluteEnc",
+                           "ZTSpecialFWDialog"};
     }
     void driveFamilies()
     {
@@ -431,7 +449,7 @@ private slots:
         drive.caps2 |= caps2;
         SimDrive sim(drive);
         auto w = window();
-        Ui_MW& ui = *inside(w).ui;
+        Ui_MW &ui = *inside(w).ui;
 
         Parameters catalogue;
         connect(&inside(w).connection, &Connection::parametersRetreived, this,
@@ -451,17 +469,26 @@ private slots:
         ui.HSA->setValue(500);
         ui.showAdvancedSettings->click();
 
-        const QStringList shownWidgets = {"torqueCompensationGroup", "notchFilterGroup", "torqueEffectGroup",
-                                          "LSPframe", "captureTriggerDelayGroup", "hallSensorGroup",
-                                          "commutationSensorGroup", "homeSwitchSourceGroup", "HSANotAvailNote",
-                                          "IOFWVERGROUP", "BUILDREVGROUP", "ELMODE", "MPPframe",
+        const QStringList shownWidgets = {"torqueCompensationGroup",
+                                          "notchFilterGroup",
+                                          "torqueEffectGroup",
+                                          "LSPframe",
+                                          "captureTriggerDelayGroup",
+                                          "hallSensorGroup",
+                                          "commutationSensorGroup",
+                                          "homeSwitchSourceGroup",
+                                          "HSANotAvailNote",
+                                          "IOFWVERGROUP",
+                                          "BUILDREVGROUP",
+                                          "ELMODE",
+                                          "MPPframe",
                                           "HomingStep5UseAbsoluteEnc"};
-        for (const QString& name : shownWidgets) {
-            QWidget* widget = w->findChild<QWidget*>(name);
+        for (const QString &name : shownWidgets) {
+            QWidget *widget = w->findChild<QWidget *>(name);
             QVERIFY2(widget && widget->isHidden() != on.contains(name), qPrintable(name));
         }
-        for (const QString& name : QStringList{"SoundsGroup", "homingStep2SecondApproach"})
-            QVERIFY2(w->findChild<QWidget*>(name)->isEnabled() == on.contains(name), qPrintable(name));
+        for (const QString &name : QStringList{"SoundsGroup", "homingStep2SecondApproach"})
+            QVERIFY2(w->findChild<QWidget *>(name)->isEnabled() == on.contains(name), qPrintable(name));
         QCOMPARE(inside(w).specialFWDialog->isVisible(), on.contains("ZTSpecialFWDialog"));
         QCOMPARE(ui.HSA->value(), on.contains("homingStep2SecondApproach") ? 500 : 0);
 

@@ -13,7 +13,7 @@ XvfbServer::~XvfbServer()
     stop();
 }
 
-QSize XvfbServer::takeScreenArgument(QStringList* arguments, QSize fallback)
+QSize XvfbServer::takeScreenArgument(QStringList *arguments, QSize fallback)
 {
     const qsizetype at = arguments->indexOf(QStringLiteral("-screen"));
     if (at < 0 || at + 1 >= arguments->size())
@@ -23,7 +23,7 @@ QSize XvfbServer::takeScreenArgument(QStringList* arguments, QSize fallback)
     return QSize(size.value(0).toInt(), size.value(1).toInt());
 }
 
-bool XvfbServer::start(QString* error, QSize screenSize)
+bool XvfbServer::start(QString *error, QSize screenSize)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) {
@@ -50,7 +50,7 @@ bool XvfbServer::start(QString* error, QSize screenSize)
     return true;
 }
 
-bool XvfbServer::startForApplication(QString* error, QSize screenSize)
+bool XvfbServer::startForApplication(QString *error, QSize screenSize)
 {
     if (!start(error, screenSize)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -86,16 +86,16 @@ QImage XvfbServer::readScreen() const
     const qsizetype offset = headerSize + 12 * qsizetype(colours);
     if (bitsPerPixel != 32 || data.size() < offset + qsizetype(bytesPerLine) * height)
         return {};
-    return QImage(reinterpret_cast<const uchar*>(data.constData() + offset), width, height, bytesPerLine,
+    return QImage(reinterpret_cast<const uchar *>(data.constData() + offset), width, height, bytesPerLine,
                   QImage::Format_RGB32)
         .copy();
 }
 
-int XvfbServer::litPixels(const QImage& image)
+int XvfbServer::litPixels(const QImage &image)
 {
     int lit = 0;
     for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
             lit += (line[x] & 0xffffff) != 0;
     }

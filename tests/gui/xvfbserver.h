@@ -15,22 +15,22 @@ public:
 
     // Starts the server (a screen of the given size, 24 bits) and waits until it takes clients; false
     // with a reason.
-    bool start(QString* error, QSize screenSize = QSize(1400, 900));
+    bool start(QString *error, QSize screenSize = QSize(1400, 900));
     // For a test program that shows its own application here: starts the server and points the
     // application at it (the xcb platform on its display); without a server the platform is offscreen,
     // only so that the program can report why it skips. Call before the application object exists.
-    bool startForApplication(QString* error, QSize screenSize);
+    bool startForApplication(QString *error, QSize screenSize);
     void stop();
     // ":<n>", for the DISPLAY variable of the programs shown on it.
     QString display() const { return displayName; }
 
     // Takes a test program's own "-screen WxH" argument out of arguments; fallback without one.
-    static QSize takeScreenArgument(QStringList* arguments, QSize fallback);
+    static QSize takeScreenArgument(QStringList *arguments, QSize fallback);
 
     // The whole screen as the server holds it now (null when it cannot be read).
     QImage readScreen() const;
     // Pixels that are not black.
-    static int litPixels(const QImage& image);
+    static int litPixels(const QImage &image);
 
 private:
     QTemporaryDir fbdir;

@@ -11,7 +11,8 @@
 #include "sim_bus.h"
 #include "sim_inprocess.h"
 
-struct DeployLine {
+struct DeployLine
+{
     SimBus bus;
     SimInProcessPort port{bus};
     JbBusHandle handle = -1;
@@ -22,8 +23,8 @@ struct DeployLine {
         const int64_t sleptAtStart = InstantSleep::sleptUs();
         bus.setTimeSource([start, sleptAtStart] {
             const auto real = std::chrono::steady_clock::now() - start;
-            return std::chrono::duration_cast<std::chrono::microseconds>(real).count()
-                   + InstantSleep::sleptUs() - sleptAtStart;
+            return std::chrono::duration_cast<std::chrono::microseconds>(real).count() + InstantSleep::sleptUs()
+                   - sleptAtStart;
         });
         bus.addNode(node, profile);
         handle = jbOpenBusWithCallbacks(port.name().c_str(), SimInProcessPort::open, SimInProcessPort::close,

@@ -18,10 +18,11 @@ inline QStringList fakeLog()
 
 inline QByteArray descriptionOpenFailed(const QByteArray &name)
 {
-    return "JBLib: FTDI port error: FT_OpenEx with device description " + name + " failed.\n"
-           "JBLib: FTDI port error additional info: FTDI D2XX port open attempt was made by device description "
-           "because jbOpenBus() argument format was not FTDIn where index number (0 or greater), or any other "
-           "supported port name format.\n";
+    return "JBLib: FTDI port error: FT_OpenEx with device description " + name
+           + " failed.\n"
+             "JBLib: FTDI port error additional info: FTDI D2XX port open attempt was made by device description "
+             "because jbOpenBus() argument format was not FTDIn where index number (0 or greater), or any other "
+             "supported port name format.\n";
 }
 
 #endif

@@ -8,14 +8,15 @@
 
 #include "busdevice.h"
 
-struct FakePort {
-    QByteArray script;        // bytes the port delivers, one per read
+struct FakePort
+{
+    QByteArray script; // bytes the port delivers, one per read
     int readPos = 0;
     QList<QByteArray> answers; // each driver write adds the next one to the script: a reply that
                                // comes only after its request
-    QByteArray written;       // every byte transmitted so far
-    QList<int> transmits;     // size of each driver write
-    int writeShortBy = 0;     // each driver write reports this many bytes fewer than given
+    QByteArray written;        // every byte transmitted so far
+    QList<int> transmits;      // size of each driver write
+    int writeShortBy = 0;      // each driver write reports this many bytes fewer than given
     bool refuseOpen = false;
     int opens = 0;
     int closes = 0;

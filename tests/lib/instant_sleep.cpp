@@ -33,4 +33,7 @@ void InstantSleep::clearWaits()
     recorded = QList<int>();
 }
 
-int64_t InstantSleep::sleptUs() { return totalUs; }
+int64_t InstantSleep::sleptUs()
+{
+    return totalUs;
+}

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 namespace InstantSleep {
-QList<int> waits();   // the waits asked for since the last clear, in milliseconds
+QList<int> waits(); // the waits asked for since the last clear, in milliseconds
 void clearWaits();
-int64_t sleptUs();    // all waits asked for so far, in microseconds
+int64_t sleptUs(); // all waits asked for so far, in microseconds
 } // namespace InstantSleep
 
 #endif

@@ -18,11 +18,13 @@
 #include <random>
 #include <thread>
 
-class LoopbackPeer {
+class LoopbackPeer
+{
 public:
-    explicit LoopbackPeer(std::function<void(int)> handler) : listener_(socket(AF_INET, SOCK_STREAM, 0))
+    explicit LoopbackPeer(std::function<void(int)> handler)
+        : listener_(socket(AF_INET, SOCK_STREAM, 0))
     {
-        sockaddr_in address {};
+        sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
@@ -31,7 +33,7 @@ public:
         getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length);
         port_ = ntohs(address.sin_port);
         thread_ = std::thread([this, handler] {
-            pollfd p {listener_, POLLIN, 0};
+            pollfd p{listener_, POLLIN, 0};
             if (poll(&p, 1, 10000) != 1)
                 return;
             const int fd = accept(listener_, nullptr, nullptr);
@@ -57,7 +59,7 @@ public:
 private:
     int listener_;
     uint16_t port_ = 0;
-    std::atomic<bool> accepted_ {false};
+    std::atomic<bool> accepted_{false};
     std::thread thread_;
 };
 
@@ -87,7 +89,7 @@ inline std::function<void(int)> chatteringGateway(int burst, int intervalMs, std
 inline QByteArray refusingLoopbackName()
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;

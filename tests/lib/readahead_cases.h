@@ -44,9 +44,8 @@ inline void addRows()
     QTest::addColumn<QList<int>>("clocks");
     QTest::addColumn<int>("reopenBefore");
 
-    QTest::newRow("reply split across reads")
-        << QList<QByteArray>{clockReply(0x1234), clockReply(0x0102)} << 3 << QList<uint>{JB_OK, JB_OK}
-        << QList<int>{0x1234, 0x0102} << -1;
+    QTest::newRow("reply split across reads") << QList<QByteArray>{clockReply(0x1234), clockReply(0x0102)} << 3
+                                              << QList<uint>{JB_OK, JB_OK} << QList<int>{0x1234, 0x0102} << -1;
     QTest::newRow("two replies in one read")
         << QList<QByteArray>{clockReply(11) + clockReply(12), QByteArray(), clockReply(13)} << 0
         << QList<uint>{JB_OK, JB_OK, JB_OK} << QList<int>{11, 12, 13} << -1;
@@ -54,9 +53,8 @@ inline void addRows()
         << QList<QByteArray>{withBadCrc(clockReply(21)) + QByteArray("\x53\x01\x07", 3) + clockReply(22),
                              clockReply(23)}
         << 0 << QList<uint>{JB_ERR_COMMUNICATION, JB_OK} << QList<int>{0, 23} << -1;
-    QTest::newRow("close and reopen")
-        << QList<QByteArray>{clockReply(31) + clockReply(32), clockReply(33)} << 0
-        << QList<uint>{JB_OK, JB_OK} << QList<int>{31, 33} << 1;
+    QTest::newRow("close and reopen") << QList<QByteArray>{clockReply(31) + clockReply(32), clockReply(33)} << 0
+                                      << QList<uint>{JB_OK, JB_OK} << QList<int>{31, 33} << 1;
 }
 
 // Plays the drive on fd: reads one request per answer and writes the answer. A pseudo-terminal's
@@ -87,11 +85,12 @@ inline void playAnswers(int fd, const QList<QByteArray> &answers, int splitAt)
 }
 
 // Runs the exchanges on an open bus; reopen() closes it and gives the bus opened again.
-template <class Reopen>
+template<class Reopen>
 void runExchanges(JbBusHandle bus, const QList<uint> &statuses, const QList<int> &clocks, int reopenBefore,
                   Reopen reopen)
 {
-    struct Closer {
+    struct Closer
+    {
         JbBusHandle &bus;
         ~Closer() { jbCloseBus(bus); } // also after a failed check: the line waits for the close
     } closer{bus};

@@ -143,7 +143,8 @@ void TestJarnbus::debugHandler()
 {
     FakePort &port = freshPort();
     const JbBusHandle bus = port.openBus("/dev/ttyUSB0");
-    struct Received {
+    struct Received
+    {
         QList<uint32_t> levels;
         QByteArrayList texts;
     } received;

@@ -5,7 +5,8 @@
 
 #include <QtTest>
 
-class TestD2xxLibftdi : public QObject {
+class TestD2xxLibftdi : public QObject
+{
     Q_OBJECT
 private slots:
     void findsNoAdapters();
@@ -17,7 +18,7 @@ void TestD2xxLibftdi::findsNoAdapters()
     QCOMPARE(FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
     QCOMPARE(count, 0u);
     QCOMPARE(jbGetNumberOfDetectedBuses(), 0);
-    JbBusDeviceInfo info {};
+    JbBusDeviceInfo info{};
     QCOMPARE(jbGetBusDeviceDetails(0, &info), JB_ERR_NODEVICE);
 
     FT_HANDLE handle = nullptr;

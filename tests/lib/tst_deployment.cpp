@@ -18,8 +18,8 @@ QByteArray entry(int n, const QByteArray &addr, const QByteArray &value, const Q
                  const QByteArray &offset = "0", bool readonly = false)
 {
     const QByteArray k = QByteArray::number(n) + '\\';
-    return k + "addr=" + addr + "\n" + k + "max=0\n" + k + "min=0\n" + k + "name=X\n" + k + "offset=" + offset
-           + "\n" + k + "readonly=" + (readonly ? "true" : "false") + "\n" + k + "scaling=" + scaling + "\n" + k
+    return k + "addr=" + addr + "\n" + k + "max=0\n" + k + "min=0\n" + k + "name=X\n" + k + "offset=" + offset + "\n"
+           + k + "readonly=" + (readonly ? "true" : "false") + "\n" + k + "scaling=" + scaling + "\n" + k
            + "value=" + value + "\n";
 }
 
@@ -80,13 +80,13 @@ void TestDeployment::parsesEntry_data()
     QTest::newRow("whole entry") << entry(2, "202", "1.5", "2", "0.5", true) << 1 << 202 << 1.5 << 2.0 << 0.5 << 1;
     QTest::newRow("CRLF") << entry(2, "202", "-3", "1e-05").replace("\n", "\r\n") << 1 << 202 << -3.0 << 1e-05 << 0.0
                           << 0;
-    QTest::newRow("entry 12 is not entry 2") << entry(12, "9", "1") + entry(2, "8", "2") << 1 << 8 << 2.0 << 1.0
-                                             << 0.0 << 0;
-    QTest::newRow("missing offset") << entry(2, "202", "1").replace("2\\offset=0\n", "") << 0 << 0 << 0.0 << 0.0
-                                    << 0.0 << 0;
+    QTest::newRow("entry 12 is not entry 2")
+        << entry(12, "9", "1") + entry(2, "8", "2") << 1 << 8 << 2.0 << 1.0 << 0.0 << 0;
+    QTest::newRow("missing offset") << entry(2, "202", "1").replace("2\\offset=0\n", "") << 0 << 0 << 0.0 << 0.0 << 0.0
+                                    << 0;
     QTest::newRow("empty addr, then a later one")
-        << "2\\addr=\n" + entry(2, "", "1").replace("2\\addr=\n", "") + "2\\addr=12\n" << 1 << 12 << 1.0 << 1.0 << 0.0
-        << 0;
+        << "2\\addr=\n" + entry(2, "", "1").replace("2\\addr=\n", "") + "2\\addr=12\n"
+        << 1 << 12 << 1.0 << 1.0 << 0.0 << 0;
     QTest::newRow("addr not a number") << entry(2, "abc", "1") << 0 << 0 << 0.0 << 0.0 << 0.0 << 0;
     // The settings file writes a decimal point; a comma ends the number.
     QTest::newRow("decimal comma") << entry(2, "7", "2,5") << 1 << 7 << 2.0 << 1.0 << 0.0 << 0;
@@ -138,15 +138,15 @@ void TestDeployment::writesChangedValuesRounded()
 void TestDeployment::skipsAndCountsFailures()
 {
     DeployLine line(node, *simFindProfile("pexa"));
-    const QByteArray text = entry(1, "202", "2000")        // unchanged: not written
-                            + entry(2, "559", "9")         // above the maximum: refused
-                            + entry(3, "7777", "5")        // no such register: refused
-                            + entry(4, "16938", "5")       // would reach 554 through the cut address
-                            + entry(5, "-1", "5")          // no address
-                            + entry(6, "201", "nan")       // not a number
-                            + entry(7, "201", "1e300")     // beyond 30 bits
-                            + entry(8, "201", "536870912") // one beyond 30 bits
-                            + entry(9, "220", "7")         // the drive does not answer its read
+    const QByteArray text = entry(1, "202", "2000")           // unchanged: not written
+                            + entry(2, "559", "9")            // above the maximum: refused
+                            + entry(3, "7777", "5")           // no such register: refused
+                            + entry(4, "16938", "5")          // would reach 554 through the cut address
+                            + entry(5, "-1", "5")             // no address
+                            + entry(6, "201", "nan")          // not a number
+                            + entry(7, "201", "1e300")        // beyond 30 bits
+                            + entry(8, "201", "536870912")    // one beyond 30 bits
+                            + entry(9, "220", "7")            // the drive does not answer its read
                             + entry(10, "221", "-536870912"); // the smallest value that travels, refused
     SimFault silence;
     silence.node = node;
@@ -182,8 +182,8 @@ void TestDeployment::endsAtFirstIncompleteEntry()
 
     // A text without a complete entry 1 applies nothing and still succeeds.
     const QByteArray noOffset = entry(1, "202", "5").replace("1\\offset=0\n", "");
-    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, node, noOffset.constData(), uint32_t(noOffset.size()),
-                                           noFlags, &skipped, &failed),
+    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, node, noOffset.constData(), uint32_t(noOffset.size()), noFlags,
+                                           &skipped, &failed),
              JB_DEPLOY_DONE);
     QCOMPARE(skipped, 0);
     QCOMPARE(failed, 0);
@@ -231,12 +231,12 @@ void TestDeployment::finalSteps_data()
     QTest::newRow("no flags") << 0u << 0 << QList<int32_t>{1} << QList<int32_t>{} << QList<int32_t>{} << QList<int>{};
     QTest::newRow("restart") << uint(JB_LOAD_RESTART) << 0 << QList<int32_t>{1, 2} << QList<int32_t>{}
                              << QList<int32_t>{} << QList<int>{2000};
-    QTest::newRow("drive asks for a restart") << 0u << JB_STATUS_PERMANENT_STOP << QList<int32_t>{1, 2} << QList<int32_t>{}
-                                              << QList<int32_t>{} << QList<int>{2000};
+    QTest::newRow("drive asks for a restart") << 0u << JB_STATUS_PERMANENT_STOP << QList<int32_t>{1, 2}
+                                              << QList<int32_t>{} << QList<int32_t>{} << QList<int>{2000};
     QTest::newRow("clear faults") << uint(JB_LOAD_CLEAR_FAULTS) << 0 << QList<int32_t>{1} << QList<int32_t>{0}
                                   << QList<int32_t>{} << QList<int>{};
-    QTest::newRow("hold control bits") << uint(JB_LOAD_HOLD_CONTROL_BITS) << 0 << QList<int32_t>{1}
-                                       << QList<int32_t>{} << QList<int32_t>{0, 0x21} << QList<int>{};
+    QTest::newRow("hold control bits") << uint(JB_LOAD_HOLD_CONTROL_BITS) << 0 << QList<int32_t>{1} << QList<int32_t>{}
+                                       << QList<int32_t>{0, 0x21} << QList<int>{};
 }
 
 void TestDeployment::finalSteps()
@@ -250,8 +250,8 @@ void TestDeployment::finalSteps()
     line.setValue(node, JBP_STATUS_BITS, statusBits);
     const QByteArray text = entry(1, "202", "1234");
     int skipped = 0, failed = 0;
-    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, node, text.constData(), uint32_t(text.size()), flags,
-                                           &skipped, &failed),
+    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, node, text.constData(), uint32_t(text.size()), flags, &skipped,
+                                           &failed),
              JB_DEPLOY_DONE);
     QCOMPARE(line.value(node, 202), 1234);
     QTEST(line.writesTo(JBP_DEVICE_COMMAND), "commands");
@@ -297,8 +297,8 @@ void TestDeployment::missingFileAndSilentDrive()
     QCOMPARE(failed, 6);
 
     const QByteArray text = entry(1, "202", "1234");
-    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, 9, text.constData(), uint32_t(text.size()), noFlags,
-                                           &skipped, &failed),
+    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, 9, text.constData(), uint32_t(text.size()), noFlags, &skipped,
+                                           &failed),
              JB_DEPLOY_ERR_DEVICE);
     QCOMPARE(skipped, -1);
     QCOMPARE(failed, -1);

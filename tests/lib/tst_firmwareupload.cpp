@@ -72,7 +72,7 @@ std::vector<uint16_t> padded(const QList<uint16_t> &words)
 }
 
 // Calls the uploader until it ends; the results of every call.
-template <typename Step>
+template<typename Step>
 QList<int> run(Step step)
 {
     QList<int> results;
@@ -314,10 +314,10 @@ void TestFirmwareUpload::anotherImageStartsOver()
         f.write(content);
     }
     const auto step = [&](const QByteArray &path, const QByteArray &img) {
-        return fromFile ? jbFirmwareUpload(line.handle, node, path.constData())
-                        : jbFirmwareUploadFromBuffer(line.handle, node,
-                                                     reinterpret_cast<const uint8_t *>(img.constData()),
-                                                     uint32_t(img.size()));
+        return fromFile
+                   ? jbFirmwareUpload(line.handle, node, path.constData())
+                   : jbFirmwareUploadFromBuffer(line.handle, node, reinterpret_cast<const uint8_t *>(img.constData()),
+                                                uint32_t(img.size()));
     };
     QCOMPARE(step(firstPath, first), 1);
     QCOMPARE(step(firstPath, first), 4);

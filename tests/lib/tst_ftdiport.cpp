@@ -8,13 +8,15 @@
 namespace {
 
 const QStringList kConfiguration = {
-    "ResetDevice", "SetBaudRate 460800", "SetLatencyTimer 1", "SetFlowControl 0",
-    "SetDataCharacteristics 8 0 0", "SetTimeouts 500 500", "Purge 3",
+    "ResetDevice",      "SetBaudRate 460800",           "SetLatencyTimer 1",
+    "SetFlowControl 0", "SetDataCharacteristics 8 0 0", "SetTimeouts 500 500",
+    "Purge 3",
 };
 
 } // namespace
 
-class TestFtdiPort : public QObject {
+class TestFtdiPort : public QObject
+{
     Q_OBJECT
 private slots:
     void init()
@@ -67,14 +69,13 @@ void TestFtdiPort::reportsFailedOpen_data()
     QTest::newRow("no such index") << QByteArray("FTDI7") << QStringList{"Open 7"}
                                    << QByteArray("JBLib: FTDI port error: FT_Open with name FTDI7 (index 7) failed\n");
     // An index too large for any adapter is refused without asking the adapter layer.
-    QTest::newRow("index overflows") << QByteArray("FTDI99999999999") << QStringList{}
-                                     << QByteArray("JBLib: FTDI port error: FT_Open with name FTDI99999999999 (index -1) failed\n");
-    QTest::newRow("FTDI alone") << QByteArray("FTDI") << QStringList{"OpenEx FTDI"}
-                                << descriptionOpenFailed("FTDI");
-    QTest::newRow("FTDIx1") << QByteArray("FTDIx1") << QStringList{"OpenEx FTDIx1"}
-                            << descriptionOpenFailed("FTDIx1");
-    QTest::newRow("description prefix only") << QByteArray("USB-JBV2") << QStringList{"OpenEx USB-JBV2"}
-                                             << descriptionOpenFailed("USB-JBV2");
+    QTest::newRow("index overflows")
+        << QByteArray("FTDI99999999999") << QStringList{}
+        << QByteArray("JBLib: FTDI port error: FT_Open with name FTDI99999999999 (index -1) failed\n");
+    QTest::newRow("FTDI alone") << QByteArray("FTDI") << QStringList{"OpenEx FTDI"} << descriptionOpenFailed("FTDI");
+    QTest::newRow("FTDIx1") << QByteArray("FTDIx1") << QStringList{"OpenEx FTDIx1"} << descriptionOpenFailed("FTDIx1");
+    QTest::newRow("description prefix only")
+        << QByteArray("USB-JBV2") << QStringList{"OpenEx USB-JBV2"} << descriptionOpenFailed("USB-JBV2");
 }
 
 void TestFtdiPort::reportsFailedOpen()
@@ -96,12 +97,17 @@ void TestFtdiPort::closesAfterConfigurationFailure_data()
     QTest::addColumn<int>("step");
     QTest::addColumn<QByteArray>("message");
     const char *messages[] = {
-        "failed to reset USB chip\n", "failed to set baud rate\n", "failed to set latency\n",
-        "failed to set flow control\n", "failed to set data characteristics\n", "failed to set timeout\n",
+        "failed to reset USB chip\n",
+        "failed to set baud rate\n",
+        "failed to set latency\n",
+        "failed to set flow control\n",
+        "failed to set data characteristics\n",
+        "failed to set timeout\n",
         "failed to set purge\n",
     };
     for (int step = 0; step < kConfiguration.size(); ++step)
-        QTest::newRow(qPrintable(kConfiguration[step])) << step << QByteArray("JBLib: FTDI port error: ") + messages[step];
+        QTest::newRow(qPrintable(kConfiguration[step]))
+            << step << QByteArray("JBLib: FTDI port error: ") + messages[step];
 }
 
 void TestFtdiPort::closesAfterConfigurationFailure()
@@ -154,14 +160,16 @@ void TestFtdiPort::listsAdapters_data()
     QTest::addColumn<QByteArray>("usbDescription");
     QTest::addColumn<bool>("busAdapter");
     QTest::addColumn<QByteArray>("description");
-    QTest::newRow("USB-JBV2 and more") << QByteArray("USB-JBV2 Jarnbus 2") << true << QByteArray("Jarnbus USB (USB-JBV2 Jarnbus 2)");
+    QTest::newRow("USB-JBV2 and more") << QByteArray("USB-JBV2 Jarnbus 2") << true
+                                       << QByteArray("Jarnbus USB (USB-JBV2 Jarnbus 2)");
     QTest::newRow("TTL232R") << QByteArray("TTL232R-3V3") << true << QByteArray("Jarnbus USB (TTL232R-3V3)");
     QTest::newRow("JBV2USB") << QByteArray("JBV2USB") << true << QByteArray("Jarnbus USB (JBV2USB)");
     QTest::newRow("FT230X") << QByteArray("FT230X Basic UART") << true << QByteArray("Jarnbus USB (FT230X Basic UART)");
     QTest::newRow("PEXACUBE") << QByteArray("PEXACUBE") << true << QByteArray("Jarnbus USB (PEXACUBE)");
     QTest::newRow("NUVIK") << QByteArray("NUVIK") << true << QByteArray("Jarnbus USB (NUVIK)");
     QTest::newRow("prefix cut short") << QByteArray("NUVI") << false << QByteArray("Unknown FTDI device (NUVI)");
-    QTest::newRow("FT232R") << QByteArray("FT232R USB UART") << false << QByteArray("Unknown FTDI device (FT232R USB UART)");
+    QTest::newRow("FT232R") << QByteArray("FT232R USB UART") << false
+                            << QByteArray("Unknown FTDI device (FT232R USB UART)");
     QTest::newRow("lower case") << QByteArray("nuvik") << false << QByteArray("Unknown FTDI device (nuvik)");
     const QByteArray longest(63, 'x');
     QTest::newRow("63 characters") << longest << false << "Unknown FTDI device (" + longest + ")";
@@ -187,7 +195,7 @@ void TestFtdiPort::listsAdapters()
 
 void TestFtdiPort::listingFailures()
 {
-    JbBusDeviceInfo info {};
+    JbBusDeviceInfo info{};
     QCOMPARE(jbGetBusDeviceDetails(2, &info), JB_ERR_NODEVICE);
     QCOMPARE(jbGetBusDeviceDetails(-1, &info), JB_ERR_NODEVICE);
     d2xxfake::failCall("ListDevices");

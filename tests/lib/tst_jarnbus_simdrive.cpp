@@ -123,8 +123,8 @@ void TestJarnbusSimdrive::failedSendReachesNoDrive()
     QCOMPARE(log.size(), size_t(1));
     QCOMPARE(log[0].items.size(), size_t(4));
     const auto writes = sim->writes();
-    QVERIFY(std::none_of(writes.begin(), writes.end(),
-                         [](const SimWrite &w) { return w.address == JBP_DEVICE_COMMAND; }));
+    QVERIFY(
+        std::none_of(writes.begin(), writes.end(), [](const SimWrite &w) { return w.address == JBP_DEVICE_COMMAND; }));
 }
 
 void TestJarnbusSimdrive::lateReplyIsNotTakenForTheNext_data()

@@ -72,20 +72,19 @@ void TestJarnbus::sendTrace()
     DebugCapture debug(3);
     jbSendJBCMD(bus, JBCMD_GET_CLOCK, 1, 0, nullptr);
     QCOMPARE(jbReceiveReturnPacket(bus), JB_OK);
-    QCOMPARE(debug.text(),
-             QByteArray("p: > JBCMD_GET_CLOCK (id=80, addr=1, payload=0)\n"
-                        "p: ID p:   sent byte 50\n"
-                        "p: ADDR p:   sent byte 01\n"
-                        "p: CRC p:   sent byte fd\n"
-                        "p: CRC p:   sent byte c0\n"
-                        "p:   Reading reply packet\n"
-                        "p:   got byte 53 \n"
-                        "p:   got byte 01 \n"
-                        "p:   got byte 01 \n"
-                        "p:   got byte 02 \n")
-                 + "p:   got byte " + port.script.mid(4, 1).toHex() + " \n"
-                 + "p:   got byte " + port.script.mid(5, 1).toHex() + " \n"
-                 + "p: < JBCMD_GET_CLOCK_RET (id=83, addr=1, payload=2)\n");
+    QCOMPARE(debug.text(), QByteArray("p: > JBCMD_GET_CLOCK (id=80, addr=1, payload=0)\n"
+                                      "p: ID p:   sent byte 50\n"
+                                      "p: ADDR p:   sent byte 01\n"
+                                      "p: CRC p:   sent byte fd\n"
+                                      "p: CRC p:   sent byte c0\n"
+                                      "p:   Reading reply packet\n"
+                                      "p:   got byte 53 \n"
+                                      "p:   got byte 01 \n"
+                                      "p:   got byte 01 \n"
+                                      "p:   got byte 02 \n")
+                               + "p:   got byte " + port.script.mid(4, 1).toHex() + " \n" + "p:   got byte "
+                               + port.script.mid(5, 1).toHex() + " \n"
+                               + "p: < JBCMD_GET_CLOCK_RET (id=83, addr=1, payload=2)\n");
 }
 
 void TestJarnbus::sendRefusedByPort()
@@ -128,7 +127,8 @@ void TestJarnbus::abandonedPacketLeavesBusUsable()
 
     QCOMPARE(jbSendJBCMD(bus, JBCMD_INSTANT_CMD, 1, 0, nullptr), JB_OK);
     QCOMPARE(port.written, QByteArray::fromHex("24000181cb"));
-    port.script = QByteArray::fromHex("11 3412 7856") + char(calcCRC8Buf(bytes(QByteArray::fromHex("1134127856")), 5, 0x52));
+    port.script =
+        QByteArray::fromHex("11 3412 7856") + char(calcCRC8Buf(bytes(QByteArray::fromHex("1134127856")), 5, 0x52));
     uint16_t r1 = 0, r2 = 0;
     QCOMPARE(jbFastUpdateCycle(bus, 1, 1, 2, &r1, &r2), JB_OK);
     QCOMPARE(port.transmits, QList<int>({5, 7}));
@@ -139,8 +139,10 @@ void TestJarnbus::reopenedRecordForgetsLastRequest_data()
 {
     QTest::addColumn<int>("requestId");
     QTest::addColumn<QByteArray>("reply");
-    QTest::newRow("buffer clock") << int(JBCMD_GET_CLOCK) << jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray::fromHex("3412"));
-    QTest::newRow("command queue") << int(JBCMD_INSTANT_CMD) << jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c1"));
+    QTest::newRow("buffer clock") << int(JBCMD_GET_CLOCK)
+                                  << jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray::fromHex("3412"));
+    QTest::newRow("command queue") << int(JBCMD_INSTANT_CMD)
+                                   << jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c1"));
 }
 
 // A bus opened on a record used before has sent nothing: a reply is no answer to the former bus's
@@ -164,12 +166,12 @@ void TestJarnbus::reopenedRecordForgetsLastRequest()
 
 void TestJarnbus::lateAndEndlessReplies_data()
 {
-    QTest::addColumn<int>("secondNode");      // node of the second read; the first goes to node 1
-    QTest::addColumn<QByteArray>("late");     // arrives after the first read timed out
-    QTest::addColumn<QByteArray>("answer");   // the reply to the second read
-    QTest::addColumn<bool>("failed");         // the second read ends in a communication error
+    QTest::addColumn<int>("secondNode");    // node of the second read; the first goes to node 1
+    QTest::addColumn<QByteArray>("late");   // arrives after the first read timed out
+    QTest::addColumn<QByteArray>("answer"); // the reply to the second read
+    QTest::addColumn<bool>("failed");       // the second read ends in a communication error
     QTest::addColumn<int>("value");
-    QTest::addColumn<int>("maxReads");        // driver reads of the second exchange
+    QTest::addColumn<int>("maxReads"); // driver reads of the second exchange
 
     const QByteArray lateReply = jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c0c0c0 8005"));
     const QByteArray reply = jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c0c0c0 8007"));
@@ -181,12 +183,10 @@ void TestJarnbus::lateAndEndlessReplies_data()
 
     QTest::newRow("late reply, then a read of the same node") << 1 << lateReply << reply << false << 7 << 40;
     QTest::newRow("late reply, then a read of another node")
-        << 2 << lateReply << jbPacket(JBCMD_INSTANT_CMD_RET, 2, QByteArray::fromHex("c0c0c0 8007"))
-        << true << 0 << 40;
+        << 2 << lateReply << jbPacket(JBCMD_INSTANT_CMD_RET, 2, QByteArray::fromHex("c0c0c0 8007")) << true << 0 << 40;
     QTest::newRow("a bad reply, then bytes without end")
         << 1 << QByteArray() << badCrc + QByteArray(100000, '\xaa') << true << 0 << 300;
-    QTest::newRow("replies of another node without end")
-        << 1 << QByteArray() << strangers << true << 0 << 300;
+    QTest::newRow("replies of another node without end") << 1 << QByteArray() << strangers << true << 0 << 300;
 }
 
 // A reply that comes after its request timed out is never taken for the answer to a later one, and
@@ -227,21 +227,20 @@ void TestJarnbus::receive_data()
     QByteArray oversized = QByteArray::fromHex("25c801") + QByteArray(200, 'x') + QByteArray::fromHex("0000");
 
     QTest::newRow("sized") << JBCMD_INSTANT_CMD << good + "tail" << JB_OK << three << 4;
-    QTest::newRow("fixed two bytes") << JBCMD_GET_CLOCK << jbPacket(JBCMD_GET_CLOCK_RET, 1, "\x34\x12")
-                                     << JB_OK << QByteArray("\x34\x12") << 0;
-    QTest::newRow("buffered") << JBCMD_BUFFERED_CMD << jbPacket(JBCMD_BUFFERED_CMD_RET, 1, "") << JB_OK
-                              << QByteArray() << 0;
+    QTest::newRow("fixed two bytes") << JBCMD_GET_CLOCK << jbPacket(JBCMD_GET_CLOCK_RET, 1, "\x34\x12") << JB_OK
+                                     << QByteArray("\x34\x12") << 0;
+    QTest::newRow("buffered") << JBCMD_BUFFERED_CMD << jbPacket(JBCMD_BUFFERED_CMD_RET, 1, "") << JB_OK << QByteArray()
+                              << 0;
     QTest::newRow("id form 6") << JBCMD_INSTANT_CMD << QByteArray::fromHex("2601") + good << JB_ERR_COMMUNICATION
                                << QByteArray() << 0;
     QTest::newRow("crc mismatch") << JBCMD_INSTANT_CMD << badCrc + good << JB_ERR_COMMUNICATION << QByteArray() << 0;
     QTest::newRow("200 announced") << JBCMD_INSTANT_CMD << oversized << JB_ERR_COMMUNICATION << QByteArray() << 0;
-    QTest::newRow("stall mid-packet") << JBCMD_INSTANT_CMD << good.left(4) << JB_ERR_COMMUNICATION << QByteArray()
-                                      << 0;
+    QTest::newRow("stall mid-packet") << JBCMD_INSTANT_CMD << good.left(4) << JB_ERR_COMMUNICATION << QByteArray() << 0;
     QTest::newRow("silence") << JBCMD_INSTANT_CMD << QByteArray() << JB_ERR_COMMUNICATION << QByteArray() << 0;
     QTest::newRow("other node") << JBCMD_INSTANT_CMD << jbPacket(JBCMD_INSTANT_CMD_RET, 2, three) + good
                                 << JB_ERR_COMMUNICATION << QByteArray() << 0;
-    QTest::newRow("reply to another request") << JBCMD_GET_CLOCK << good + good << JB_ERR_COMMUNICATION
-                                              << QByteArray() << 0;
+    QTest::newRow("reply to another request")
+        << JBCMD_GET_CLOCK << good + good << JB_ERR_COMMUNICATION << QByteArray() << 0;
 }
 
 void TestJarnbus::receive()

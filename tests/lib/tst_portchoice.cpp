@@ -28,7 +28,8 @@ const QByteArray kClockRequest = QByteArray::fromHex("5001fdc0");
 
 } // namespace
 
-class TestPortChoice : public QObject {
+class TestPortChoice : public QObject
+{
     Q_OBJECT
 private slots:
     void init()
@@ -66,8 +67,8 @@ void TestPortChoice::choosesDriverByName_data()
     const QByteArray refused = refusingLoopbackName();
     QTest::newRow("nothing listens") << refused << descriptionOpenFailed(refused);
     QTest::newRow("FTDIx1") << QByteArray("FTDIx1") << descriptionOpenFailed("FTDIx1");
-    QTest::newRow("no such adapter") << QByteArray("FTDI3")
-                                     << QByteArray("JBLib: FTDI port error: FT_Open with name FTDI3 (index 3) failed\n");
+    QTest::newRow("no such adapter") << QByteArray(
+        "FTDI3") << QByteArray("JBLib: FTDI port error: FT_Open with name FTDI3 (index 3) failed\n");
 }
 
 // Every failed name ends in the FTDI driver, after the serial driver's message for a serial name.

@@ -41,8 +41,8 @@ void TestJarnbus::itemEncoding_data()
     QTest::addColumn<uint>("value");
     QTest::addColumn<uint>("status");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("value32 drops bits 30, 31") << JB_ITEM_VALUE32 << (1u + (1u << 30)) << JB_OK
-                                               << QByteArray::fromHex("00000001");
+    QTest::newRow("value32 drops bits 30, 31")
+        << JB_ITEM_VALUE32 << (1u + (1u << 30)) << JB_OK << QByteArray::fromHex("00000001");
     QTest::newRow("value32 -1") << JB_ITEM_VALUE32 << uint(-1) << JB_OK << QByteArray::fromHex("3fffffff");
     QTest::newRow("value32 big-endian") << JB_ITEM_VALUE32 << 0x12345678u << JB_OK << QByteArray::fromHex("12345678");
     QTest::newRow("value24 -1") << JB_ITEM_VALUE24 << uint(-1) << JB_OK << QByteArray::fromHex("7fffff");
@@ -128,11 +128,11 @@ void TestJarnbus::droppedQueueLeavesNoReply_data()
 {
     QTest::addColumn<QByteArray>("previousReply"); // payload of the exchange before the overflow
     QTest::addColumn<int>("itemType");             // the item that no longer fits 117 queued bytes
-    QTest::newRow("32-bit item after a 10-byte reply") << QByteArray::fromHex("3fffffff 8001 8002 8003")
-                                                      << int(JB_ITEM_VALUE32);
+    QTest::newRow("32-bit item after a 10-byte reply")
+        << QByteArray::fromHex("3fffffff 8001 8002 8003") << int(JB_ITEM_VALUE32);
     QTest::newRow("32-bit item after an empty reply") << QByteArray() << int(JB_ITEM_VALUE32);
-    QTest::newRow("address items past the end after a 2-byte reply") << QByteArray::fromHex("8005")
-                                                                      << int(JB_ITEM_SETADDR);
+    QTest::newRow("address items past the end after a 2-byte reply")
+        << QByteArray::fromHex("8005") << int(JB_ITEM_SETADDR);
 }
 
 // After a queue is dropped for overflow the buffer holds unsent items: no reply may be read from it.

@@ -14,9 +14,11 @@
 namespace {
 
 // A pseudo-terminal whose device side is linked as /dev/ttyJBTEST<pid>; the test holds the master.
-class PtyLink {
+class PtyLink
+{
 public:
-    PtyLink() : master_(posix_openpt(O_RDWR | O_NOCTTY))
+    PtyLink()
+        : master_(posix_openpt(O_RDWR | O_NOCTTY))
     {
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
             return;
@@ -41,14 +43,18 @@ private:
     QByteArray link_;
 };
 
-#define REQUIRE_PTY_LINK(pty)                                                                  \
-    if (geteuid() != 0)                                                                        \
-        QSKIP("linking a pseudo-terminal under /dev needs root");                              \
+#define REQUIRE_PTY_LINK(pty)                                                                                          \
+    if (geteuid() != 0)                                                                                                \
+        QSKIP("linking a pseudo-terminal under /dev needs root");                                                      \
     QVERIFY2(pty.ok(), "could not link a pseudo-terminal under /dev")
 
 // Opens the serial driver and hands back its descriptor, closed again when the holder goes.
-struct OpenPort {
-    OpenPort(const char *name, int baud) : fd(serialPortOpen(name, baud, &ok)) {}
+struct OpenPort
+{
+    OpenPort(const char *name, int baud)
+        : fd(serialPortOpen(name, baud, &ok))
+    {
+    }
     ~OpenPort()
     {
         if (ok)
@@ -65,14 +71,15 @@ int openDescriptors()
 
 termios settingsOf(JbPortHandle fd)
 {
-    termios t {};
+    termios t{};
     tcgetattr(static_cast<int>(fd), &t);
     return t;
 }
 
 } // namespace
 
-class TestSerialPort : public QObject {
+class TestSerialPort : public QObject
+{
     Q_OBJECT
 private slots:
     void init() { jbSetTimeout(500); }

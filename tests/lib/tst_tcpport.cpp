@@ -10,8 +10,12 @@
 
 namespace {
 
-struct OpenGateway {
-    OpenGateway(const QByteArray &name, int baud) : socket(tcpipPortOpen(name.constData(), baud, &ok)) {}
+struct OpenGateway
+{
+    OpenGateway(const QByteArray &name, int baud)
+        : socket(tcpipPortOpen(name.constData(), baud, &ok))
+    {
+    }
     ~OpenGateway()
     {
         if (ok)
@@ -35,7 +39,8 @@ int msSince(std::chrono::steady_clock::time_point start)
 
 } // namespace
 
-class TestTcpPort : public QObject {
+class TestTcpPort : public QObject
+{
     Q_OBJECT
 private slots:
     void init() { jbSetTimeout(500); }
@@ -92,7 +97,10 @@ void TestTcpPort::refusesSilently()
 
 void TestTcpPort::readTimeoutTakenAtEveryRead()
 {
-    LoopbackPeer peer([](int fd) { char c; read(fd, &c, 1); }); // silent until the client closes
+    LoopbackPeer peer([](int fd) {
+        char c;
+        read(fd, &c, 1);
+    }); // silent until the client closes
     OpenGateway gateway(peer.name(), 460800);
     QCOMPARE(gateway.ok, uint8_t(1));
     uint8_t byte;
@@ -145,17 +153,16 @@ void TestTcpPort::readAhead()
         return [script, splitAt](int fd) {
             readAheadCases::playAnswers(fd, script, splitAt);
             char c;
-            while (read(fd, &c, 1) > 0) {
-            }
+            while (read(fd, &c, 1) > 0) {}
         };
     };
     LoopbackPeer gateway(playUntilClosed(first));
     LoopbackPeer after(playUntilClosed(second));
     readAheadCases::runExchanges(jbOpenBus(gateway.name().constData()), statuses, clocks, reopenBefore,
-                            [&after](JbBusHandle bus) {
-                                jbCloseBus(bus);
-                                return jbOpenBus(after.name().constData());
-                            });
+                                 [&after](JbBusHandle bus) {
+                                     jbCloseBus(bus);
+                                     return jbOpenBus(after.name().constData());
+                                 });
 }
 
 void TestTcpPort::endlessSendingGateway_data()

@@ -34,8 +34,8 @@ void SimLine::setValue(uint8_t node, uint16_t address, int32_t value)
 
 JbStatus SimLine::command(uint8_t node, const QByteArray &items, QList<int> *returns, uint8_t cmdid)
 {
-    JbStatus status = jbSendJBCMD(handle, cmdid, node, uint8_t(items.size()),
-                                  reinterpret_cast<const uint8_t *>(items.constData()));
+    JbStatus status =
+        jbSendJBCMD(handle, cmdid, node, uint8_t(items.size()), reinterpret_cast<const uint8_t *>(items.constData()));
     if (status != JB_OK)
         return status;
     status = jbReceiveReturnPacket(handle);
@@ -88,8 +88,7 @@ QByteArray value32Item(int32_t value)
 
 QByteArray readItems(int16_t address)
 {
-    return setAddrItem(JBP_REPLY_PARAM_LEN) + value24Item(0) + setAddrItem(JBP_REPLY_PARAM_ADDR)
-           + value24Item(address);
+    return setAddrItem(JBP_REPLY_PARAM_LEN) + value24Item(0) + setAddrItem(JBP_REPLY_PARAM_ADDR) + value24Item(address);
 }
 
 QByteArray writeItems(uint16_t address, int32_t value)

@@ -7,13 +7,12 @@
 
 namespace {
 
-
 // Selects the value or the status (form 3) of `param` as the stream's return value and aims the
 // following value items at the setpoint.
 QByteArray selection(uint16_t param, int form)
 {
-    return setAddrItem(JBP_REPLY_PARAM_ADDR) + value24Item(param) + setAddrItem(JBP_REPLY_PARAM_LEN)
-           + value24Item(form) + setAddrItem(JBP_ABSOLUTE_SETPOINT);
+    return setAddrItem(JBP_REPLY_PARAM_ADDR) + value24Item(param) + setAddrItem(JBP_REPLY_PARAM_LEN) + value24Item(form)
+           + setAddrItem(JBP_ABSOLUTE_SETPOINT);
 }
 
 QByteArray setpoints(int count, int32_t value)
@@ -58,7 +57,10 @@ private:
     int64_t now = 0;
 };
 
-void TestCommandBuffer::init() { now = 0; }
+void TestCommandBuffer::init()
+{
+    now = 0;
+}
 
 JbStatus TestCommandBuffer::buffered(SimLine &line, const QByteArray &items, QList<int> *returns)
 {
@@ -153,7 +155,7 @@ void TestCommandBuffer::replyCarriesAtMostOnePacket_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("form");
     QTest::addColumn<int>("value");
-    QTest::addColumn<int>("returned");  // the value each executed setpoint returns
+    QTest::addColumn<int>("returned"); // the value each executed setpoint returns
     QTest::addColumn<QList<int>>("perReply");
     // Command status 0 travels in one byte: 119 of them and a last one in two bytes fill a reply.
     QTest::newRow("one-byte values") << 150 << 3 << 5 << 0 << QList<int>{119, 31};

@@ -8,8 +8,8 @@
 
 namespace {
 
-
-struct FunctionsLine : SimLine {
+struct FunctionsLine : SimLine
+{
     SimDriveFunctions &functions()
     {
         SimDriveFunctions *found = nullptr;

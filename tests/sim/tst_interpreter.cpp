@@ -107,16 +107,15 @@ void TestSimDrive::commandStatusForm()
     SimLine line;
     line.setValue(1, JBP_REPLY_PARAM_ADDR, 202);
     QList<int> returns;
-    const QByteArray items = setAddrItem(JBP_REPLY_PARAM_LEN) + value24Item(3) + writeItems(202, 40000)
-                             + writeItems(202, 100);
+    const QByteArray items =
+        setAddrItem(JBP_REPLY_PARAM_LEN) + value24Item(3) + writeItems(202, 40000) + writeItems(202, 100);
     QCOMPARE(line.command(1, items, &returns), JB_OK);
     // The first value is still a parameter value; the form applies from the item that sets it.
     QCOMPARE(returns, (QList<int>{2000, 0, 0, JB_DEVERR_VALUE_TOO_HIGH, 0, 0}));
     QCOMPARE(bytes(line.last().reply).mid(3, 6), QByteArray::fromHex("87d0c0c0c8c0"));
     const std::vector<SimWrite> writes = line.bus.writes();
-    const std::vector<SimWrite> expected = {{1, JBP_REPLY_PARAM_LEN, 3, 0},
-                                            {1, 202, 40000, JB_DEVERR_VALUE_TOO_HIGH},
-                                            {1, 202, 100, 0}};
+    const std::vector<SimWrite> expected = {
+        {1, JBP_REPLY_PARAM_LEN, 3, 0}, {1, 202, 40000, JB_DEVERR_VALUE_TOO_HIGH}, {1, 202, 100, 0}};
     QVERIFY(writes == expected);
     // Registers 9 and 10 keep their values across packets.
     QCOMPARE(line.command(1, setAddrItem(202), &returns), JB_OK);
@@ -136,8 +135,7 @@ void TestSimDrive::malformedItems_data()
     QTest::newRow("unused item class") << writeItems(202, 100) + QByteArray::fromHex("c0") << QList<int>{2000, 100}
                                        << 100;
     QTest::newRow("item cut off") << setAddrItem(202) + value32Item(100).left(3) << QList<int>{2000} << 2000;
-    QTest::newRow("value before any address") << value24Item(5) + setAddrItem(202) << QList<int>{2000, 2000}
-                                              << 2000;
+    QTest::newRow("value before any address") << value24Item(5) + setAddrItem(202) << QList<int>{2000, 2000} << 2000;
 }
 
 void TestSimDrive::malformedItems()

@@ -97,8 +97,9 @@ void TestSimDrive::scopeReadBack()
     // Return form 0 naming the sample data, then value items to the sample index; registers 9 and
     // 10 and the address set keep their values into the next packet.
     QList<int> returns;
-    QCOMPARE(line.command(1, setAddrItem(JBP_REPLY_PARAM_LEN) + value24Item(0) + setAddrItem(JBP_REPLY_PARAM_ADDR)
-                                 + value24Item(JBP_SCOPE_SAMPLE_DATA) + setAddrItem(JBP_SCOPE_SAMPLE_INDEX),
+    QCOMPARE(line.command(1,
+                          setAddrItem(JBP_REPLY_PARAM_LEN) + value24Item(0) + setAddrItem(JBP_REPLY_PARAM_ADDR)
+                              + value24Item(JBP_SCOPE_SAMPLE_DATA) + setAddrItem(JBP_SCOPE_SAMPLE_INDEX),
                           &returns),
              JB_OK);
     QCOMPARE(line.command(1, value24Item(0) + value24Item(1) + value24Item(2) + value24Item(2047), &returns), JB_OK);

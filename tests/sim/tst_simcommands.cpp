@@ -11,7 +11,8 @@ constexpr int restartMs = 1500;
 constexpr int64_t ms = 1000;
 constexpr uint16_t normalMode = 2;
 
-struct ClockedLine : SimLine {
+struct ClockedLine : SimLine
+{
     int64_t nowUs = 0;
     explicit ClockedLine(int bootloaderAddress = 0)
     {
@@ -35,7 +36,10 @@ struct ClockedLine : SimLine {
     }
 };
 
-QByteArray statusForm() { return setAddrItem(JBP_REPLY_PARAM_LEN) + value24Item(3); }
+QByteArray statusForm()
+{
+    return setAddrItem(JBP_REPLY_PARAM_LEN) + value24Item(3);
+}
 
 QByteArray words(const QList<int> &values)
 {
@@ -45,7 +49,10 @@ QByteArray words(const QList<int> &values)
     return items;
 }
 
-QByteArray function(int f) { return setAddrItem(JBP_FLASH_FUNCTION) + value24Item(f); }
+QByteArray function(int f)
+{
+    return setAddrItem(JBP_FLASH_FUNCTION) + value24Item(f);
+}
 
 } // namespace
 
@@ -157,8 +164,8 @@ void TestSimCommands::flashFunctions()
     // A single refused chunk, counted from the erase; a failed core programming sets bit 7.
     line.bootloader().rejectChunks = false;
     line.bootloader().rejectChunk = 1;
-    QCOMPARE(line.command(1, function(1) + words({1}) + function(2) + words({2}) + function(2) + words({3})
-                                 + function(2),
+    QCOMPARE(line.command(1,
+                          function(1) + words({1}) + function(2) + words({2}) + function(2) + words({3}) + function(2),
                           &returns),
              JB_OK);
     QCOMPARE(returns, (QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, JB_DEVERR_INVALID_PARAM_VALUE, 0, 0, 0, 0}));

@@ -96,8 +96,9 @@ void TestSimDrive::options_data()
     auto row = [](const char *tag, QStringList args, QString error, QString summary = {}) {
         QTest::newRow(tag) << args << error << summary;
     };
-    row("tcp, two nodes, baud", {"--tcp", "127.0.0.1:4001", "--node", "1:pexa", "--node", "244:oem", "--baud", "115200"},
-        {}, "tcp 4001 pty 0 nodes 1:pexa 244:oem baud 115200");
+    row("tcp, two nodes, baud",
+        {"--tcp", "127.0.0.1:4001", "--node", "1:pexa", "--node", "244:oem", "--baud", "115200"}, {},
+        "tcp 4001 pty 0 nodes 1:pexa 244:oem baud 115200");
     row("free port and pty", {"--tcp", "127.0.0.1:0", "--pty", "--node", "255:kalder"}, {},
         "tcp 0 pty 1 nodes 255:kalder baud 0");
     row("traffic log", {"--pty", "--node", "1:pexa", "--log", "/tmp/x y.log"}, {},

@@ -34,8 +34,7 @@ void TestSimDrive::goldenExchange_data()
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("reply");
 
-    QTest::newRow("read 6020") << "read" << 6020 << 11001 << 0
-                               << QByteArray::fromHex("240a01800a40000080094017841c7d")
+    QTest::newRow("read 6020") << "read" << 6020 << 11001 << 0 << QByteArray::fromHex("240a01800a40000080094017841c7d")
                                << QByteArray::fromHex("250601c0c0c0402af9c59c");
     QTest::newRow("minimum of 202") << "read" << (202 | 0x4000) << 0 << 0
                                     << QByteArray::fromHex("240a01800a40000080094040caa279")
@@ -43,8 +42,7 @@ void TestSimDrive::goldenExchange_data()
     QTest::newRow("maximum of 202") << "read" << int(int16_t(202 | 0x8000)) << 32767 << 0
                                     << QByteArray::fromHex("240a01800a40000080097f80cac275")
                                     << QByteArray::fromHex("250601c0c0c0407fff7ace");
-    QTest::newRow("write 202") << "write" << 202 << 3000 << 202
-                               << QByteArray::fromHex("24060180ca00000bb8bb79")
+    QTest::newRow("write 202") << "write" << 202 << 3000 << 202 << QByteArray::fromHex("24060180ca00000bb8bb79")
                                << QByteArray::fromHex("25040187d08bb80749");
     QTest::newRow("clock") << "clock" << 0 << 0xD687 << 0 << QByteArray::fromHex("5001fdc0")
                            << QByteArray::fromHex("530187d6a2ea");
@@ -211,13 +209,12 @@ void TestSimDrive::catalogueRegistersPresent()
     // Every address the program's parameter catalogue reads and writes, plus the registers of
     // identification and the connection.
     const int addresses[] = {
-        6014, 6010, 6020, 6002, 6016, 573, 6003, 14, 424, 426, 425, 427, 571, 240, 241, 242, 243,
-        574, 482, 575, 565, 493, 494, 490, 202, 200, 201, 220, 221, 222, 559, 558, 230, 567, 411,
-        410, 421, 569, 570, 555, 556, 496, 568, 498, 491, 492, 495, 5012, 5020, 5011, 5014, 562, 561,
-        6055, 560, 800, 801, 802, 557, 405, 406, 430, 566, 572, 563, 806, 804, 803, 808, 415, 835,
-        836, 823, 807, 100, 8120, 8121, 8122, 8125, 8126, 8127, 911, 910, 912, 6006, 6007, 8133,
-        8134, 8135, 8132, 8137, 8136, 8138, 8130, 8148, 8149, 8143, 8144, 8145, 8146,
-        2, 3, 4, 9, 10, 13, 15, 16, 552, 553, 2533, 6011, 6015};
+        6014, 6010, 6020, 6002, 6016, 573, 6003, 14,  424,  426,  425,  427,  571,  240,  241,  242,  243,  574,  482,
+        575,  565,  493,  494,  490,  202, 200,  201, 220,  221,  222,  559,  558,  230,  567,  411,  410,  421,  569,
+        570,  555,  556,  496,  568,  498, 491,  492, 495,  5012, 5020, 5011, 5014, 562,  561,  6055, 560,  800,  801,
+        802,  557,  405,  406,  430,  566, 572,  563, 806,  804,  803,  808,  415,  835,  836,  823,  807,  100,  8120,
+        8121, 8122, 8125, 8126, 8127, 911, 910,  912, 6006, 6007, 8133, 8134, 8135, 8132, 8137, 8136, 8138, 8130, 8148,
+        8149, 8143, 8144, 8145, 8146, 2,   3,    4,   9,    10,   13,   15,   16,   552,  553,  2533, 6011, 6015};
     QCOMPARE(int(std::size(addresses)), 100 + 13);
     for (const char *profile : {"kalder", "pexa", "pexa-pro", "nuvik", "oem"}) {
         SimNode node(1, *simFindProfile(profile));

@@ -17,7 +17,8 @@ namespace {
 constexpr const char *kDescription = "USB-JBV2 stand-in";
 
 // The one adapter; a handle is its address, valid while the adapter is open.
-struct Adapter {
+struct Adapter
+{
     SOCKET line = INVALID_SOCKET;
     uint32_t readTimeoutMs = 500;
 } adapter;
@@ -155,8 +156,8 @@ FT_STATUS FT_SetFlowControl(FT_HANDLE handle, uint16_t flow, uint8_t, uint8_t)
 
 FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, uint8_t wordLength, uint8_t stopBits, uint8_t parity)
 {
-    return configure(handle, "SetDataCharacteristics " + std::to_string(wordLength) + ' '
-                                 + std::to_string(stopBits) + ' ' + std::to_string(parity));
+    return configure(handle, "SetDataCharacteristics " + std::to_string(wordLength) + ' ' + std::to_string(stopBits)
+                                 + ' ' + std::to_string(parity));
 }
 
 FT_STATUS FT_SetTimeouts(FT_HANDLE handle, uint32_t readTimeoutMs, uint32_t writeTimeoutMs)
@@ -173,8 +174,7 @@ FT_STATUS FT_Purge(FT_HANDLE handle, uint32_t mask)
     const FT_STATUS status = configure(handle, "Purge " + std::to_string(mask));
     char discarded[256];
     while (status == FT_OK && (mask & FT_PURGE_RX) && readable(adapter.line, 0)
-           && recv(adapter.line, discarded, sizeof discarded, 0) > 0) {
-    }
+           && recv(adapter.line, discarded, sizeof discarded, 0) > 0) {}
     return status;
 }
 

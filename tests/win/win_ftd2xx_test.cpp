@@ -44,8 +44,8 @@ std::string standinCalls()
 std::string configuredCalls(const std::string &open)
 {
     return open
-        + "\nResetDevice\nSetBaudRate 460800\nSetLatencyTimer 1\nSetFlowControl 0\n"
-          "SetDataCharacteristics 8 0 0\nSetTimeouts 1000 1000\nPurge 3\nClose\n";
+           + "\nResetDevice\nSetBaudRate 460800\nSetLatencyTimer 1\nSetFlowControl 0\n"
+             "SetDataCharacteristics 8 0 0\nSetTimeouts 1000 1000\nPurge 3\nClose\n";
 }
 
 bool checkText(const std::string &actual, const std::string &expected, const char *what)
@@ -66,7 +66,8 @@ void checkOpenFails(const char *portName, const std::string &message)
         std::printf("  debug stream: %s\n", debug.c_str());
 }
 
-struct Case {
+struct Case
+{
     const char *library;    // beside the program as FTD2XX.DLL; null for none
     const char *childGroup; // what the program checks in that setting
 };
@@ -85,7 +86,7 @@ bool runCase(const Case &c)
     const std::string built = folderOf(programPath());
 
     bool ready = CreateDirectoryA(scratch.c_str(), nullptr) && CreateDirectoryA(programFolder.c_str(), nullptr)
-        && CopyFileA(programPath().c_str(), program.c_str(), FALSE);
+                 && CopyFileA(programPath().c_str(), program.c_str(), FALSE);
     if (c.library)
         ready = ready && CopyFileA((built + '\\' + c.library).c_str(), besideProgram.c_str(), FALSE);
     else

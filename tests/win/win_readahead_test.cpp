@@ -36,15 +36,29 @@ struct Case
 
 const Case cases[] = {
     {"reply split across reads",
-     {{Op::Send, "\x53\x01\x34"}, {Op::Read, "\x53"}, {Op::Send, "\x12\xAA\xBB"}, {Op::Read, "\x01\x34\x12\xAA\xBB"},
+     {{Op::Send, "\x53\x01\x34"},
+      {Op::Read, "\x53"},
+      {Op::Send, "\x12\xAA\xBB"},
+      {Op::Read, "\x01\x34\x12\xAA\xBB"},
       {Op::Quiet, ""}}},
-    {"two replies in one read", {{Op::Send, "\x53\x01\x0B\x02\xC1\xC2\x53\x01\x0C\x02\xD1\xD2"},
-                                 {Op::Read, "\x53\x01\x0B\x02\xC1\xC2\x53\x01\x0C\x02\xD1\xD2"}, {Op::Quiet, ""}}},
+    {"two replies in one read",
+     {{Op::Send, "\x53\x01\x0B\x02\xC1\xC2\x53\x01\x0C\x02\xD1\xD2"},
+      {Op::Read, "\x53\x01\x0B\x02\xC1\xC2\x53\x01\x0C\x02\xD1\xD2"},
+      {Op::Quiet, ""}}},
     {"drain with buffered bytes",
-     {{Op::Send, "0123456789"}, {Op::Read, "0"}, {Op::Drain, "123456789"}, {Op::Send, "ab"}, {Op::Read, "ab"},
+     {{Op::Send, "0123456789"},
+      {Op::Read, "0"},
+      {Op::Drain, "123456789"},
+      {Op::Send, "ab"},
+      {Op::Read, "ab"},
       {Op::Quiet, ""}}},
     {"close and reopen",
-     {{Op::Send, "0123456789"}, {Op::Read, "0"}, {Op::Reopen, ""}, {Op::Quiet, ""}, {Op::Send, "xy"}, {Op::Read, "xy"}}},
+     {{Op::Send, "0123456789"},
+      {Op::Read, "0"},
+      {Op::Reopen, ""},
+      {Op::Quiet, ""},
+      {Op::Send, "xy"},
+      {Op::Read, "xy"}}},
 };
 
 // One driver under test and the far end of its line.
@@ -97,7 +111,10 @@ void run(Line &line, const Case &c)
 
 struct EchoSerialLine : Line
 {
-    explicit EchoSerialLine(const char *name) : name(name) {}
+    explicit EchoSerialLine(const char *name)
+        : name(name)
+    {
+    }
     bool open() override
     {
         uint8_t ok = 0;

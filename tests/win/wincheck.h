@@ -32,5 +32,5 @@ inline bool compare(long long actual, long long expected, const char *what, cons
 } // namespace wincheck
 
 #define WCHECK(condition) wincheck::check(bool(condition), #condition, __FILE__, __LINE__)
-#define WCOMPARE(actual, expected) \
+#define WCOMPARE(actual, expected)                                                                                     \
     wincheck::compare((long long)(actual), (long long)(expected), #actual, __FILE__, __LINE__)

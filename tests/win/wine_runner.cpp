@@ -87,8 +87,7 @@ pid_t spawn(const std::vector<std::string> &command, bool quiet = false)
 int waitExit(pid_t pid)
 {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -229,8 +228,7 @@ int main(int argc, char **argv)
 {
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: %s --wine PATH --wineserver PATH --prefix DIR -- PROGRAM [ARGS]\n",
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s --wine PATH --wineserver PATH --prefix DIR -- PROGRAM [ARGS]\n", argv[0]);
         return 2;
     }
     if (options->wine.empty() || access(options->wine.c_str(), X_OK) != 0) {

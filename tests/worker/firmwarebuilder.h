@@ -14,7 +14,7 @@ struct FirmwareBuilder
     quint16 deviceType = 11000;
     QList<quint16> io;
     QList<quint16> core;
-    bool hasCore = true; // false: secondary length 0xFFFFFFFF
+    bool hasCore = true;                  // false: secondary length 0xFFFFFFFF
     std::optional<quint32> primaryLength; // header value in place of the image's length
 
     QByteArray bytes() const

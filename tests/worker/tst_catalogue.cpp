@@ -45,35 +45,30 @@ void WorkerTest::catalogueEntries_data()
 
     const QString all = QString::fromLatin1(SingleParam::DefaultSupportedDevices);
 
-    QTest::newRow("FWVER") << 1 << 6010 << "FWVER" << 1.0 << 0.0 << true << true << "Kalder" << 0
-                           << "IOFWVERGROUP" << false;
+    QTest::newRow("FWVER") << 1 << 6010 << "FWVER" << 1.0 << 0.0 << true << true << "Kalder" << 0 << "IOFWVERGROUP"
+                           << false;
     QTest::newRow("BUILDREVISION") << 4 << 6016 << "BUILDREVISION" << 1.0 << 0.0 << true << true
                                    << "Pexa,Pexa Pro,Nuvik,OEM Drive" << 0 << "BUILDREVGROUP" << false;
-    QTest::newRow("TRA2") << 11 << 427 << "TRA2" << 10.24 << 0.0 << false << true << "Pexa Pro,OEM Drive"
-                          << 0 << "" << false;
-    QTest::newRow("MPP") << 12 << 571 << "MPP" << 1.0 << 0.0 << false << true << "Pexa Pro" << 0
-                         << "MPPframe" << true;
-    QTest::newRow("HAO") << 19 << 575 << "HAO" << 1.0 << 0.0 << false << true << all
-                         << int(CapAbsoluteEncoderHoming) << "HomingStep5UseAbsoluteEnc" << false;
+    QTest::newRow("TRA2") << 11 << 427 << "TRA2" << 10.24 << 0.0 << false << true << "Pexa Pro,OEM Drive" << 0 << ""
+                          << false;
+    QTest::newRow("MPP") << 12 << 571 << "MPP" << 1.0 << 0.0 << false << true << "Pexa Pro" << 0 << "MPPframe" << true;
+    QTest::newRow("HAO") << 19 << 575 << "HAO" << 1.0 << 0.0 << false << true << all << int(CapAbsoluteEncoderHoming)
+                         << "HomingStep5UseAbsoluteEnc" << false;
     QTest::newRow("CM") << 30 << 559 << "CM" << 1.0 << -1.0 << false << true << all << 0 << "" << false;
-    QTest::newRow("FLAGS") << 33 << 567 << "FLAGS" << 1.0 << 0.0 << false << false << all << 0 << ""
-                           << false;
-    QTest::newRow("FOC") << 36 << 421 << "FOC" << 50.0 / 3.0 << 0.0 << false << true << all << 0 << ""
+    QTest::newRow("FLAGS") << 33 << 567 << "FLAGS" << 1.0 << 0.0 << false << false << all << 0 << "" << false;
+    QTest::newRow("FOC") << 36 << 421 << "FOC" << 50.0 / 3.0 << 0.0 << false << true << all << 0 << "" << false;
+    QTest::newRow("TBT") << 50 << 5014 << "TBT" << 1.0 << 0.0 << false << true << all << int(CapScopeTriggerDelay) << ""
                          << false;
-    QTest::newRow("TBT") << 50 << 5014 << "TBT" << 1.0 << 0.0 << false << true << all
-                         << int(CapScopeTriggerDelay) << "" << false;
     QTest::newRow("PIF") << 53 << 6055 << "PIF" << 1.0 << 0.0 << true << false << all << 0 << "" << false;
     QTest::newRow("MPC") << 62 << 566 << "MPC" << 0.5 << 0.0 << false << true << all << 0 << "" << false;
-    QTest::newRow("HSS") << 74 << 100 << "HSS" << 1.0 << 0.0 << false << true << all
-                         << int(CapHomeSwitchSource) << "" << false;
-    QTest::newRow("overrideVal3") << 80 << 8127 << "overrideVal3" << 1.0 << 0.0 << false << true << all
-                                  << 0 << "" << false;
-    QTest::newRow("CAPS2") << 85 << 6007 << "CAPS2" << 1.0 << 0.0 << true << false << "NO_DEVICE" << 0
-                           << "" << false;
-    QTest::newRow("first force entry") << 86 << 8133 << "JBP_FORCE_P" << 1.0 << 0.0 << false << true
-                                       << all << int(CapForceControl) << "" << false;
-    QTest::newRow("FFT") << 46 << 495 << "FFT" << 2500.0 << 0.0 << false << true << all << 0 << ""
+    QTest::newRow("HSS") << 74 << 100 << "HSS" << 1.0 << 0.0 << false << true << all << int(CapHomeSwitchSource) << ""
                          << false;
+    QTest::newRow("overrideVal3") << 80 << 8127 << "overrideVal3" << 1.0 << 0.0 << false << true << all << 0 << ""
+                                  << false;
+    QTest::newRow("CAPS2") << 85 << 6007 << "CAPS2" << 1.0 << 0.0 << true << false << "NO_DEVICE" << 0 << "" << false;
+    QTest::newRow("first force entry") << 86 << 8133 << "JBP_FORCE_P" << 1.0 << 0.0 << false << true << all
+                                       << int(CapForceControl) << "" << false;
+    QTest::newRow("FFT") << 46 << 495 << "FFT" << 2500.0 << 0.0 << false << true << all << 0 << "" << false;
 }
 
 void WorkerTest::catalogueEntries()

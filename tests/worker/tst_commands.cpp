@@ -102,7 +102,8 @@ void WorkerTest::driveEnable_data()
     QTest::newRow("soft") << true << false << 25 << Writes{{CONTROL_BITS1, JB_CONTROL_SOFT_ENABLE}};
     QTest::newRow("soft, force, no force bit")
         << true << true << 25 << Writes{{CONTROL_BITS1, JB_CONTROL_SOFT_ENABLE}, {JBP_INPUT_CONTROL_BITS, 1}};
-    QTest::newRow("force, no force bit") << false << true << 25 << Writes{{CONTROL_BITS1, 0}, {JBP_INPUT_CONTROL_BITS, 1}};
+    QTest::newRow("force, no force bit") << false << true << 25
+                                         << Writes{{CONTROL_BITS1, 0}, {JBP_INPUT_CONTROL_BITS, 1}};
     QTest::newRow("soft, force bit unused") << true << false << 27 << Writes{{CONTROL_BITS1, JB_CONTROL_SOFT_ENABLE}};
     QTest::newRow("soft, force with force bit")
         << true << true << 27 << Writes{{CONTROL_BITS1, JB_CONTROL_FORCE_ENABLE | JB_CONTROL_SOFT_ENABLE}};
@@ -338,21 +339,25 @@ void WorkerTest::measureMotor_data()
     const QStringList start{"task: Measuring motor resistance and inductance",
                             "logline: This will take up to 10 seconds", "busy 1 0"};
     const Writes measured{{559, 3}, {554, 0x100}, {559, 2}};
-    QTest::newRow("success")
-        << "pexa" << 0 << 800 << false
-        << start + QStringList{"busy 0 0", "finish: Measurement complete, ML and MR have been set and activated", "unsaved"}
-        << measured << QList<int>{Connection::TaskGetParams};
+    QTest::newRow("success") << "pexa" << 0 << 800 << false
+                             << start
+                                    + QStringList{"busy 0 0",
+                                                  "finish: Measurement complete, ML and MR have been set and activated",
+                                                  "unsaved"}
+                             << measured << QList<int>{Connection::TaskGetParams};
     QTest::newRow("failure code")
         << "pexa" << 0 << 5 << false
-        << start + QStringList{"busy 0 0", "error: Measurement failed. Ensure that all required conditions are met. See <i>"
-                                                   + makerWebPage("/wiki/Measuring_motor_resistance_and_inductance") + "</i>"}
+        << start
+               + QStringList{"busy 0 0",
+                             "error: Measurement failed. Ensure that all required conditions are met. See <i>"
+                                 + makerWebPage("/wiki/Measuring_motor_resistance_and_inductance") + "</i>"}
         << measured << QList<int>{};
-    QTest::newRow("no capability")
-        << "kalder" << 0 << 800 << false << QStringList{"error: Measure function is not available in this drive model"}
-        << Writes{} << QList<int>{};
-    QTest::newRow("core firmware 1059")
-        << "pexa" << 1059 << 800 << false << QStringList{"error: Measure function requires newer firmware version"}
-        << Writes{} << QList<int>{};
+    QTest::newRow("no capability") << "kalder" << 0 << 800 << false
+                                   << QStringList{"error: Measure function is not available in this drive model"}
+                                   << Writes{} << QList<int>{};
+    QTest::newRow("core firmware 1059") << "pexa" << 1059 << 800 << false
+                                        << QStringList{"error: Measure function requires newer firmware version"}
+                                        << Writes{} << QList<int>{};
     QTest::newRow("control mode not read: nothing changed")
         << "pexa" << 0 << 800 << true << start + QStringList{"busy 0 0"} << Writes{} << QList<int>{};
 }
@@ -393,24 +398,33 @@ void WorkerTest::commutationResults_data()
     QTest::addColumn<QStringList>("lines");
 
     const QString disabled = "logline: Commutation sensor feature has been disabled";
-    QTest::newRow("not running") << 400100
+    QTest::newRow("not running")
+        << 400100
         << QStringList{"error: Configuration failed beceause drive is not in Initialized & running state",
                        "logline: Commutation sensor parameters are intact"};
-    QTest::newRow("current") << 400200
+    QTest::newRow("current")
+        << 400200
         << QStringList{"error: Configuration failed beceause drive was unable to drive sufficient curren to coils. "
                        "Check device status (drive must have Run status flag on) & motor wiring. Current of 120 mA "
-                       "were driven while target was 2000 mA.", disabled};
-    QTest::newRow("missing states") << 400210
+                       "were driven while target was 2000 mA.",
+                       disabled};
+    QTest::newRow("missing states")
+        << 400210
         << QStringList{"error: Missing Hall sensor states detected. Possibly noisy Hall sensor signal or one or more "
-                       "Hall sensor wires disconnected.", disabled};
-    QTest::newRow("invalid sequence") << 400220
+                       "Hall sensor wires disconnected.",
+                       disabled};
+    QTest::newRow("invalid sequence")
+        << 400220
         << QStringList{"error: Invalid Hall sensor sequence occurred (all Hall U,V,W phases either 000 or 111). Is "
-                       "Hall sensor connected? If not, then this is expected behavior.", disabled};
-    QTest::newRow("step sizes") << 400400
+                       "Hall sensor connected? If not, then this is expected behavior.",
+                       disabled};
+    QTest::newRow("step sizes")
+        << 400400
         << QStringList{"error: Too high variation in Hall sensor step sizes detected. Try increasing motor "
-                       "continuous current & Apply and try again.", disabled};
+                       "continuous current & Apply and try again.",
+                       disabled};
     QTest::newRow("complete") << 400999
-        << QStringList{"finish: Configuration complete, FCS and FCO have been set and activated"};
+                              << QStringList{"finish: Configuration complete, FCS and FCO have been set and activated"};
     QTest::newRow("unknown") << 123 << QStringList{"finish: Unknown state occurred (code 123)."};
 }
 
@@ -440,17 +454,18 @@ void WorkerTest::detectCommutation_data()
         << "pexa-pro" << 0 << 400210 << false
         << QStringList{"error: Missing Hall sensor states detected. Possibly noisy Hall sensor signal or one or more "
                        "Hall sensor wires disconnected.",
-                       "logline: Commutation sensor feature has been disabled"} + restored
+                       "logline: Commutation sensor feature has been disabled"}
+               + restored
         << 1;
     QTest::newRow("result at the thirtieth poll, then the time-out")
         << "pexa-pro" << 29 << 400999 << false
         << QStringList{"finish: Configuration complete, FCS and FCO have been set and activated",
-                       "error: Function timeouted"} + restored
+                       "error: Function timeouted"}
+               + restored
         << 30;
     QTest::newRow("still running after 30 polls")
         << "pexa-pro" << 100 << 400999 << false << QStringList{"error: Function timeouted"} + restored << 30;
-    QTest::newRow("a poll lost on the bus is no drive state")
-        << "pexa-pro" << 9 << 400999 << true << restored << 1;
+    QTest::newRow("a poll lost on the bus is no drive state") << "pexa-pro" << 9 << 400999 << true << restored << 1;
 }
 
 void WorkerTest::detectCommutation()
@@ -476,10 +491,9 @@ void WorkerTest::detectCommutation()
         drive.silence(node, 8100, 1);
     probe.access.driveCommandTask(Connection::TaskDetectCommutationSensor);
     QFETCH(QStringList, ending);
-    QCOMPARE(reports.lines,
-             QStringList({"task: Detecting commutation sensor properties", "logline: This will take up to 30 seconds",
-                          "busy 1 0"})
-                 + ending);
+    QCOMPARE(reports.lines, QStringList({"task: Detecting commutation sensor properties",
+                                         "logline: This will take up to 30 seconds", "busy 1 0"})
+                                + ending);
     QCOMPARE(sleeps, QList<int>(polls, 1000));
     // The control mode is back as it was, the parameters are read again.
     QCOMPARE(drive.parameterWrites(node), (Writes{{559, 3}, {554, 0x1000}, {559, 2}}));

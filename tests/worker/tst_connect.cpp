@@ -30,8 +30,7 @@ void WorkerTest::connectProfiles_data()
     // Core firmware 1104 of the non-Kalder profiles grants the limit switch polarity (11).
     QTest::newRow("kalder") << "kalder" << 4000 << CapValues{0, 5, 14};
     QTest::newRow("pexa") << "pexa" << 11000 << CapValues{0, 1, 3, 4, 7, 2, 11, 14};
-    QTest::newRow("pexa-pro") << "pexa-pro" << 11001
-                              << CapValues{0, 1, 3, 4, 7, 2, 6, 8, 9, 12, 10, 11, 13, 15, 17};
+    QTest::newRow("pexa-pro") << "pexa-pro" << 11001 << CapValues{0, 1, 3, 4, 7, 2, 6, 8, 9, 12, 10, 11, 13, 15, 17};
     QTest::newRow("nuvik") << "nuvik" << 14100 << CapValues{0, 1, 3, 4, 7, 2, 11};
     QTest::newRow("oem") << "oem" << 30100 << CapValues{0, 1, 3, 4, 7, 2, 10, 14};
 }
@@ -72,7 +71,8 @@ void WorkerTest::connectSpecialCases_data()
         << "silent" << 1
         << QStringList{"status 0 Connect failed",
                        "error The device did not answer at node 1. Communication error flags: <br>* Communication "
-                       "(cheksum mismatch)<br>* DataLegth (timeout or app error)<br><br>Disconnected. See troubleshooting at <a href=\""
+                       "(cheksum mismatch)<br>* DataLegth (timeout or app error)<br><br>Disconnected. See "
+                       "troubleshooting at <a href=\""
                            + makerWebPage("/wiki/Device_connection_troubleshooting") + "\">"
                            + makerWebPage("/wiki/Device_connection_troubleshooting") + "</a>",
                        "done 1"}
@@ -272,8 +272,7 @@ void WorkerTest::scanBus()
     const QStringList report = events.takeUntilDone(Connection::TaskScanBus);
     QCOMPARE(report.mid(0, 2), (QStringList{"status 0 Opening bus", "busy 1 1"}));
     QCOMPARE(report.mid(report.size() - 4),
-             (QStringList{"busy 0 1", "nodes 1:0:11000 5:0:4000 252:1:11000", "status 0 Search complete",
-                          "done 23"}));
+             (QStringList{"busy 0 1", "nodes 1:0:11000 5:0:4000 252:1:11000", "status 0 Search complete", "done 23"}));
     // Each of the 44 addresses exactly once, in order.
     QStringList expected;
     for (int a = 1; a <= 255; a = a == 32 ? 244 : a + 1)
@@ -450,8 +449,8 @@ void WorkerTest::availability_data()
                          << pexaProOnly + QStringList{"CEI"};
     QTest::newRow("Nuvik Velorin") << 14100 << CapValues{0} << QStringList{"BUILDREVISION", "UID", "JBO"}
                                    << QStringList{"CEI", "FWVER"};
-    QTest::newRow("every gating capability") << 14300 << CapValues{0, 12, 13, 15, 20, 21, 24, 27}
-                                             << gated + force << QStringList{"CAPS1", "CAPS2"};
+    QTest::newRow("every gating capability")
+        << 14300 << CapValues{0, 12, 13, 15, 20, 21, 24, 27} << gated + force << QStringList{"CAPS1", "CAPS2"};
     QTest::newRow("no capability at all") << 11001 << CapValues{} << QStringList{} << QStringList{"KVP", "HWTYPE"};
 }
 
@@ -489,11 +488,9 @@ void WorkerTest::setParameter_data()
     QTest::addColumn<QString>("report");
 
     QTest::newRow("earlier failure kept") << false << false << 0 << int(JB_OK | JB_ERR_COMMUNICATION) << "";
-    QTest::newRow("rejected value, not yet checking")
-        << false << false << 5 << int(JB_OK | JB_ERR_COMMUNICATION) << "";
+    QTest::newRow("rejected value, not yet checking") << false << false << 5 << int(JB_OK | JB_ERR_COMMUNICATION) << "";
     QTest::newRow("rejected value reported at once")
-        << true << false << 5 << 0
-        << "Communication error flags: <br>* Communication (cheksum mismatch)<br>";
+        << true << false << 5 << 0 << "Communication error flags: <br>* Communication (cheksum mismatch)<br>";
     QTest::newRow("expected failure ignored") << true << true << 5 << int(JB_ERR_COMMUNICATION) << "";
 }
 

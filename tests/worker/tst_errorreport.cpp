@@ -30,14 +30,16 @@ void WorkerTest::errorReport_data()
     QTest::newRow("not connected") << false << 8 << 8 << QString("CM") << QString();
     QTest::newRow("nothing happened") << true << 0 << 0 << QString("none") << QString();
     QTest::newRow("success alone") << true << 1 << 0 << QString("CM") << QString();
-    QTest::newRow("communication")
-        << true << 8 << 0 << "none" << flags + "* Communication (cheksum mismatch)<br>" + troubleshooting();
+    QTest::newRow("communication") << true << 8 << 0 << "none"
+                                   << flags + "* Communication (cheksum mismatch)<br>" + troubleshooting();
     QTest::newRow("value too high, bus fine")
         << true << 1 << 8 << "none" << plain + deviceHead + "* Parameter value too high<br>";
     QTest::newRow("every host bit, in report order")
         << true << 63 << 0 << "none"
-        << flags + "* NoDevice (interface)<br>* InvalidParameter (API)<br>* Communication (cheksum mismatch)<br>"
-                   "* DataLegth (timeout or app error)<br>* BusError<br>" + troubleshooting();
+        << flags
+               + "* NoDevice (interface)<br>* InvalidParameter (API)<br>* Communication (cheksum mismatch)<br>"
+                 "* DataLegth (timeout or app error)<br>* BusError<br>"
+               + troubleshooting();
     QTest::newRow("every device bit")
         << true << 0 << 31 << "none"
         << plain + deviceHead
@@ -70,8 +72,9 @@ void WorkerTest::errorReport()
     SingleParam cm = worker.access.params.getParam(QStringLiteral("CM"));
     cm.value = 1.5; // offset -1: drive value 2.5, rounded away from zero
 
-    const QString report = parameter == "address" ? worker.access.stringifyJBBusErrors(5012, -1)
-                           : worker.access.stringifyJBBusErrors(parameter == "CM" ? &cm : nullptr);
+    const QString report = parameter == "address"
+                               ? worker.access.stringifyJBBusErrors(5012, -1)
+                               : worker.access.stringifyJBBusErrors(parameter == "CM" ? &cm : nullptr);
     QCOMPARE(report, expected);
     QCOMPARE(worker.access.busStatus, 0);
     QCOMPARE(worker.access.deviceErrors, 0);

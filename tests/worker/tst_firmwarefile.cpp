@@ -76,7 +76,8 @@ void WorkerTest::firmwareFile_data()
     // A 3-byte image with a matching file size: not whole words.
     f = withIo({}, {}, false);
     f.primaryLength = 3;
-    QTest::newRow("odd length") << FirmwareBuilder::resummed(f.bytes().insert(16, "abc", 3)) << 11000 << corrupted << Words{} << Words{};
+    QTest::newRow("odd length") << FirmwareBuilder::resummed(f.bytes().insert(16, "abc", 3)) << 11000 << corrupted
+                                << Words{} << Words{};
 }
 
 void WorkerTest::firmwareFile()

@@ -85,9 +85,10 @@ public:
             waits << ms;
             drive.advanceClock(ms);
         });
-        QObject::connect(&worker, &Connection::firmwareUpgradeMsg, &events, [this](QString text, bool done, bool failed) {
-            messages << (failed ? "FAILED " : done ? "DONE " : "") + text;
-        });
+        QObject::connect(&worker, &Connection::firmwareUpgradeMsg, &events,
+                         [this](QString text, bool done, bool failed) {
+                             messages << (failed ? "FAILED " : done ? "DONE " : "") + text;
+                         });
     }
 
     bool connectTo(int address)
@@ -171,8 +172,7 @@ void WorkerTest::flash_data()
                                 << oneCPUStart
                                        + QStringList{"Uploaded bytes: 2048", "Uploaded bytes: 2048", "Done!",
                                                      oneCPUPassed, success};
-    QTest::newRow("empty image") << "pexa" << 1250 << firmware(0).bytes() << "" << false << false
-                                 << Functions{1, 3, 4}
+    QTest::newRow("empty image") << "pexa" << 1250 << firmware(0).bytes() << "" << false << false << Functions{1, 3, 4}
                                  << oneCPUStart + QStringList{"Uploaded bytes: 0", "Done!", oneCPUPassed, success};
     QTest::newRow("bootloader 1209: no verification")
         << "pexa" << 1209 << words33 << "" << true << false << erasedAndCommitted(2) + Functions{4}
@@ -189,42 +189,37 @@ void WorkerTest::flash_data()
                                                 + QStringList{"Uploaded bytes: 128", "Done!", oneCPUPassed, success};
     QTest::newRow("factory reset") << "pexa" << 1250 << words33 << "" << false << true
                                    << erasedAndCommitted(2, 11) + Functions{3, 4}
-                                   << oneCPUStart
-                                          + QStringList{"Uploaded bytes: 128", "Done!", oneCPUPassed, success};
+                                   << oneCPUStart + QStringList{"Uploaded bytes: 128", "Done!", oneCPUPassed, success};
 
     QTest::newRow("verification fails") << "pexa" << 1250 << words33 << "verify" << false << false
                                         << erasedAndCommitted(2) + Functions{3}
                                         << oneCPUStart
                                                + QStringList{"Uploaded bytes: 128", "Done!", notVerified(-1), failed};
-    QTest::newRow("verification fails, fault ID") << "pexa" << 1320 << words33 << "verify" << false << false
-                                                  << erasedAndCommitted(2) + Functions{3}
-                                                  << oneCPUStart
-                                                         + QStringList{"Uploaded bytes: 128", "Done!",
-                                                                       notVerified(77), failed};
-    QTest::newRow("chunk reply lost") << "pexa" << 1250 << words33 << "chunk silent" << false << false
-                                      << Functions{1} << oneCPUStart + QStringList{busErrors, failed};
+    QTest::newRow("verification fails, fault ID")
+        << "pexa" << 1320 << words33 << "verify" << false << false << erasedAndCommitted(2) + Functions{3}
+        << oneCPUStart + QStringList{"Uploaded bytes: 128", "Done!", notVerified(77), failed};
+    QTest::newRow("chunk reply lost") << "pexa" << 1250 << words33 << "chunk silent" << false << false << Functions{1}
+                                      << oneCPUStart + QStringList{busErrors, failed};
     QTest::newRow("chunk refused") << "pexa" << 1250 << firmware(100).bytes() << "chunk refused" << false << false
                                    << erasedAndCommitted(2) << oneCPUStart + QStringList{busErrors, failed};
-    QTest::newRow("fault bits reply lost") << "pexa" << 1250 << words33 << "faults silent" << false << false
-                                           << erasedAndCommitted(2) + Functions{3}
-                                           << oneCPUStart + QStringList{"Uploaded bytes: 128", "Done!", busErrors, failed};
+    QTest::newRow("fault bits reply lost")
+        << "pexa" << 1250 << words33 << "faults silent" << false << false << erasedAndCommitted(2) + Functions{3}
+        << oneCPUStart + QStringList{"Uploaded bytes: 128", "Done!", busErrors, failed};
     QTest::newRow("start command lost") << "pexa" << 1209 << words33 << "start silent" << false << false
                                         << erasedAndCommitted(2)
                                         << oneCPUStart + QStringList{"Uploaded bytes: 128", "Done!", busErrors, failed};
     FirmwareBuilder badMagic = firmware(33);
     badMagic.magic = "MZ\x90";
-    QTest::newRow("not a firmware file") << "pexa" << 1250 << badMagic.bytes() << "" << false << false
-                                         << Functions{} << QStringList{"FAILED Error: Unknown file type"};
-    QTest::newRow("drive in normal mode") << "pexa" << 1250 << words33 << "normal mode" << false << false
-                                          << Functions{}
+    QTest::newRow("not a firmware file") << "pexa" << 1250 << badMagic.bytes() << "" << false << false << Functions{}
+                                         << QStringList{"FAILED Error: Unknown file type"};
+    QTest::newRow("drive in normal mode") << "pexa" << 1250 << words33 << "normal mode" << false << false << Functions{}
                                           << QStringList{"FAILED Error: Device is not in firmware upgrade mode"};
 
     const QStringList coreFlashing{step2, "Uploaded bytes: 128",
                                    "Flashing BrenvikCore firmware (takes about 20 secs)..."};
     QTest::newRow("two CPUs") << "kalder" << 1250 << firmware(33, 40, 4000).bytes() << "" << false << true
                               << erasedAndCommitted(2) + Functions{3, 5, 4}
-                              << twoCPUStart
-                                     + QStringList{"Uploaded bytes: 128", "Done!", ioPassed} + coreFlashing
+                              << twoCPUStart + QStringList{"Uploaded bytes: 128", "Done!", ioPassed} + coreFlashing
                                      + QStringList{"BrenvikCore flash contents verified and passed", "Done!", success};
     QTest::newRow("two CPUs, bootloader 1209")
         << "kalder" << 1209 << firmware(33, 40, 4000).bytes() << "" << false << false
@@ -234,7 +229,10 @@ void WorkerTest::flash_data()
         << "kalder" << 1250 << firmware(33, 0, 4000).bytes() << "" << false << false
         << erasedAndCommitted(2) + Functions{3, 4}
         << twoCPUStart
-               + QStringList{"Uploaded bytes: 128", "Done!", ioPassed, step2,
+               + QStringList{"Uploaded bytes: 128",
+                             "Done!",
+                             ioPassed,
+                             step2,
                              "The FW file does not contain BrenvikCore firmware, previously installed BrenvikCore "
                              "FW will remain intact",
                              success};
@@ -242,11 +240,10 @@ void WorkerTest::flash_data()
         << "kalder" << 1250 << firmware(33, 40, 4000).bytes() << "verify" << false << false
         << erasedAndCommitted(2) + Functions{3}
         << twoCPUStart + QStringList{"Uploaded bytes: 128", "Done!", notVerified(-1), ioFailed};
-    QTest::newRow("two CPUs, core fails")
-        << "kalder" << 1250 << firmware(33, 40, 4000).bytes() << "core" << false << false
-        << erasedAndCommitted(2) + Functions{3, 5}
-        << twoCPUStart + QStringList{"Uploaded bytes: 128", "Done!", ioPassed} + coreFlashing
-               + QStringList{notVerified(-1), coreFailed};
+    QTest::newRow("two CPUs, core fails") << "kalder" << 1250 << firmware(33, 40, 4000).bytes() << "core" << false
+                                          << false << erasedAndCommitted(2) + Functions{3, 5}
+                                          << twoCPUStart + QStringList{"Uploaded bytes: 128", "Done!", ioPassed}
+                                                 + coreFlashing + QStringList{notVerified(-1), coreFailed};
 }
 
 void WorkerTest::flash()

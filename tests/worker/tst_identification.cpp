@@ -29,21 +29,42 @@ void WorkerTest::capabilities_data()
     QTest::addColumn<int>("protocol");
     QTest::addColumn<CapValues>("expected");
 
-    QTest::newRow("Kalder, no capability words") << 1 << false << 0 << 0 << 1090 << 25
-                                                 << values({CapBase, CapDualCPUFirmware, CapHallSensors});
-    QTest::newRow("Pexa Pro with everything")
-        << 2 << true << 0x80000 << 0x7F80 << 1101 << 27
-        << values({CapBase, CapRestartToDFU, CapFactoryResetOnUpgrade, CapResetPositionOnModeChange,
-                CapUnscaledTravelLimits, CapMeasureMotorRL, CapHomingInAnyControlMode, CapNotchFilter,
-                CapTorqueEffects, CapRippleCompensation, CapRippleCompensationAbove12X,
-                CapLimitSwitchPolarity, CapCommutationSensor, CapScopeTriggerDelay, CapScopeArmParameter,
-                CapCaps2Bit8, CapStatusSounds, CapHomingSecondApproach, CapHomeSwitchSource,
-                CapForceEnableControlBit, CapClearsParam16OnConnect, CapAbsoluteEncoderHoming,
-                CapCaps2Bit12, CapCaps2Bit13, CapForceControl});
-    const Caps family234{CapBase, CapRestartToDFU, CapFactoryResetOnUpgrade, CapResetPositionOnModeChange,
-                         CapUnscaledTravelLimits, CapMeasureMotorRL};
-    QTest::newRow("Nuvik: no Hall sensors, core 1100 no polarity") << 3 << false << 0 << 0 << 1100 << 25
-                                                                   << values(family234);
+    QTest::newRow("Kalder, no capability words")
+        << 1 << false << 0 << 0 << 1090 << 25 << values({CapBase, CapDualCPUFirmware, CapHallSensors});
+    QTest::newRow("Pexa Pro with everything") << 2 << true << 0x80000 << 0x7F80 << 1101 << 27
+                                              << values({CapBase,
+                                                         CapRestartToDFU,
+                                                         CapFactoryResetOnUpgrade,
+                                                         CapResetPositionOnModeChange,
+                                                         CapUnscaledTravelLimits,
+                                                         CapMeasureMotorRL,
+                                                         CapHomingInAnyControlMode,
+                                                         CapNotchFilter,
+                                                         CapTorqueEffects,
+                                                         CapRippleCompensation,
+                                                         CapRippleCompensationAbove12X,
+                                                         CapLimitSwitchPolarity,
+                                                         CapCommutationSensor,
+                                                         CapScopeTriggerDelay,
+                                                         CapScopeArmParameter,
+                                                         CapCaps2Bit8,
+                                                         CapStatusSounds,
+                                                         CapHomingSecondApproach,
+                                                         CapHomeSwitchSource,
+                                                         CapForceEnableControlBit,
+                                                         CapClearsParam16OnConnect,
+                                                         CapAbsoluteEncoderHoming,
+                                                         CapCaps2Bit12,
+                                                         CapCaps2Bit13,
+                                                         CapForceControl});
+    const Caps family234{CapBase,
+                         CapRestartToDFU,
+                         CapFactoryResetOnUpgrade,
+                         CapResetPositionOnModeChange,
+                         CapUnscaledTravelLimits,
+                         CapMeasureMotorRL};
+    QTest::newRow("Nuvik: no Hall sensors, core 1100 no polarity")
+        << 3 << false << 0 << 0 << 1100 << 25 << values(family234);
     QTest::newRow("Nuvik core 1101") << 3 << false << 0 << 0 << 1101 << 25
                                      << values(family234 + Caps{CapLimitSwitchPolarity});
     QTest::newRow("OEM ripple compensation without a Pro model")
@@ -51,8 +72,8 @@ void WorkerTest::capabilities_data()
         << values(family234 + Caps{CapRippleCompensation, CapRippleCompensationAbove12X, CapHallSensors, CapCaps2Bit8});
     QTest::newRow("caps1 bit 16 alone") << 0 << false << 0x10000 << 0 << 0 << 25
                                         << values({CapBase, CapSerialEncoder, CapHallSensors});
-    QTest::newRow("protocol 26 grants no force bit") << 0 << false << 0 << 0 << 0 << 26
-                                                     << values({CapBase, CapHallSensors});
+    QTest::newRow("protocol 26 grants no force bit")
+        << 0 << false << 0 << 0 << 0 << 26 << values({CapBase, CapHallSensors});
 }
 
 void WorkerTest::capabilities()
@@ -144,38 +165,52 @@ void WorkerTest::versionMessages_data()
     QTest::newRow("F1, restarted")
         << VersionVerdict::FirmwareTooOld << true
         << "Device firmware version too old, not supported by this software version. Check for firmware "
-           "upgrades at " + firmware + ". Connected FW Version is 1085 and the olders supported FW version is 1086"
-               + tail + restart + ".</b>" + note;
+           "upgrades at "
+               + firmware + ". Connected FW Version is 1085 and the olders supported FW version is 1086" + tail
+               + restart + ".</b>" + note;
     QTest::newRow("C1, restarted")
         << VersionVerdict::CoreTooOld << true
         << "Device BrenvikCore firmware version too old, not supported by this software version. Check for "
-           "firmware upgrades at " + firmware + ". Connected BK FW Version is 1080 and the olders supported BK "
-           "FW version is 1086" + tail + restart + "</b>." + note;
+           "firmware upgrades at "
+               + firmware
+               + ". Connected BK FW Version is 1080 and the olders supported BK "
+                 "FW version is 1086"
+               + tail + restart + "</b>." + note;
     QTest::newRow("C1") << VersionVerdict::CoreTooOld << false
                         << "Device BrenvikCore firmware version too old, not supported by this software version. "
-                           "Check for firmware upgrades at " + firmware + ". Connected BK FW Version is 1080 and "
-                           "the olders supported BK FW version is 1086" + tail + note;
+                           "Check for firmware upgrades at "
+                               + firmware
+                               + ". Connected BK FW Version is 1080 and "
+                                 "the olders supported BK FW version is 1086"
+                               + tail + note;
     QTest::newRow("B1") << VersionVerdict::BootloaderTooOld << false
                         << "Bootloader version too old, not supported by this software version. Check older "
-                           "Tunelo versions from " + program + ". Connected BL Version: 1085" + note;
+                           "Tunelo versions from "
+                               + program + ". Connected BL Version: 1085" + note;
     QTest::newRow("P2") << VersionVerdict::ProtocolTooNew << false
                         << "Jarnbus protocol version too new, not supported by this software version. Check for "
-                           "Tunelo upgrades. Connected JBV2 Version: 27" + note;
+                           "Tunelo upgrades. Connected JBV2 Version: 27"
+                               + note;
     QTest::newRow("B2") << VersionVerdict::BootloaderTooNew << false
                         << "Bootloader version too new, not supported by this software version. Check for "
-                           "Tunelo upgrades. Connected BL Version: 1085" + note;
+                           "Tunelo upgrades. Connected BL Version: 1085"
+                               + note;
     QTest::newRow("P1") << VersionVerdict::ProtocolTooOld << false
                         << "Jarnbus protocol version too old, not supported by this software version. Check older "
-                           "Tunelo versions from " + program + ". Connected JBV2 Version: 27" + note;
+                           "Tunelo versions from "
+                               + program + ". Connected JBV2 Version: 27" + note;
     QTest::newRow("F2") << VersionVerdict::FirmwareTooNew << false
                         << "Device firmware version too new, not supported by this software version. Check for "
-                           "Tunelo upgrades from " + program + ". Connected FW version: 1085" + note;
+                           "Tunelo upgrades from "
+                               + program + ". Connected FW version: 1085" + note;
     QTest::newRow("C2") << VersionVerdict::CoreTooNew << false
                         << "Device BrenvikCore firmware version too new, not supported by this software version. "
-                           "Check for Tunelo upgrades from " + program + ". Connected BK FW version: 1080" + note;
+                           "Check for Tunelo upgrades from "
+                               + program + ". Connected BK FW version: 1080" + note;
     QTest::newRow("R, no note") << VersionVerdict::UpgradeRecommended << false
                                 << "Connected device firmware version is outdated, an upgrade is recommended. "
-                                   "Download the latest FW from <i>" + firmware + "</i>";
+                                   "Download the latest FW from <i>"
+                                       + firmware + "</i>";
 }
 
 void WorkerTest::versionMessages()

@@ -107,7 +107,8 @@ void WorkerTest::errorReportEndsConnection()
     worker.connectDevice(drive.portName(), 1);
     const QStringList report = events.takeUntilDone(Connection::TaskConnect);
     QVERIFY(report.contains("status 1 Connected"));
-    QVERIFY2(report.size() >= 2 && report.at(report.size() - 2).startsWith("error Communication error flags: <br>* Communication"),
+    QVERIFY2(report.size() >= 2
+                 && report.at(report.size() - 2).startsWith("error Communication error flags: <br>* Communication"),
              qPrintable(report.join('\n')));
     QVERIFY(events.takeUntilDone(Connection::TaskDisconnect).contains("status 0 Disconnected"));
     QVERIFY(!worker.isConnected());
@@ -170,4 +171,3 @@ void WorkerTest::destroyWhileLineChatters()
     QVERIFY2(took < 5000, qPrintable(QString::number(took)));
     QVERIFY(!anyBusOpen());
 }
-

@@ -27,8 +27,8 @@ void WorkerTest::pollSequence_data()
     const Requests head{{553, 552, 2534}, {8110, 8111, 551}, {5011, 128, 2533}};
     const Requests debug{{8100, 8101, 8102}, {8103, 8104, 8105}};
     QTest::newRow("Kalder, no capabilities")
-        << "kalder" << 0 << 0
-        << head + Requests{{168, 169, 8009}, {170, 171, 8008}, {900, 901}, {902, 903}} + debug << -1.0f;
+        << "kalder" << 0 << 0 << head + Requests{{168, 169, 8009}, {170, 171, 8008}, {900, 901}, {902, 903}} + debug
+        << -1.0f;
     QTest::newRow("Pexa Pro with scope state, force control and a watched parameter")
         << "pexa-pro" << (JB_CAPS2_SCOPE_TRIGGER_DELAY | JB_CAPS2_FORCE_CONTROL) << 202
         << head + Requests{{202}, {168, 169, 8009}, {170, 171, 8008}, {900, 901, 8007}, {902, 903}} + debug

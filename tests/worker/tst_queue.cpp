@@ -42,16 +42,14 @@ void WorkerTest::command_data()
     QTest::newRow("enable waits its turn")
         << three << C::TaskSetDriveEnable << true
         << Tasks{C::TaskGetParams, C::TaskCheckErrors, C::TaskUpdateStatus, C::TaskSetDriveEnable} << "";
-    QTest::newRow("disconnect empties the queue")
-        << three << C::TaskDisconnect << true << Tasks{C::TaskDisconnect}
-        << "task list cleared, tasks 3 items (4, 9, 5)";
+    QTest::newRow("disconnect empties the queue") << three << C::TaskDisconnect << true << Tasks{C::TaskDisconnect}
+                                                  << "task list cleared, tasks 3 items (4, 9, 5)";
     QTest::newRow("disconnect keeps a settings write and a store")
         << Tasks{C::TaskSetParams, C::TaskCheckErrors, C::TaskSaveToFlash, C::TaskUpdateStatus} << C::TaskDisconnect
         << true << Tasks{C::TaskSetParams, C::TaskSaveToFlash, C::TaskDisconnect}
         << "task list cleared, tasks 4 items (3, 9, 14, 5)";
     QTest::newRow("disconnect on an empty queue")
-        << Tasks{} << C::TaskDisconnect << true << Tasks{C::TaskDisconnect}
-        << "task list cleared, tasks 0 items ()";
+        << Tasks{} << C::TaskDisconnect << true << Tasks{C::TaskDisconnect} << "task list cleared, tasks 0 items ()";
     QTest::newRow("disconnect behind a restart")
         << Tasks{C::TaskRestartDrive, C::TaskGetParams} << C::TaskDisconnect << true
         << Tasks{C::TaskRestartDrive, C::TaskGetParams, C::TaskDisconnect} << "";
@@ -59,10 +57,8 @@ void WorkerTest::command_data()
         << Tasks{C::TaskGetParams, C::TaskRestartToDFU} << C::TaskDisconnect << true
         << Tasks{C::TaskGetParams, C::TaskRestartToDFU, C::TaskDisconnect} << "";
     QTest::newRow("any other task is appended")
-        << Tasks{C::TaskGetParams} << C::TaskSetParams << false
-        << Tasks{C::TaskGetParams, C::TaskSetParams} << "";
-    QTest::newRow("quit is a request, not an entry")
-        << three << C::TaskQuit << false << three << "";
+        << Tasks{C::TaskGetParams} << C::TaskSetParams << false << Tasks{C::TaskGetParams, C::TaskSetParams} << "";
+    QTest::newRow("quit is a request, not an entry") << three << C::TaskQuit << false << three << "";
 }
 
 void WorkerTest::command()
@@ -102,12 +98,11 @@ void WorkerTest::errorReportClearsQueue_data()
     QTest::newRow("a restart into firmware upgrade")
         << Tasks{C::TaskRestartToDFU, C::TaskDisconnect, C::TaskFlashFirmware} << true << Tasks{C::TaskDisconnect};
     QTest::newRow("drive commands of the Testing page")
-        << Tasks{C::TaskSetAbsoluteSetpoint, C::TaskStimulusStep, C::TaskStartHoming, C::TaskStartCapture,
-                 C::TaskResetPosition, C::TaskMeasureMotorRL}
+        << Tasks{C::TaskSetAbsoluteSetpoint, C::TaskStimulusStep,  C::TaskStartHoming,
+                 C::TaskStartCapture,        C::TaskResetPosition, C::TaskMeasureMotorRL}
         << true << Tasks{C::TaskDisconnect};
     QTest::newRow("a disable request still goes first")
-        << Tasks{C::TaskSetDriveEnable, C::TaskSetParams} << false
-        << Tasks{C::TaskSetDriveEnable, C::TaskDisconnect};
+        << Tasks{C::TaskSetDriveEnable, C::TaskSetParams} << false << Tasks{C::TaskSetDriveEnable, C::TaskDisconnect};
     QTest::newRow("an enable request is dropped")
         << Tasks{C::TaskSetParams, C::TaskSetDriveEnable} << true << Tasks{C::TaskDisconnect};
     QTest::newRow("work without the drive follows")
@@ -136,9 +131,9 @@ void WorkerTest::errorReportClearsQueue()
     QStringList values;
     for (Connection::Task t : std::as_const(queued))
         values << QString::number(t);
-    QCOMPARE(debugLines(), QStringList{QStringLiteral("task list cleared, tasks %1 items (%2)")
-                                           .arg(queued.size())
-                                           .arg(values.join(", "))});
+    QCOMPARE(debugLines(),
+             QStringList{
+                 QStringLiteral("task list cleared, tasks %1 items (%2)").arg(queued.size()).arg(values.join(", "))});
 }
 
 void WorkerTest::pauseEndsWhenQuitting()

@@ -85,8 +85,8 @@ void WorkerTest::scopeChannelMasks_data()
 
     QTest::newRow("no flags") << Flags{} << 0;
     QTest::newRow("torque setpoint") << Flags{true} << 0x2;
-    QTest::newRow("bus voltage, list cut short") << Flags{false, false, false, false, false, false, false, false, true}
-                                                 << 0x200;
+    QTest::newRow("bus voltage, list cut short")
+        << Flags{false, false, false, false, false, false, false, false, true} << 0x200;
     QTest::newRow("pwm and flux") << flagsAt({9, 10, 11, 14, 15}) << 0x1870000;
     QTest::newRow("all sixteen") << Flags(16, true) << 0x19F03FE;
     QTest::newRow("more flags than channels") << Flags(17, true) << 0x19F03FE;
@@ -159,11 +159,14 @@ void WorkerTest::setupCapture()
     WorkerProbe worker;
     // The error reaches a receiver on the calling thread at once; it may call back into the worker.
     QStringList errors;
-    QObject::connect(&worker, &Connection::error, &worker, [&](QString text) {
-        errors << text;
-        worker.convertScopeChannelMaskUItoHW({true});
-        worker.command(Connection::TaskIdle, true);
-    }, Qt::DirectConnection);
+    QObject::connect(
+        &worker, &Connection::error, &worker,
+        [&](QString text) {
+            errors << text;
+            worker.convertScopeChannelMaskUItoHW({true});
+            worker.command(Connection::TaskIdle, true);
+        },
+        Qt::DirectConnection);
 
     worker.setupCapture(1000.0, choice, channels, delay);
     QTEST(int(worker.access.scopeTrigger), "trigger");
@@ -187,8 +190,8 @@ void WorkerTest::armCapture_data()
 
     const Flags three = flagsAt({0, 8, 13});
     const int mask = 0x2 | 0x200 | 0x100000;
-    QTest::newRow("trigger written to arm") << "pexa" << 1000.0 << 0 << three
-                                            << ScopeWrites{{{5020, mask}, {5012, 19}}, {{5011, 1}}};
+    QTest::newRow("trigger written to arm")
+        << "pexa" << 1000.0 << 0 << three << ScopeWrites{{{5020, mask}, {5012, 19}}, {{5011, 1}}};
     QTest::newRow("17500 Hz base rate") << "kalder" << 1250.0 << 2 << three
                                         << ScopeWrites{{{5020, mask}, {5012, 13}}, {{5011, 2}}};
     QTest::newRow("trigger delay and arm parameter")
@@ -346,11 +349,13 @@ void WorkerTest::downloadCapture()
 
     // One exchange points the replies at the sample data, then 68 blocks of 30 indexes and one of 8.
     const std::vector<SimTransaction> log = drive.transactions(1);
-    const std::vector<SimItem> pointAtSamples{{JB_ITEM_SETADDR, JBP_REPLY_PARAM_LEN}, {JB_ITEM_VALUE24, 0},
+    const std::vector<SimItem> pointAtSamples{{JB_ITEM_SETADDR, JBP_REPLY_PARAM_LEN},
+                                              {JB_ITEM_VALUE24, 0},
                                               {JB_ITEM_SETADDR, JBP_REPLY_PARAM_ADDR},
                                               {JB_ITEM_VALUE24, JBP_SCOPE_SAMPLE_DATA},
                                               {JB_ITEM_SETADDR, JBP_SCOPE_SAMPLE_INDEX}};
-    const auto start = std::find_if(log.cbegin(), log.cend(), [&](const SimTransaction &t) { return t.items == pointAtSamples; });
+    const auto start =
+        std::find_if(log.cbegin(), log.cend(), [&](const SimTransaction &t) { return t.items == pointAtSamples; });
     QVERIFY(start != log.cend());
     QList<int> blocks;
     for (auto t = start + 1; t != log.cend() && t->items.front().type == JB_ITEM_VALUE24; ++t)
@@ -371,12 +376,15 @@ void WorkerTest::captureEndAskedWhenDue()
     std::atomic<qint64> waiting = -1;
     std::atomic<qint64> downloading = -1;
     // Taken on the worker's thread, as the worker reaches each step.
-    QObject::connect(&worker, &Connection::updateCaptureButtonText, &worker, [&](QString text) {
-        if (text == "Scope waiting..")
-            waiting = clock.elapsed();
-        else if (text == "Downloading..")
-            downloading = clock.elapsed();
-    }, Qt::DirectConnection);
+    QObject::connect(
+        &worker, &Connection::updateCaptureButtonText, &worker,
+        [&](QString text) {
+            if (text == "Scope waiting..")
+                waiting = clock.elapsed();
+            else if (text == "Downloading..")
+                downloading = clock.elapsed();
+        },
+        Qt::DirectConnection);
     int plots = 0;
     QObject::connect(&worker, &Connection::plotReady, &events, [&] { ++plots; });
     worker.connectDevice(drive.portName(), 1);
@@ -478,16 +486,19 @@ void WorkerTest::downloadStopsAtFailure()
              qPrintable(report.join('\n')));
     QTRY_COMPARE(captions, (QStringList{"Start capture", "Downloading..", "Start capture"}));
     QCOMPARE(logs.size(), 1);
-    const QRegularExpressionMatch failed = QRegularExpression(
-        "^error Capture download failed at sample (\\d+) of 2048: the drive's reply was lost or damaged. "
-        "Nothing was plotted.$").match(logs.first());
+    const QRegularExpressionMatch failed =
+        QRegularExpression(
+            "^error Capture download failed at sample (\\d+) of 2048: the drive's reply was lost or damaged. "
+            "Nothing was plotted.$")
+            .match(logs.first());
     QVERIFY2(failed.hasMatch(), qPrintable(logs.first()));
     QVERIFY(failed.captured(1).toInt() < 2048);
     // No sample was asked for after the failed block.
     int lastAsked = -1;
     for (const SimTransaction &t : drive.transactions(1)) {
-        if (!t.items.empty() && t.items.size() <= 30 && std::all_of(t.items.cbegin(), t.items.cend(),
-                                                 [](const SimItem &i) { return i.type == JB_ITEM_VALUE24; }))
+        if (!t.items.empty() && t.items.size() <= 30
+            && std::all_of(t.items.cbegin(), t.items.cend(),
+                           [](const SimItem &i) { return i.type == JB_ITEM_VALUE24; }))
             lastAsked = std::max(lastAsked, t.items.back().value);
     }
     QVERIFY2(lastAsked < failed.captured(1).toInt() + 30, qPrintable(QString::number(lastAsked)));

@@ -33,13 +33,15 @@ void WorkerTest::statusPanels_data()
         << QStringList{"&#9679;&nbsp;&nbsp;Run (drive active)<br>", "&#9675;&nbsp;&nbsp;Enabled<br>",
                        "&#9679;&nbsp;&nbsp;Tracking error<br>", "&#9679;&nbsp;&nbsp;Over current<br>"}
         << QStringList{mark, legend};
-    QTest::newRow("healthy and idle")
-        << healthy << 0 << 1 << 1 << 0 << 0 << false << false << 2
-        << QStringList{"&#9679;&nbsp;&nbsp;Initialized<br>", "&#9679;&nbsp;&nbsp;Soft enable<br>",
-                       "&#9679;&nbsp;&nbsp;Phys enable<br>", "&#9675;&nbsp;&nbsp;Pos feed enable<br>",
-                       "<br>Fault location ID1 0 (<a href=" + page + ">info</a>)<br>Fault location ID2 0 (<a href="
-                           + page + ">info</a>)|"}
-        << QStringList{mark, legend, "What caused this fault?"};
+    QTest::newRow("healthy and idle") << healthy << 0 << 1 << 1 << 0 << 0 << false << false << 2
+                                      << QStringList{"&#9679;&nbsp;&nbsp;Initialized<br>",
+                                                     "&#9679;&nbsp;&nbsp;Soft enable<br>",
+                                                     "&#9679;&nbsp;&nbsp;Phys enable<br>",
+                                                     "&#9675;&nbsp;&nbsp;Pos feed enable<br>",
+                                                     "<br>Fault location ID1 0 (<a href=" + page
+                                                         + ">info</a>)<br>Fault location ID2 0 (<a href=" + page
+                                                         + ">info</a>)|"}
+                                      << QStringList{mark, legend, "What caused this fault?"};
     QTest::newRow("idle and not enabled: markers and the legend")
         << 0x3000 << 0 << 0 << 1 << 0 << 0 << false << false << 2
         << QStringList{"&#9675;&nbsp;&nbsp;Enabled" + mark + "<br>", "&#9675;&nbsp;&nbsp;Soft enable" + mark + "<br>",
@@ -57,22 +59,25 @@ void WorkerTest::statusPanels_data()
         << QStringList{"Home switch" + mark};
     QTest::newRow("permanent stop and STO expected clear")
         << (healthy | 0x8000 | 0x80) << 0 << 1 << 1 << 0 << 0 << false << false << 2
-        << QStringList{"&#9679;&nbsp;&nbsp;Permanent stop" + mark + "<br>", "&#9679;&nbsp;&nbsp;STO active" + mark + "<br>|"}
+        << QStringList{"&#9679;&nbsp;&nbsp;Permanent stop" + mark + "<br>",
+                       "&#9679;&nbsp;&nbsp;STO active" + mark + "<br>|"}
         << QStringList{};
     QTest::newRow("fault location without a fault bit")
         << healthy << 0 << 1 << 1 << 12 << 0 << false << false << 2
-        << QStringList{"<br><a href=" + page + ">What caused this fault?</a><br><br>Fault location ID1 12 (<a href="
-                       + page + ">info</a>)"}
+        << QStringList{"<br><a href=" + page
+                       + ">What caused this fault?</a><br><br>Fault location ID1 12 (<a href=" + page + ">info</a>)"}
         << QStringList{legend};
     QTest::newRow("reason 3") << healthy << 0 << 1 << 1 << 0 << 3 << false << false << 2
                               << QStringList{"Last limit reason&nbsp;&nbsp;I<sup>2</sup>t<br>"} << QStringList{};
     QTest::newRow("reason 6 is unknown") << healthy << 0 << 1 << 1 << 0 << 6 << false << false << 2
                                          << QStringList{"Last limit reason&nbsp;&nbsp;Unknown<br>"} << QStringList{};
-    QTest::newRow("negative reason is unknown") << healthy << 0 << 1 << 1 << 0 << -1 << false << false << 2
-                                                << QStringList{"Last limit reason&nbsp;&nbsp;Unknown<br>"} << QStringList{};
+    QTest::newRow("negative reason is unknown")
+        << healthy << 0 << 1 << 1 << 0 << -1 << false << false << 2
+        << QStringList{"Last limit reason&nbsp;&nbsp;Unknown<br>"} << QStringList{};
     QTest::newRow("no temperature line for Kalder")
         << healthy << 0 << 1 << 1 << 0 << 0 << false << false << 1
-        << QStringList{"HV bus voltage&nbsp;&nbsp;48.0 VDC<br>Actual current limit"} << QStringList{"Device temperature"};
+        << QStringList{"HV bus voltage&nbsp;&nbsp;48.0 VDC<br>Actual current limit"}
+        << QStringList{"Device temperature"};
     QTest::newRow("temperature line for others")
         << healthy << 0 << 1 << 1 << 0 << 0 << false << false << 3
         << QStringList{"HV bus voltage&nbsp;&nbsp;48.0 VDC<br>Device temperature&nbsp;&nbsp;25 &deg;C<br>"}

@@ -39,9 +39,9 @@ void WorkerTest::readAll()
 {
     SimDriveLink drive;
     drive.addNode(1, "pexa-pro");
-    drive.setRegister(1, 411, 2500);              // MMC, 1000 per A
-    drive.defineRegister(1, 565, 4000, 1, -1);    // FBR without an upper limit
-    drive.defineRegister(1, 202, 2000, 0, -1);    // KVP: -1 is an ordinary maximum
+    drive.setRegister(1, 411, 2500);           // MMC, 1000 per A
+    drive.defineRegister(1, 565, 4000, 1, -1); // FBR without an upper limit
+    drive.defineRegister(1, 202, 2000, 0, -1); // KVP: -1 is an ordinary maximum
     WorkerProbe probe;
     QVERIFY(probe.connectTo(drive.portName(), 1));
     // An entry the drive lacks (FWVER is Kalder's) keeps its limits.
@@ -214,7 +214,7 @@ void WorkerTest::writeAllFailures()
     timer.start();
     probe.access.setParamsTask();
     QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(drive.wrote(1, 490)); // TBW, just before KVP
+    QVERIFY(drive.wrote(1, 490));  // TBW, just before KVP
     QVERIFY(!drive.wrote(1, 200)); // KVI, just after
     QVERIFY(!drive.wrote(1, 8120));
     QVERIFY(probe.access.stringifyJBBusErrors().startsWith("Communication error flags: <br>"));

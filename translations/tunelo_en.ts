@@ -698,6 +698,22 @@
         <source>Device BrenvikCore firmware version too old, not supported by this software version. Check for firmware upgrades at %1. Connected BK FW Version is </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The device did not answer at node %1. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Capture download failed at sample %1 of %2: the drive&apos;s reply was lost or damaged. Nothing was plotted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 in the file, %3 taken</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>these values of the file lie outside the limits of the connected drive:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FirmwareFile</name>
@@ -2478,6 +2494,18 @@
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;b&gt;Warning:&lt;/b&gt; operating Kalder under 70 VDC may reduce it&apos;s short circuit protection sensitivity making it vulnerable to permanent hardware damage in the case of short circuit.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parameters not applied: see the error message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing was written to %1: graphs are saved as a picture (.png) or as raw data (.csv).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -156,8 +156,6 @@ public:
     static int convertScopeTriggerValueUIvsHW(int value, bool toHW);
     int convertScopeChannelMaskUItoHW(QList<bool> channels) const;
     QList<bool> convertScopeChannelMaskHWtoUI(unsigned mask) const;
-    // Samples read by one scope download.
-
     // The bus scan starts again at address 1 after 255 while this is set; written by the window.
     std::atomic<bool> loopBusScan = false;
 
@@ -282,6 +280,7 @@ protected:
     void initScope(bool noArm);
     void startWaitingScopeTrigger();
     void askCaptureEnded();
+    void downloadIfRecordingEnded(int triggerState, int captureState);
     // The download works on a copy of the channels (see downloadCaptureTask). False when there is
     // nothing to download, or when an exchange failed: failedAt is then the first sample not read.
     bool downloadScope(QList<CaptureData> &channels, int sampleCount, int &failedAt);

@@ -157,10 +157,7 @@ void Connection::updateStatusTask()
         emit deviceStatusBitsUpdated(statusBits, faultBits);
         emit setpointChanged(setpointValue);
         emit deviceSoftEnableStateUpdate((controlBits1 & 1) != 0);
-        if (captureArmed && (triggerState == 0 || captureState == 0)) {
-            captureArmed = false;
-            command(TaskDownloadCapture, true);
-        }
+        downloadIfRecordingEnded(triggerState, captureState);
     } else {
         const QString noData = tr("No connection, no data", "devicestatus");
         emit physInputsUpdated(noData);

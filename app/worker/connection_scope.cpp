@@ -171,7 +171,14 @@ void Connection::askCaptureEnded()
         readParameters(JBP_SCOPE_TRIGGER, triggerState, JBP_SCOPE_STATE, captureState);
     else
         readParameters(JBP_SCOPE_TRIGGER, triggerState);
-    if (!exchangeFailed() && (triggerState == 0 || captureState == 0)) {
+    if (!exchangeFailed())
+        downloadIfRecordingEnded(triggerState, captureState);
+}
+
+// The scope's trigger state 0 or its capture state 0 means the armed recording has ended.
+void Connection::downloadIfRecordingEnded(int triggerState, int captureState)
+{
+    if (captureArmed && (triggerState == 0 || captureState == 0)) {
         captureArmed = false;
         command(TaskDownloadCapture, true);
     }

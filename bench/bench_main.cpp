@@ -6,9 +6,10 @@
 // the drive's turnaround per exchange) and the ratios; without emulation, the time and the master
 // thread's CPU time per exchange.
 //
-// The connection worker's tasks run through its task bodies on this thread. Its trace and the
-// library's debug stream (at the worker's level) go to an unbuffered /dev/null in place of standard
-// error, so their cost stays in the figures and their lines stay out of the table. The firmware upload runs
+// The connection worker's tasks run through its task bodies on this thread, with the trace settings
+// the program starts with (the worker's trace and the library's packet summaries off unless asked
+// for); what is still written goes to an unbuffered /dev/null in place of standard error, so its cost
+// stays in the figures and its lines stay out of the table. The firmware upload runs
 // through the library's uploader on a bus of its own (a second gateway on the same drive).
 #include <QCoreApplication>
 
@@ -154,7 +155,6 @@ int main(int argc, char **argv)
         std::setvbuf(debugSink, nullptr, _IONBF, 0);
     qInstallMessageHandler(traceToSink);
     BenchWorker worker;
-    jbSetDebugOutput(2, debugSink);
     if (!worker.connectTo(QString::fromStdString(portName(workerGateway)), kNode)) {
         std::fprintf(stderr, "tunelo-bench: the worker cannot connect to the drive\n");
         return 1;

@@ -8,8 +8,9 @@
 #include "sim_log.h"
 
 // One line for the request, then one line per register write it made:
-//   exchange <time us> <node> <id> <request bytes> <reply bytes>
+//   exchange <time us> <node> <id> <request bytes> <reply bytes> <request in hex>
 //   write <node> <address> <value> <device error bits, 0 when accepted>
 // The time is the steady clock's (CLOCK_MONOTONIC on Linux) when the request was complete; a
-// request the drive left unanswered has 0 reply bytes.
+// request the drive left unanswered has 0 reply bytes. The request's bytes are in lower-case hex
+// without separators, so that a reader can send the same request again.
 std::string simTrafficLines(const SimTransaction &transaction, int64_t timeUs);

@@ -25,8 +25,9 @@ void TrafficLog::update()
     partial.remove(0, end + 1);
     for (const QByteArray &line : lines) {
         const QList<QByteArray> f = line.split(' ');
-        if (f.value(0) == "exchange" && f.size() == 6) {
-            exchanges.append({f[1].toLongLong(), f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt()});
+        const QByteArray request = QByteArray::fromHex(f.value(6));
+        if (f.value(0) == "exchange" && f.size() == 7 && request.size() == f[4].toInt()) {
+            exchanges.append({f[1].toLongLong(), f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt(), request});
         } else if (f.value(0) == "write" && f.size() == 5 && !exchanges.isEmpty()) {
             writes.append({exchanges.last().timeUs, f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()});
         } else {

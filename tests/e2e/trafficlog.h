@@ -16,6 +16,7 @@ public:
         int id = 0;
         int bytesOut = 0;
         int bytesIn = 0; // 0: unanswered
+        QByteArray request;
     };
     struct Write
     {

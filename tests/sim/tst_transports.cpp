@@ -18,6 +18,9 @@ namespace {
 // Distinct from the link numbers other tests use, so parallel runs do not collide.
 constexpr int kPtyIndex = 30;
 
+// The request that reads register 6020 of node 1.
+const QByteArray kRead6020Request = QByteArray::fromHex("240a01800a40000080094017841c7d");
+
 int read6020(JbBusHandle bus)
 {
     int value = -1;
@@ -44,7 +47,7 @@ void TestSimDrive::tcpGateway()
         jbCloseBus(bus);
     }
     const std::vector<SimTransaction> log = bus.log();
-    QCOMPARE(bytes(log.front().request), QByteArray::fromHex("240a01800a40000080094017841c7d"));
+    QCOMPARE(bytes(log.front().request), kRead6020Request);
     QCOMPARE(bytes(log.front().reply), QByteArray::fromHex("250601c0c0c0402af9c59c"));
 
     // A dropped connection: the exchange fails, the next client is served again.
@@ -168,9 +171,9 @@ void TestSimDrive::program()
     const QStringList lines = QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
     const QStringList writes = lines.filter(QRegularExpression("^write "));
     QCOMPARE(writes.mid(writes.size() - 2), QStringList({"write 1 551 1234 0", "write 1 6020 1 4"}));
-    const QRegularExpression exchange("^exchange (\\d+) 1 36 (\\d+) (\\d+)$");
+    const QRegularExpression exchange("^exchange (\\d+) 1 36 (\\d+) (\\d+) ([0-9a-f]+)$");
     qint64 lastTime = 0;
-    int exchanges = 0;
+    QList<QByteArray> requests;
     for (const QString &l : lines) {
         if (l.startsWith("write "))
             continue;
@@ -179,9 +182,12 @@ void TestSimDrive::program()
         QVERIFY(x.captured(1).toLongLong() >= lastTime);
         lastTime = x.captured(1).toLongLong();
         QVERIFY(x.captured(2).toInt() > 4 && x.captured(3).toInt() > 4);
-        ++exchanges;
+        // The request's bytes, as many as the line counts.
+        requests.append(QByteArray::fromHex(x.captured(4).toLatin1()));
+        QCOMPARE(requests.last().size(), x.captured(2).toInt());
     }
-    QCOMPARE(exchanges, 3);
+    QCOMPARE(requests.size(), 3);
+    QCOMPARE(requests.first(), kRead6020Request);
 
     simdrive.terminate();
     QVERIFY(simdrive.waitForFinished(5000));

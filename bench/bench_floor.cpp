@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -39,6 +40,16 @@ bool exchange(int fd, const BenchExchange &e, uint8_t *reply)
     return e.replyBytes == 0 || ::recv(fd, reply, e.replyBytes, MSG_WAITALL) == ssize_t(e.replyBytes);
 }
 
+// A reply longer than logged, or one to a request logged as unanswered, is not noticed by the read
+// that takes it (each read takes only the bytes logged), but its surplus is still there at the end.
+// The wait gives a reply that may still be on its way its time on the wire; it is not timed.
+bool bytesLeftOver(int fd)
+{
+    constexpr int graceMs = 20;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, graceMs) > 0;
+}
+
 double replay(uint16_t port, const std::vector<BenchExchange> &exchanges)
 {
     const int fd = connectLoopback(port);
@@ -54,6 +65,7 @@ double replay(uint16_t port, const std::vector<BenchExchange> &exchanges)
         }
     }
     const double seconds = benchWallClock() - start;
+    ok = ok && !bytesLeftOver(fd);
     ::close(fd);
     return ok ? seconds : -1;
 }

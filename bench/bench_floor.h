@@ -22,5 +22,5 @@ std::vector<BenchExchange> benchExchanges(const SimBus &bus);
 // Replays the exchanges on a connection of its own to the gateway on 127.0.0.1 at `port`, from a
 // thread of its own, so that the benchmark's thread runs only the program. Returns the wall time of
 // the exchanges (the connection is made before the clock starts), or a negative value when a reply
-// did not come with the length logged.
+// did not come with the length logged (shorter, longer, or one where the log has none).
 double benchReplaySeconds(uint16_t port, const std::vector<BenchExchange> &exchanges);

@@ -13,6 +13,16 @@ QString column(const QString &text, int width)
 
 } // namespace
 
+QList<TrafficLog::Exchange> answeredWithin(const TimedPhase &phase, const QList<TrafficLog::Exchange> &exchanges)
+{
+    QList<TrafficLog::Exchange> within;
+    for (const TrafficLog::Exchange &x : exchanges) {
+        if (x.timeUs >= phase.startUs && x.timeUs <= phase.endUs && x.bytesIn != 0)
+            within.append(x);
+    }
+    return within;
+}
+
 QString timingReport(const QList<TimedPhase> &phases, const QList<TrafficLog::Exchange> &exchanges, long baud)
 {
     QString report =
@@ -21,29 +31,39 @@ QString timingReport(const QList<TimedPhase> &phases, const QList<TrafficLog::Ex
             "measured: the window's time from the user's action to the result the step waits for;\n"
             "wire: (bytes out + bytes in) x 10 / baud + 100 us turnaround per exchange, the least any master\n"
             "needs for those bytes; exchanges the drive left unanswered (the bus scan's empty addresses) are not\n"
-            "counted, nor are the drive's fixed waits (restart, erase) that the firmware flash sits through.\n\n")
+            "counted, nor are the drive's fixed waits (restart, erase) that the firmware flash sits through.\n"
+            "ratio: measured / wire.\n"
+            "floor: the bus floor plus the time within the phase that is not bus traffic and that no master\n"
+            "can save (where the run knows it: the capture's recording and the page's own load). The bus floor:\n"
+            "after the run, the exchanges the wire counts are sent again in order to the same drive by a minimal\n"
+            "master (one write per request, one read of the logged length per reply) on a connection of its own,\n"
+            "after the exchange before the phase, sent again untimed (it sets what the drive's replies return).\n"
+            "\"-\": the phase was not sent again (the firmware flash: it works the bootloader's flash memory), or a\n"
+            "reply came with another length than logged (the drive's state had moved on since the phase).\n"
+            "x floor: measured / floor.\n\n")
             .arg(baud)
         + column(QStringLiteral("phase"), 44)
-        + QStringLiteral("exchanges  bytes out  bytes in  measured ms    wire ms   ratio\n");
+        + QStringLiteral("exchanges  bytes out  bytes in  measured ms    wire ms   ratio   floor ms  x floor\n");
     for (const TimedPhase &phase : phases) {
         BenchResult r;
-        for (const TrafficLog::Exchange &x : exchanges) {
-            if (x.timeUs < phase.startUs || x.timeUs > phase.endUs || x.bytesIn == 0)
-                continue;
+        for (const TrafficLog::Exchange &x : answeredWithin(phase, exchanges)) {
             ++r.exchanges;
             r.bytesOut += x.bytesOut;
             r.bytesIn += x.bytesIn;
         }
         r.seconds = double(phase.endUs - phase.startUs) * 1e-6;
         const double wire = wireBoundSeconds(r, baud, turnaroundUs);
+        const double floor = phase.busFloorUs < 0 ? -1 : double(phase.busFloorUs + phase.offBusUs) * 1e-6;
         report += column(phase.name, 44)
-                  + QStringLiteral("%1  %2  %3  %4  %5  %6\n")
+                  + QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8\n")
                         .arg(r.exchanges, 9)
                         .arg(r.bytesOut, 9)
                         .arg(r.bytesIn, 8)
                         .arg(r.seconds * 1000, 11, 'f', 1)
                         .arg(wire * 1000, 9, 'f', 1)
-                        .arg(wire > 0 ? r.seconds / wire : 0.0, 6, 'f', 2);
+                        .arg(wire > 0 ? r.seconds / wire : 0.0, 6, 'f', 2)
+                        .arg(floor < 0 ? QStringLiteral("-") : QString::number(floor * 1000, 'f', 1), 9)
+                        .arg(floor > 0 ? QString::number(r.seconds / floor, 'f', 2) : QStringLiteral("-"), 7);
     }
     return report;
 }

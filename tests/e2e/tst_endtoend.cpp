@@ -2,6 +2,7 @@
 // a real X server (Xvfb), the simulated drive as its own program behind its TCP/IP gateway on
 // 127.0.0.1 with wire-time emulation at 460800 baud. The steps run in order on one window and one
 // drive; each checks what the window shows and what the drive received (its traffic log).
+#include "busfloor.h"
 #include "eventloopwait.h"
 #include "filedialoganswerer.h"
 #include "firmwarebuilder.h"
@@ -347,6 +348,7 @@ private slots:
         window.reset();
         if (traffic && !phases.isEmpty()) {
             traffic->update();
+            measureBusFloors(phases, *traffic, quint16(drivePort));
             QFile report(outputFolder + QStringLiteral("/timing.txt"));
             QVERIFY(report.open(QIODevice::WriteOnly | QIODevice::Text));
             report.write(timingReport(phases, traffic->exchanges, wireBaud).toUtf8());

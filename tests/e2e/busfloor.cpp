@@ -2,8 +2,8 @@
 
 #include "bench_floor.h"
 #include "jarnbus.h"
-
-#include <QByteArray>
+#include "sim_scope.h"
+#include "sim_tcp.h"
 
 #include <algorithm>
 
@@ -16,22 +16,6 @@ bool flashWritten(const TimedPhase &phase, const QList<TrafficLog::Write> &write
             return true;
     }
     return false;
-}
-
-// New firmware runs at the one-time address until the drive restarts; the phases before it reached
-// the drive at its own address, where a restart brings it back (with its stored settings).
-void restartFromOneTimeAddress(const TrafficLog &traffic, quint16 port)
-{
-    const auto last = std::find_if(traffic.exchanges.rbegin(), traffic.exchanges.rend(),
-                                   [](const TrafficLog::Exchange &x) { return x.bytesIn != 0; });
-    if (last == traffic.exchanges.rend() || last->node != JB_ONE_TIME_ADDRESS)
-        return;
-    const JbBusHandle bus = jbOpenBus(QByteArray("127.0.0.1:" + QByteArray::number(port)).constData());
-    if (bus < 0)
-        return;
-    if (jbSetParameter(bus, JB_ONE_TIME_ADDRESS, JBP_DEVICE_COMMAND, JB_DEVCMD_RESTART) != JB_OK)
-        qWarning("bus floor: the drive at the one-time address did not take the restart");
-    jbCloseBus(bus);
 }
 
 BenchExchange benchExchange(const TrafficLog::Exchange &x)
@@ -58,11 +42,25 @@ qint64 busFloorUs(const TimedPhase &phase, const QList<TrafficLog::Exchange> &ex
 
 } // namespace
 
-void measureBusFloors(QList<TimedPhase> &phases, const TrafficLog &traffic, quint16 port)
+void measureBusFloors(QList<TimedPhase> &phases, const TrafficLog &traffic, int node, const char *profile, long baud)
 {
-    restartFromOneTimeAddress(traffic, port);
+    // Not the run's drive: later steps leave their mark on it (the motor measurement's result,
+    // which every status poll reads; new firmware at the one-time address).
+    SimBus bus;
+    bus.setLogging(false);
+    bus.setWireTime(baud);
+    bus.addNode(uint8_t(node), *simFindProfile(profile));
+    // The recording's time is no bus traffic (a phase counts it off the bus): here a recording ends
+    // the moment it is triggered, and its samples are there for the download that follows.
+    bus.withNode(uint8_t(node), [](SimNode &n) { n.engine<SimScope>()->setInstant(true); });
+    SimTcpGateway gateway(bus);
+    std::string error;
+    if (!gateway.start(0, &error)) {
+        qWarning("bus floor: no gateway: %s", error.c_str());
+        return;
+    }
     for (TimedPhase &phase : phases) {
         if (!flashWritten(phase, traffic.writes))
-            phase.busFloorUs = busFloorUs(phase, traffic.exchanges, port);
+            phase.busFloorUs = busFloorUs(phase, traffic.exchanges, gateway.port());
     }
 }

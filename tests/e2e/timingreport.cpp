@@ -35,11 +35,13 @@ QString timingReport(const QList<TimedPhase> &phases, const QList<TrafficLog::Ex
             "ratio: measured / wire.\n"
             "floor: the bus floor plus the time within the phase that is not bus traffic and that no master\n"
             "can save (where the run knows it: the capture's recording and the page's own load). The bus floor:\n"
-            "after the run, the exchanges the wire counts are sent again in order to the same drive by a minimal\n"
-            "master (one write per request, one read of the logged length per reply) on a connection of its own,\n"
-            "after the exchange before the phase, sent again untimed (it sets what the drive's replies return).\n"
+            "after the run, the exchanges the wire counts are sent again in order by a minimal master (one write\n"
+            "per request, one read of the logged length per reply), each phase on a connection of its own, to a\n"
+            "simulated drive started afresh like the run's, on which a recording ends as soon as it is triggered;\n"
+            "the phases go in their order, each after the exchange before it, sent again untimed (it sets what\n"
+            "the drive's replies return).\n"
             "\"-\": the phase was not sent again (the firmware flash: it works the bootloader's flash memory), or a\n"
-            "reply came with another length than logged (the drive's state had moved on since the phase).\n"
+            "reply came with another length than logged (the drive's state differed from the run's).\n"
             "x floor: measured / floor.\n\n")
             .arg(baud)
         + column(QStringLiteral("phase"), 44)

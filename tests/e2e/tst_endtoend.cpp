@@ -66,6 +66,7 @@ namespace {
 
 constexpr long wireBaud = 460800;
 constexpr int driveNode = 1;
+constexpr const char *driveProfile = "pexa-pro";
 
 // A laptop's screen; a run on another screen size keeps its screenshots and timing report in a folder
 // named after that size.
@@ -318,8 +319,9 @@ private slots:
         const QString logFile = work.filePath(QStringLiteral("traffic.log"));
         simdrive.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         simdrive.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); }); // ends with the test
-        simdrive.start(QStringLiteral(TUNELO_SIMDRIVE), {"--tcp", "127.0.0.1:0", "--node", "1:pexa-pro", "--baud",
-                                                         QString::number(wireBaud), "--log", logFile});
+        simdrive.start(QStringLiteral(TUNELO_SIMDRIVE),
+                       {"--tcp", "127.0.0.1:0", "--node", QStringLiteral("%1:%2").arg(driveNode).arg(driveProfile),
+                        "--baud", QString::number(wireBaud), "--log", logFile});
         QVERIFY(simdrive.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(simdrive.canReadLine(), 10000);
         const QString listening = QString::fromLatin1(simdrive.readLine()).trimmed();
@@ -348,7 +350,7 @@ private slots:
         window.reset();
         if (traffic && !phases.isEmpty()) {
             traffic->update();
-            measureBusFloors(phases, *traffic, quint16(drivePort));
+            measureBusFloors(phases, *traffic, driveNode, driveProfile, wireBaud);
             QFile report(outputFolder + QStringLiteral("/timing.txt"));
             QVERIFY(report.open(QIODevice::WriteOnly | QIODevice::Text));
             report.write(timingReport(phases, traffic->exchanges, wireBaud).toUtf8());

@@ -244,6 +244,8 @@ private:
     bool absoluteHomingPossible() const;
     double getCurrentTSRInHerz() const;
     Parameters paramsUsedByDevice() const;
+    QString capturePlotPage() const;
+    QUrl capturePlotPageBase() const;
 
     // Apply and settings files (mw_apply.cpp).
     struct FileQuestion

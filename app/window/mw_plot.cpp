@@ -21,12 +21,10 @@ void MW::plotCapture(QList<CaptureData> capture)
     static QPointF lastscroll(0, 0);
 
     lastCapture = capture;
-
-    const QString page =
-        plotter.generatePlotPage(lastCapture, paramsUsedByDevice().getParamsHTMLList(), ui->HWMODEL->text());
+    const QString page = capturePlotPage();
 
     lastscroll = ui->helpView->page()->scrollPosition();
-    showHtml(ui->helpView, page, QUrl::fromLocalFile(appPath + QStringLiteral("/flot/css/")));
+    showHtml(ui->helpView, page, capturePlotPageBase());
 
     // Successive plots keep the reader's place; a plot replacing the help starts at the top. The
     // page loads asynchronously, so the place is restored once it has been laid out.
@@ -45,6 +43,18 @@ void MW::plotCapture(QList<CaptureData> capture)
 
     if (ui->repeatCapture->isChecked())
         on_ScopeCaptureNow_clicked();
+}
+
+// The plot page of the last capture: only the parameters the connected drive uses are listed.
+QString MW::capturePlotPage() const
+{
+    return plotter.generatePlotPage(lastCapture, paramsUsedByDevice().getParamsHTMLList(), ui->HWMODEL->text());
+}
+
+// Where the plot page finds its style sheet and, one folder up, its scripts.
+QUrl MW::capturePlotPageBase() const
+{
+    return QUrl::fromLocalFile(appPath + QStringLiteral("/flot/css/"));
 }
 
 // Saves the shown capture: a picture of the whole plot page, or the samples as CSV. The dialog

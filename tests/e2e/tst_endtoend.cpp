@@ -9,7 +9,9 @@
 #include "guitest.h"
 #include "helpsitestub.h"
 #include "modalanswerer.h"
+#include "mwtestaccess.h"
 #include "nodedialoganswerer.h"
+#include "pagefloor.h"
 #include "timingreport.h"
 #include "trafficlog.h"
 #include "xvfbserver.h"
@@ -556,6 +558,7 @@ private slots:
         }
         CHECKED(chooseItem(find<QComboBox>("ScopeTriggerChoice"), "Capture instantly"));
         auto *view = find<QWebEngineView>("helpView");
+        const QUrl shownBefore = view->url();
         const qint64 clicked = steadyNowUs();
         CHECKED(click(find<QPushButton>("ScopeCaptureNow")));
         const QString drawn = QStringLiteral("!!window.jQuery && $('.plots > div').length == 2 && $('.plots > div')"
@@ -563,6 +566,7 @@ private slots:
                                              " return p && p.getData()[0].data.length == 1024; })");
         QVERIFY(waitForScript(view->page(), drawn, 30000));
         const qint64 plotted = steadyNowUs();
+        const qsizetype capturePhase = phases.size();
         phases.append({QStringLiteral("capture (click to the plot drawn)"), clicked, plotted});
         // The download begins where the worker points the drive's return value at the sample data.
         qint64 download = 0;
@@ -574,6 +578,7 @@ private slots:
         }
         QVERIFY(download > 0);
         phases.append({QStringLiteral("  of it, download of 2048 samples"), download, busyUntil(download)});
+        const qsizetype plotPhase = phases.size();
         phases.append({QStringLiteral("  of it, download start to plot drawn"), download, plotted});
         QVERIFY(traffic->valuesWrittenSince(5015, clicked).contains(1));          // armed
         QVERIFY(traffic->valuesWrittenSince(5020, clicked).contains(0x2 | 0x10)); // the two channels
@@ -606,6 +611,15 @@ private slots:
         QCOMPARE(lines.size(), 1 + 1024);
         QVERIFY2(lines[0].startsWith("Time;Torque setpoint [A peak]"), qPrintable(lines[0]));
         QVERIFY(!errorShown());
+
+        // What no master saves: the recording (1024 rounds of the two channels at the drive's
+        // 10 kHz) and the web engine's own load of the page in a view like the program's.
+        const qint64 pageFloor = pageLoadFloorUs(inside(window).capturePlotPage(), inside(window).capturePlotPageBase(),
+                                                 shownBefore, view->size(), drawn);
+        QVERIFY(pageFloor > 0);
+        constexpr qint64 recordingUs = 1024 * 100;
+        phases[capturePhase].offBusUs = recordingUs + pageFloor;
+        phases[plotPhase].offBusUs = pageFloor;
     }
 
     // The measurement holds the window busy, runs in torque control, sets resistance and inductance

@@ -35,6 +35,8 @@ struct MWTestAccess
     bool &paramsSaved = w.paramsSaved;
     double &pifValue = w.pifValue;
     QList<CaptureData> &lastCapture = w.lastCapture;
+    QString capturePlotPage() const { return w.capturePlotPage(); }
+    QUrl capturePlotPageBase() const { return w.capturePlotPageBase(); }
     QTimer *&applyStateTimer = w.applyStateTimer;
     bool areParamsChanged() { return w.areParamsChanged(); }
     void setParams() { w.setParams(); }

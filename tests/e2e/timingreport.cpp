@@ -28,7 +28,8 @@ QString timingReport(const QList<TimedPhase> &phases, const QList<TrafficLog::Ex
     QString report =
         QStringLiteral(
             "Traffic and time of the end-to-end run, from the simulated drive's traffic log at %1 baud.\n"
-            "measured: the window's time from the user's action to the result the step waits for;\n"
+            "measured: the window's time from the user's action (a button's release) to the result the step\n"
+            "waits for;\n"
             "wire: (bytes out + bytes in) x 10 / baud + 100 us turnaround per exchange, the least any master\n"
             "needs for those bytes; exchanges the drive left unanswered (the bus scan's empty addresses) are not\n"
             "counted, nor are the drive's fixed waits (restart, erase) that the firmware flash sits through.\n"

@@ -167,10 +167,18 @@ private:
 
     bool errorShown() { return window->findChild<QErrorMessage *>()->isVisible(); }
 
-    void click(QWidget *widget)
+    // With released, the time of the release, when a button acts: what the button does when drawn
+    // pressed happens while a user's finger is still down and is not part of what the user waits for.
+    void click(QWidget *widget, qint64 *released = nullptr)
     {
         QVERIFY2(widget->isVisible() && widget->isEnabled(), qPrintable(widget->objectName()));
-        QTest::mouseClick(widget, Qt::LeftButton);
+        if (!released) {
+            QTest::mouseClick(widget, Qt::LeftButton);
+            return;
+        }
+        QTest::mousePress(widget, Qt::LeftButton);
+        *released = steadyNowUs();
+        QTest::mouseRelease(widget, Qt::LeftButton);
     }
 
     // Replaces the text of an entry field as typed.
@@ -226,7 +234,7 @@ private:
     }
 
     // Presses Connect and chooses the node in the dialog; clicked and answered are the times of the
-    // click and of the choice.
+    // click (its release) and of the choice.
     void connectToNode(const QString &nodeText, qint64 *clicked = nullptr, qint64 *answered = nullptr)
     {
         NodeDialogAnswerer nodes([&](QListWidget *list, QDialogButtonBox *buttons) {
@@ -234,9 +242,7 @@ private:
                 *answered = steadyNowUs();
             NodeDialogAnswerer::chooseContaining(nodeText)(list, buttons);
         });
-        if (clicked)
-            *clicked = steadyNowUs();
-        CHECKED(click(find<QPushButton>("connect_button")));
+        CHECKED(click(find<QPushButton>("connect_button"), clicked));
         QCOMPARE(find<QPushButton>("connect_button")->text(), QString("Searching devices..."));
         QVERIFY(waitUntil([&] { return nodes.seen.has_value(); }, 20000));
         QCOMPARE(nodes.seen->title, QString("Connect device"));
@@ -481,8 +487,8 @@ private slots:
         CHECKED(typeGain(2500));
         CHECKED(showPage(5));
         typeInto(find<QSpinBox>("FVT"), "25000");
-        const qint64 clicked = steadyNowUs();
-        CHECKED(click(find<QPushButton>("apply_button")));
+        qint64 clicked = 0;
+        CHECKED(click(find<QPushButton>("apply_button"), &clicked));
         QCOMPARE(find<QStatusBar>("statusBar")->currentMessage(),
                  QString("Parameters applied on the connected device"));
         QTRY_VERIFY_WITH_TIMEOUT(driveTook(202, 2500, clicked) && driveTook(556, 25000, clicked), 10000);
@@ -559,8 +565,8 @@ private slots:
         CHECKED(chooseItem(find<QComboBox>("ScopeTriggerChoice"), "Capture instantly"));
         auto *view = find<QWebEngineView>("helpView");
         const QUrl shownBefore = view->url();
-        const qint64 clicked = steadyNowUs();
-        CHECKED(click(find<QPushButton>("ScopeCaptureNow")));
+        qint64 clicked = 0;
+        CHECKED(click(find<QPushButton>("ScopeCaptureNow"), &clicked));
         const QString drawn = QStringLiteral("!!window.jQuery && $('.plots > div').length == 2 && $('.plots > div')"
                                              ".toArray().every(function(e) { var p = $(e).data('plot');"
                                              " return p && p.getData()[0].data.length == 1024; })");

@@ -172,12 +172,9 @@ private:
     void click(QWidget *widget, qint64 *released = nullptr)
     {
         QVERIFY2(widget->isVisible() && widget->isEnabled(), qPrintable(widget->objectName()));
-        if (!released) {
-            QTest::mouseClick(widget, Qt::LeftButton);
-            return;
-        }
         QTest::mousePress(widget, Qt::LeftButton);
-        *released = steadyNowUs();
+        if (released)
+            *released = steadyNowUs();
         QTest::mouseRelease(widget, Qt::LeftButton);
     }
 

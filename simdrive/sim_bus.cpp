@@ -158,7 +158,7 @@ SimFault *SimBus::matchFault(const SimPacket &request, int writeTarget)
         if (fault.paramAddress >= 0 && !touchesAddress(items, fault.paramAddress, writeTarget))
             continue;
         const int seen = ++faultSeen_[i];
-        if (fault.nth > 0 && seen != fault.nth)
+        if (seen <= fault.after || (fault.nth > 0 && seen != fault.nth))
             continue;
         if (fault.times > 0)
             --fault.times;
@@ -185,6 +185,12 @@ void SimBus::handleRequest(const SimPacket &request, const std::vector<uint8_t> 
     bool answered = false;
     if (fault && fault->kind == SimFaultKind::Drop) {
         outputs.push_back({{}, nowUs, true});
+    } else if (fault && fault->kind == SimFaultKind::Trickle) {
+        int64_t at = nowUs;
+        for (uint8_t byte : fault->stray) {
+            at += static_cast<int64_t>(fault->delayMs) * 1000;
+            outputs.push_back({{byte}, at, false});
+        }
     } else if (!fault || fault->kind != SimFaultKind::Silence) {
         answered = node->answer(request, nowUs, reply, trace);
     }

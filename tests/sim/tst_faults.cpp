@@ -59,6 +59,17 @@ void TestSimDrive::faults_data()
     f = fault(SimFaultKind::Drop);
     f.nth = 2;
     QTest::newRow("dropped connection") << f << QList<int>{1, 8, 4};
+
+    f = fault(SimFaultKind::Silence);
+    f.after = 2;
+    f.times = -1;
+    QTest::newRow("silent after two replies") << f << QList<int>{1, 1, 8};
+
+    f = fault(SimFaultKind::Trickle);
+    f.nth = 1;
+    f.stray = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE};
+    f.delayMs = 40;
+    QTest::newRow("a byte now and then in place of the reply") << f << QList<int>{8, 1, 1};
 }
 
 void TestSimDrive::faults()

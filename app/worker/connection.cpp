@@ -33,6 +33,14 @@ bool needsConnection(Connection::Task task)
     }
 }
 
+// A write of the settings or a store that the user asked for (the prompts before a disconnect or
+// a close queue them just before it) still runs after that disconnect or quit request: dropping it
+// would lose the user's changes without a word. Nothing else queued survives either request.
+bool keptByDisconnectAndQuit(Connection::Task task)
+{
+    return task == Connection::TaskSetParams || task == Connection::TaskSaveToFlash;
+}
+
 } // namespace
 
 Connection::Connection(QObject *parent)
@@ -118,10 +126,7 @@ void Connection::command(Connection::Task task, bool lock)
             tasks.append(task);
         } else {
             traceClearedTasks();
-            // A write of the settings or a store the user asked for (the prompts before a
-            // disconnect or close queue them just before it) still runs: dropping it would lose
-            // the user's changes without a word.
-            tasks.removeIf([](Task t) { return t != TaskSetParams && t != TaskSaveToFlash; });
+            tasks.removeIf([](Task t) { return !keptByDisconnectAndQuit(t); });
             tasks.append(task);
         }
         break;
@@ -147,8 +152,9 @@ void Connection::traceClearedTasks()
 // After an error report the drive may hold part of what a task wrote, so nothing queued behind the
 // failed task may act on it: a store would put a half-written set into the drive's memory, a
 // restart would run on settings nobody checked. Only a disable request (the user stopping the
-// drive) still goes first; work that needs no drive (bus scan, connect, settings files) follows the
-// disconnect.
+// drive) still goes first, and it writes the soft enable off alone: the force-enable request ends
+// with the connection anyway. Work that needs no drive (bus scan, connect, settings files) follows
+// the disconnect.
 void Connection::disconnectAfterError()
 {
     QMutexLocker locker(&taskMutex);
@@ -156,8 +162,11 @@ void Connection::disconnectAfterError()
     const bool disable = tasks.contains(TaskSetDriveEnable) && !softEnableRequested;
     tasks.removeIf([](Task t) { return needsConnection(t); });
     tasks.prepend(TaskDisconnect);
-    if (disable)
+    if (disable) {
         tasks.prepend(TaskSetDriveEnable);
+        forceEnableRequested = false;
+    }
+    endingAfterError = true;
     taskCondition.wakeOne();
 }
 
@@ -240,39 +249,16 @@ void Connection::run()
             QMutexLocker locker(&taskMutex);
             taskPortName = portName;
             taskNodeAddress = nodeAddress;
+            // Once quitting, only the disconnect and what the user chose to keep still run.
+            if (quitting())
+                tasks.removeIf([](Task t) { return !keptByDisconnectAndQuit(t) && t != TaskDisconnect; });
             if (!tasks.isEmpty())
                 task = tasks.takeFirst();
             else if (quitting())
                 task = TaskQuit;
         }
-        const Task taken = task;
-
-        if (bootloaderMode && !runsInBootloaderMode(task))
-            task = TaskNone;
-
-        if (task != TaskNone) {
-            if (needsConnection(task) && !connected) {
-                qCDebug(lcWorker) << "Last command failed because not connected. Task:" << int(task);
-                emit statusChanged(false, QStringLiteral("Last command failed because not connected"));
-            } else {
-                qCDebug(lcWorker) << "Task" << int(task);
-                if (task == TaskQuit) {
-                    qCDebug(lcWorker) << "quit comm" << busHandle;
-                    return;
-                }
-                runTask(task);
-            }
-        }
-
-        // After a disconnect there is no drive left to ask for its error bits; once quitting, nobody
-        // is left to be told.
-        if (errorsReported && !dfuRestartIssued && task != TaskDisconnect && !quitting())
-            checkJBErrors();
-        const QString report = stringifyJBBusErrors();
-        if (!report.isEmpty())
-            emit error(report);
-        if (taken != TaskNone)
-            emit taskDone(taken);
+        if (!executeTask(task))
+            return;
 
         {
             // An armed recording due to end before the next idle poll is asked about when it ends;
@@ -286,10 +272,54 @@ void Connection::run()
         }
         if (captureDue.hasExpired()) {
             captureDue = QDeadlineTimer(QDeadlineTimer::Forever);
+            // Its own short task: a failure is reported, and ends the connection, before any other
+            // task can write to the drive.
+            beginTask();
             askCaptureEnded();
+            reportExchangeErrors();
         }
         connectionUpdate();
     }
+}
+
+bool Connection::executeTask(Task taken)
+{
+    beginTask();
+    runningTaskOutlivesQuit = keptByDisconnectAndQuit(taken);
+    Task task = taken;
+    if (bootloaderMode && !runsInBootloaderMode(task))
+        task = TaskNone;
+
+    if (task != TaskNone) {
+        if (needsConnection(task) && !connected) {
+            qCDebug(lcWorker) << "Last command failed because not connected. Task:" << int(task);
+            emit statusChanged(false, QStringLiteral("Last command failed because not connected"));
+        } else {
+            qCDebug(lcWorker) << "Task" << int(task);
+            if (task == TaskQuit) {
+                qCDebug(lcWorker) << "quit comm" << busHandle;
+                return false;
+            }
+            runTask(task);
+        }
+    }
+
+    // After a disconnect there is no drive left to ask for its error bits; once quitting, nobody
+    // is left to be told; a connection that an error report is ending has been told of them.
+    if (errorsReported && !dfuRestartIssued && task != TaskDisconnect && !endingAfterError && !quitting())
+        checkJBErrors();
+    reportExchangeErrors();
+    runningTaskOutlivesQuit = false;
+    if (taken != TaskNone)
+        emit taskDone(taken);
+    return true;
+}
+
+void Connection::reportExchangeErrors()
+{
+    const QString report = stringifyJBBusErrors();
+    if (!report.isEmpty())
+        emit error(report);
 }
 
 void Connection::runTask(Task task)

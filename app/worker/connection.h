@@ -2,6 +2,7 @@
 
 #include "capturedata.h"
 #include "capability.h"
+#include "devicecapabilities.h"
 #include "devicemodelnames.h"
 #include "nodetype.h"
 #include "parameters.h"
@@ -208,19 +209,48 @@ protected:
 
     void run() override;
 
+    // The door of every bus exchange: one request and its reply, with the queued calls that build
+    // and decode it. After the current task's first failed exchange, or once the worker is asked
+    // to quit, it sends nothing more: the transaction does not run, a trace says so, and the result
+    // is 0 (nothing sent, no new failure to report). Otherwise the result is the OR of the statuses
+    // of every library call the transaction made. Two kinds of exchange pass anyway, each named
+    // where it is made: a restore that puts back what the running task itself changed (also while
+    // quitting), and a bus scan's probe, where silence is an answer (not while quitting).
+    enum class Pass { Step, Restore, Probe };
+    template<typename Transaction>
+    JbStatus exchange(Pass pass, Transaction &&transaction)
+    {
+        if (!mayExchange(pass))
+            return 0;
+        resetCumulativeStatus(busHandle);
+        transaction();
+        return exchangeDone(pass, getCumulativeStatus(busHandle));
+    }
+    bool mayExchange(Pass pass) const;
+    JbStatus exchangeDone(Pass pass, JbStatus status);
+    // A new task begins: its exchanges pass the door again.
+    void beginTask();
+    // The current task can send nothing more: an exchange failed, or the worker is quitting.
+    bool taskFailed() const;
+
     // Single-parameter access of the task bodies (worker thread).
     void readParameters(short addr, int &value);
     void readParameters(short addr1, int &value1, short addr2, int &value2);
     void readParameters(short addr1, int &value1, short addr2, int &value2, short addr3, int &value3);
     void setParameter(short addr, int value, bool ignoreErrors);
+    // setParameter, telling the write's own status (0 when the door held it back).
+    JbStatus writeParameter(short addr, int value, bool ignoreErrors);
+    // Puts back a value that the running task changed: a write that passes the door after the
+    // task's failure or a quit. Reported as setParameter's write is, unless the task failed before.
+    void restoreParameter(short addr, int value);
     void checkJBErrors();
     int attemntReadingParameter(int addr, int defaultValue, bool &ok);
-    // Whether a bus call since busStatus was last cleared failed.
-    bool exchangeFailed() const;
 
     // The error report of the bus calls since the last report; empty when nothing failed.
     QString stringifyJBBusErrors(const SingleParam *param = nullptr);
     QString stringifyJBBusErrors(int addr, int value);
+    // The record a report names for a write outside the table: "undefined" at addr.
+    static SingleParam undefinedParam(int addr, int value);
     // Address of the maker's connection troubleshooting page, which error reports link to.
     static QString troubleshootingPage();
 
@@ -233,6 +263,8 @@ protected:
     void requestParamStruct(int index);
     void fillParamStruct(int index);
     void setOverriddenParam(unsigned n);
+    // One entry of the write of all parameters (write false: its check and report alone).
+    void writeSettingsEntry(const SingleParam &p, bool write);
     bool isParamAvailableInCurrentDevice(int index);
 
     // Identification (connect task).
@@ -240,7 +272,11 @@ protected:
     bool isPexaPro() const;
     bool checkFWversion();
     bool identificationFailed();
+    // What the capabilities of the drive just identified are granted from.
+    CapabilityInputs identifiedDrive() const;
     void updateDeviceCapabilities();
+    // Closes the bus of a connect that failed.
+    void closeFailedConnect();
     void restartToDFUMode();
 
     // Firmware flashing (firmware-upgrade mode) and the restart into it.
@@ -309,8 +345,11 @@ protected:
         short addr;
         int *value;
     };
-    // One transaction reading each address in turn from node; the OR of the calls' statuses.
-    JbStatus readTransaction(int node, std::initializer_list<QueuedRead> reads);
+    // One transaction reading each address in turn from node, through the door.
+    JbStatus readTransaction(int node, std::initializer_list<QueuedRead> reads, Pass pass = Pass::Step);
+    // One transaction writing addr, through the door; commandStatus takes the drive's answer to the
+    // write when the reply form returns it.
+    JbStatus writeTransaction(short addr, int value, Pass pass = Pass::Step, int *commandStatus = nullptr);
 
     Parameters params;
 
@@ -328,12 +367,19 @@ protected:
 
     std::atomic<bool> connected = false;
     int busStatus = 0;
+    // The statuses of the current task's failed exchanges; 0 while none failed. Unlike busStatus,
+    // no report clears it before the task ends.
+    JbStatus taskFailure = 0;
+    // The running task is one that the user chose to keep, which still runs after a quit request.
+    bool runningTaskOutlivesQuit = false;
     int deviceErrors = 0;
     bool softEnableRequested = false;
     bool forceEnableRequested = false;
     bool stimulusOn = false;
     bool bootloaderMode = false;
     bool errorsReported = false;
+    // An error report has queued the disconnect that ends the current connection.
+    bool endingAfterError = false;
     bool dfuRestartIssued = false;
 
     int hwType = 0;
@@ -415,7 +461,12 @@ protected:
     int taskNodeAddress = 5;
 
 private:
+    // One task taken off the queue, as the loop runs it: the body (unless the task is dropped),
+    // then the error report of its exchanges and taskDone. False for the quit.
+    bool executeTask(Task taken);
     void runTask(Task task);
+    // The report of the exchanges since the last one (Connection::error), which ends the connection.
+    void reportExchangeErrors();
     void requestQuit();
     void traceClearedTasks();
     // Ends the connection after an error report; see connection.cpp.

@@ -7,19 +7,57 @@
 #include "makersite.h"
 #include "tracecategories.h"
 
-JbStatus Connection::readTransaction(int node, std::initializer_list<QueuedRead> reads)
+bool Connection::mayExchange(Pass pass) const
 {
-    // A quit during a connect or a scan ends them at their next read: on a line that keeps
-    // sending, every exchange takes its full bound of a few read timeouts.
-    if (quitting() && !connected)
-        return JB_ERR_COMMUNICATION;
-    JbStatus status = 0;
-    for (const QueuedRead &r : reads)
-        status |= jbAppendGetParamCommandToQueue(busHandle, r.addr);
-    status |= jbExecuteCommandQueue(busHandle, uint8_t(node));
-    for (const QueuedRead &r : reads)
-        status |= jbGetQueuedGetParamReturnValue(busHandle, r.value);
+    if (pass == Pass::Restore)
+        return true;
+    if (quitting() && !runningTaskOutlivesQuit) {
+        qCDebug(lcWorker) << "exchange not sent: the worker is quitting";
+        return false;
+    }
+    if (pass != Pass::Probe && taskFailure != 0) {
+        qCDebug(lcWorker) << "exchange not sent: an earlier exchange of the task failed, status" << taskFailure;
+        return false;
+    }
+    return true;
+}
+
+JbStatus Connection::exchangeDone(Pass pass, JbStatus status)
+{
+    // A probe that nobody answers found an empty address; that is no failure of the scan.
+    if (pass != Pass::Probe && (status & ~JB_OK) != 0)
+        taskFailure |= status;
     return status;
+}
+
+void Connection::beginTask()
+{
+    taskFailure = 0;
+}
+
+bool Connection::taskFailed() const
+{
+    return taskFailure != 0 || (quitting() && !runningTaskOutlivesQuit);
+}
+
+JbStatus Connection::readTransaction(int node, std::initializer_list<QueuedRead> reads, Pass pass)
+{
+    return exchange(pass, [&] {
+        for (const QueuedRead &r : reads)
+            jbAppendGetParamCommandToQueue(busHandle, r.addr);
+        jbExecuteCommandQueue(busHandle, uint8_t(node));
+        for (const QueuedRead &r : reads)
+            jbGetQueuedGetParamReturnValue(busHandle, r.value);
+    });
+}
+
+JbStatus Connection::writeTransaction(short addr, int value, Pass pass, int *commandStatus)
+{
+    return exchange(pass, [&] {
+        jbAppendSetParamCommandToQueue(busHandle, addr, uint32_t(value));
+        jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+        jbGetQueuedSetParamReturnValue(busHandle, commandStatus);
+    });
 }
 
 void Connection::readParameters(short addr, int &value)
@@ -39,40 +77,60 @@ void Connection::readParameters(short addr1, int &value1, short addr2, int &valu
 
 void Connection::queuedWrite(short addr, int value)
 {
-    busStatus |= jbAppendSetParamCommandToQueue(busHandle, addr, uint32_t(value));
-    busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
-    busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
+    busStatus |= writeTransaction(addr, value);
 }
 
 // With ignoreErrors the write is one whose failure is expected: its status is dropped, not kept
-// for the report.
+// for the report. A write the door holds back is not reported: it named no address on the bus.
+// While a connect is under way there is no connection to end yet: its writes' failures end the
+// connect itself, and the report after it tells of the drive's error bits.
 void Connection::setParameter(short addr, int value, bool ignoreErrors)
 {
-    int status = jbAppendSetParamCommandToQueue(busHandle, addr, uint32_t(value));
-    status |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
-    status |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
+    writeParameter(addr, value, ignoreErrors);
+}
+
+JbStatus Connection::writeParameter(short addr, int value, bool ignoreErrors)
+{
+    if (!mayExchange(Pass::Step))
+        return 0;
+    const JbStatus status = writeTransaction(addr, value);
     if (ignoreErrors) {
         resetCumulativeStatus(busHandle);
-        return;
+        return status;
     }
     busStatus |= status;
-    if (errorsReported) {
+    if (errorsReported && connected) {
         checkJBErrors();
         const QString report = stringifyJBBusErrors(addr, value);
         if (!report.isEmpty())
             emit error(report);
     }
+    return status;
+}
+
+// After a failed exchange the report that follows the task tells of that failure; this write's
+// own outcome joins it, and is not reported at once as if the restore had failed.
+void Connection::restoreParameter(short addr, int value)
+{
+    if (!taskFailed()) {
+        setParameter(addr, value, false);
+        return;
+    }
+    qCDebug(lcWorker) << "restoring" << addr << "=" << value;
+    busStatus |= writeTransaction(addr, value, Pass::Restore);
 }
 
 // Reads and clears the drive's error register in one transaction.
 void Connection::checkJBErrors()
 {
     deviceErrors = 0;
-    busStatus |= jbAppendGetParamCommandToQueue(busHandle, JBP_CUMULATIVE_STATUS);
-    busStatus |= jbAppendSetParamCommandToQueue(busHandle, JBP_CUMULATIVE_STATUS, 0);
-    busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
-    busStatus |= jbGetQueuedGetParamReturnValue(busHandle, &deviceErrors);
-    busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
+    busStatus |= exchange(Pass::Step, [&] {
+        jbAppendGetParamCommandToQueue(busHandle, JBP_CUMULATIVE_STATUS);
+        jbAppendSetParamCommandToQueue(busHandle, JBP_CUMULATIVE_STATUS, 0);
+        jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+        jbGetQueuedGetParamReturnValue(busHandle, &deviceErrors);
+        jbGetQueuedSetParamReturnValue(busHandle, nullptr);
+    });
 }
 
 // Reads a parameter that the drive may lack without leaving an error behind. Only the drive's
@@ -87,14 +145,17 @@ int Connection::attemntReadingParameter(int addr, int defaultValue, bool &ok)
     setParameter(JBP_CUMULATIVE_STATUS, 0, false);
 
     int value = 0;
-    busStatus |= jbRead1Parameter(busHandle, uint8_t(taskNodeAddress), int16_t(addr), &value);
+    busStatus |=
+        exchange(Pass::Step, [&] { jbRead1Parameter(busHandle, uint8_t(taskNodeAddress), int16_t(addr), &value); });
 
     int errorBits = 0;
     readParameters(JBP_CUMULATIVE_STATUS, errorBits);
     setParameter(JBP_CUMULATIVE_STATUS, 0, false);
 
-    if (exchangeFailed()) {
-        qCDebug(lcWorker) << "Reading parameter failed" << addr << "status" << busStatus;
+    // Asked of the door, not of busStatus: an error report made meanwhile (a write's own, while
+    // errorsReported) may have cleared busStatus, and a reply that never came is no answer.
+    if (taskFailed()) {
+        qCDebug(lcWorker) << "Reading parameter failed" << addr << "status" << (busStatus | taskFailure);
         busStatus |= statusBefore;
         ok = false;
         return defaultValue;
@@ -115,15 +176,10 @@ int Connection::attemntReadingParameter(int addr, int defaultValue, bool &ok)
     if (faultsBefore == 0 && faultsAfter == 8)
         setParameter(JBP_FAULT_BITS, 0, false);
     // The drive's refusal is no error; a failure of the clean-up is one.
-    busStatus = exchangeFailed() ? busStatus | statusBefore : statusBefore;
+    busStatus = taskFailed() ? busStatus | statusBefore : statusBefore;
     resetCumulativeStatus(busHandle);
     ok = false;
     return defaultValue;
-}
-
-bool Connection::exchangeFailed() const
-{
-    return (busStatus & ~int(JB_OK)) != 0;
 }
 
 QString Connection::troubleshootingPage()
@@ -147,11 +203,17 @@ QString Connection::stringifyJBBusErrors(const SingleParam *param)
     return report;
 }
 
-QString Connection::stringifyJBBusErrors(int addr, int value)
+SingleParam Connection::undefinedParam(int addr, int value)
 {
     SingleParam param;
     param.name = QStringLiteral("undefined");
     param.addr = addr;
     param.value = value;
+    return param;
+}
+
+QString Connection::stringifyJBBusErrors(int addr, int value)
+{
+    const SingleParam param = undefinedParam(addr, value);
     return stringifyJBBusErrors(&param);
 }

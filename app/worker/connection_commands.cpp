@@ -123,54 +123,56 @@ void Connection::stimulusStepTask()
     if (!stimulusStarted)
         cmdN = 0;
     const bool settingUp = cmdN == 0;
-    if (settingUp)
-        busStatus |=
-            jbAppendSetParamCommandToQueue(busHandle, JBP_BUFFER_PERIOD, uint32_t(stimulusPeriod(stimulusRate)));
-    busStatus |= jbAppendGetParamCommandToQueue(busHandle, JBP_BUFFER_FREE);
-    busStatus |= jbExecuteCommandQueue(busHandle, node);
-    if (settingUp)
-        busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
     int free = 0;
-    busStatus |= jbGetQueuedGetParamReturnValue(busHandle, &free);
+    busStatus |= exchange(Pass::Step, [&] {
+        if (settingUp)
+            jbAppendSetParamCommandToQueue(busHandle, JBP_BUFFER_PERIOD, uint32_t(stimulusPeriod(stimulusRate)));
+        jbAppendGetParamCommandToQueue(busHandle, JBP_BUFFER_FREE);
+        jbExecuteCommandQueue(busHandle, node);
+        if (settingUp)
+            jbGetQueuedSetParamReturnValue(busHandle, nullptr);
+        jbGetQueuedGetParamReturnValue(busHandle, &free);
+    });
+    if (taskFailed())
+        return;
     if (settingUp)
         deviceBufferSize = free;
     qCDebug(lcWorker) << "buffree " << free;
 
     const int threshold = stimulusRefillThreshold(deviceBufferSize, stimulusLeadTime, stimulusRate);
-    while (free >= threshold) {
+    while (free >= threshold && !taskFailed()) {
         free -= stimulusBatchBytes; // what one batch takes; the drive is not asked again
-        for (int i = 0; i < subCommandsPerBatch; ++i) {
-            const StimulusSubCommand sub = stimulusSubCommand(cmdN);
-            uint32_t value = sub.value;
-            if (sub.setpoint) {
-                double setpoint;
-                {
-                    QMutexLocker locker(&taskMutex);
-                    setpoint = getStimulus();
+        busStatus |= exchange(Pass::Step, [&] {
+            for (int i = 0; i < subCommandsPerBatch; ++i) {
+                const StimulusSubCommand sub = stimulusSubCommand(cmdN);
+                uint32_t value = sub.value;
+                if (sub.setpoint) {
+                    double setpoint;
+                    {
+                        QMutexLocker locker(&taskMutex);
+                        setpoint = getStimulus();
+                    }
+                    value = uint32_t(int(setpoint));
+                    stimulusStarted = true;
                 }
-                value = uint32_t(int(setpoint));
-                stimulusStarted = true;
+                jbAppendJBCommandToQueue(busHandle, sub.type, value);
+                ++cmdN;
             }
-            busStatus |= jbAppendJBCommandToQueue(busHandle, sub.type, value);
-            debug();
-            ++cmdN;
-        }
-        busStatus |= jbUploadCommandQueueToDeviceBuffer(busHandle, node);
+            jbUploadCommandQueueToDeviceBuffer(busHandle, node);
+            int received = 0;
+            jbBytesReceived(busHandle, &received);
+            while (received > 1) {
+                int32_t discarded = 0;
+                jbGetQueuedJBCommandReturnValue(busHandle, &discarded);
+                jbBytesReceived(busHandle, &received);
+            }
+        });
         debug();
-        int received = 0;
-        busStatus |= jbBytesReceived(busHandle, &received);
-        debug();
-        while (received > 1) {
-            int32_t discarded = 0;
-            busStatus |= jbGetQueuedJBCommandReturnValue(busHandle, &discarded);
-            debug();
-            busStatus |= jbBytesReceived(busHandle, &received);
-            debug();
-        }
     }
-    // The clock keeps the drive's buffer timing in step; its value is not needed here.
+    // The clock keeps the drive's buffer timing in step; its value, and the status of asking for
+    // it, are not needed here.
     uint16_t clock = 0;
-    jbGetBufferClock(busHandle, node, &clock);
+    exchange(Pass::Step, [&] { jbGetBufferClock(busHandle, node, &clock); });
 }
 
 void Connection::restartDriveTask()
@@ -179,7 +181,9 @@ void Connection::restartDriveTask()
     dfuRestartIssued = false;
     emit busy(true, true);
     queuedWrite(JBP_DEVICE_COMMAND, JB_DEVCMD_RESTART);
-    pause(JB_RESTART_WAIT_MS);
+    // A drive that did not get the command is not restarting.
+    if (!taskFailed())
+        pause(JB_RESTART_WAIT_MS);
     emit busy(false, true);
 }
 
@@ -188,13 +192,15 @@ void Connection::setpointTask(short addr)
 {
     setParameter(addr, setpointRequest, false);
     readParameters(JBP_ABSOLUTE_SETPOINT, setpointValue);
-    emit setpointChanged(double(setpointValue));
+    if (!taskFailed())
+        emit setpointChanged(double(setpointValue));
 }
 
 // The measurement and the autodetection start alike: their two title lines, the window held busy,
 // the control mode kept in savedMode for the restore, torque control, then the function's command.
-// A control mode that could not be read is not guessed: the function is not started (false), the
-// window is released and the failed read goes to the error report.
+// The function is not started (false, with the window released) when an exchange fails on the way:
+// a control mode that could not be read is not guessed, a drive that did not take torque control is
+// not sent the command, and a command that was lost is followed only by the restore of the mode.
 bool Connection::startTorqueControlFunction(const QString &title, const QString &duration, int deviceCommand,
                                             int &savedMode)
 {
@@ -203,16 +209,19 @@ bool Connection::startTorqueControlFunction(const QString &title, const QString 
     emit busy(true, false);
 
     int mode = 0;
-    const JbStatus status = readTransaction(taskNodeAddress, {{JBP_CONTROL_MODE, &mode}});
-    busStatus |= status;
-    if (status != JB_OK) {
-        emit busy(false, false);
-        return false;
+    readParameters(JBP_CONTROL_MODE, mode);
+    if (!taskFailed()) {
+        savedMode = mode;
+        const bool torqueSet = writeParameter(JBP_CONTROL_MODE, JB_CONTROL_MODE_TORQUE, false) == JB_OK;
+        if (!taskFailed())
+            setParameter(JBP_DEVICE_COMMAND, deviceCommand, false);
+        if (!taskFailed())
+            return true;
+        if (torqueSet)
+            restoreParameter(JBP_CONTROL_MODE, savedMode);
     }
-    savedMode = mode;
-    setParameter(JBP_CONTROL_MODE, JB_CONTROL_MODE_TORQUE, false);
-    setParameter(JBP_DEVICE_COMMAND, deviceCommand, false);
-    return true;
+    emit busy(false, false);
+    return false;
 }
 
 void Connection::measureMotorRLTask()
@@ -233,8 +242,11 @@ void Connection::measureMotorRLTask()
 
     int result = 0;
     readParameters(JBP_MEASURE_RESULT, result);
-    setParameter(JBP_CONTROL_MODE, savedMode, false);
+    restoreParameter(JBP_CONTROL_MODE, savedMode);
     emit busy(false, false);
+    // No result was read: the error report tells why.
+    if (taskFailed())
+        return;
 
     if (result == JB_MEASURE_SUCCEEDED) {
         log(tr("Measurement complete, ML and MR have been set and activated"), QStringLiteral("finish"), true);
@@ -262,21 +274,16 @@ void Connection::detectCommutationSensorTask()
                                     tr("This will take up to 30 seconds"), JB_DEVCMD_DETECT_COMMUTATION, savedMode))
         return;
 
-    bool pollFailed = false;
     int elapsed = 0;
     while (pause(detectPollMs)) {
         elapsed += detectPollMs;
         int state = 0;
         int targetMa = 0;
         int drivenMa = 0;
-        const JbStatus status = readTransaction(taskNodeAddress, {{JBP_FUNCTION_STATE, &state},
-                                                                  {JBP_FUNCTION_TARGET_CURRENT, &targetMa},
-                                                                  {JBP_FUNCTION_DRIVEN_CURRENT, &drivenMa}});
-        busStatus |= status;
-        if (status != JB_OK) {
-            pollFailed = true;
+        readParameters(JBP_FUNCTION_STATE, state, JBP_FUNCTION_TARGET_CURRENT, targetMa, JBP_FUNCTION_DRIVEN_CURRENT,
+                       drivenMa);
+        if (taskFailed())
             break;
-        }
         if (state != commutationDetectionRunning) {
             for (const LogLine &line : commutationDetectionResult(state, targetMa, drivenMa))
                 log(line.text, line.cssclass, true);
@@ -288,11 +295,7 @@ void Connection::detectCommutationSensorTask()
         }
     }
 
-    // After a failed poll the restore must not report the poll's failure as its own.
-    if (pollFailed)
-        queuedWrite(JBP_CONTROL_MODE, savedMode);
-    else
-        setParameter(JBP_CONTROL_MODE, savedMode, false);
+    restoreParameter(JBP_CONTROL_MODE, savedMode);
     command(TaskGetParams, true);
     emit setUnsavedState();
     emit busy(false, false);
@@ -303,7 +306,8 @@ void Connection::fastUpdateTestTask()
     ++num;
     const auto value = quint16(int(std::sin(num * 0.1) * 4000.0));
     cw += 500;
-    for (int i = 0; i < fastUpdateCycles; ++i)
-        busStatus |= jbFastUpdateCycle(busHandle, uint8_t(taskNodeAddress), value, cw, &actpos, &sw);
+    for (int i = 0; i < fastUpdateCycles && !taskFailed(); ++i)
+        busStatus |= exchange(Pass::Step,
+                              [&] { jbFastUpdateCycle(busHandle, uint8_t(taskNodeAddress), value, cw, &actpos, &sw); });
     qCDebug(lcWorker) << "fast" << actpos << sw;
 }

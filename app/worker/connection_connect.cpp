@@ -44,9 +44,14 @@ bool Connection::isPexaPro() const
     return deviceModelName(hwType, false).contains(QLatin1String("PEXA PRO"), Qt::CaseInsensitive);
 }
 
+CapabilityInputs Connection::identifiedDrive() const
+{
+    return {modelFamily, isPexaPro(), caps1, caps2, bkFirmwareVersion, protocolVersion};
+}
+
 void Connection::updateDeviceCapabilities()
 {
-    capabilities = grantCapabilities({modelFamily, isPexaPro(), caps1, caps2, bkFirmwareVersion, protocolVersion});
+    capabilities = grantCapabilities(identifiedDrive());
     QMutexLocker locker(&identityMutex);
     identity.hwType = hwType;
     identity.firmwareVersion = firmwareVersion;
@@ -77,15 +82,19 @@ bool Connection::isParamAvailableInCurrentDevice(int index)
     return params.getParam(index).supportedInDevice(deviceModelName(hwType, false), capabilities);
 }
 
-// A drive that does not answer the identification reads is reported as such; its model and
-// versions are unknown, not unsupported.
+// Any failed exchange of a connect ends it: a drive that does not answer is reported as such (its
+// model and versions are unknown, not unsupported, and capabilities it did not report are not
+// taken as missing). A connect ended by a quit request is only traced.
 bool Connection::identificationFailed()
 {
-    if (!exchangeFailed())
+    if (!taskFailed())
         return false;
     emit statusChanged(false, tr("Connect failed"));
-    emit error(tr("The device did not answer at node %1. ").arg(taskNodeAddress)
-               + busErrorReportText(busStatus, 0, nullptr, troubleshootingPage));
+    if (taskFailure != 0)
+        emit error(tr("The device did not answer at node %1. ").arg(taskNodeAddress)
+                   + busErrorReportText(busStatus | taskFailure, 0, nullptr, troubleshootingPage));
+    else
+        qCDebug(lcWorker) << "connect ended: quitting";
     busStatus = 0;
     return true;
 }
@@ -153,6 +162,7 @@ void Connection::connectTask()
     }
 
     driveIdentified = false;
+    endingAfterError = false;
     faultLocationPage = makerWebPage(QStringLiteral("/wiki/Fault_location"));
     jbSetTimeout(connectTimeoutMs);
     busHandle = jbOpenBus(taskPortName.toLatin1().constData());
@@ -176,10 +186,8 @@ void Connection::connectTask()
     }
 
     if (identificationFailed() || !checkFWversion()) {
-        jbCloseBus(busHandle);
+        closeFailedConnect();
         qCDebug(lcWorker) << "checkFWversion false";
-        busHandle = -1;
-        bootloaderMode = false;
         return;
     }
     qCDebug(lcWorker) << "FW version check passed";
@@ -191,34 +199,47 @@ void Connection::connectTask()
         bool found = false;
         caps1 = attemntReadingParameter(JBP_CAPS1, 0, found);
         caps2 = attemntReadingParameter(JBP_CAPS2, 0, found);
-        driveIdentified = !exchangeFailed();
     }
     readParameters(JBP_JB_VERSION, protocolVersion);
     qCDebug(lcWorker) << "JBP_JB_VERSION" << protocolVersion;
+
+    // Every exchange of the connect comes before the window hears "Connected": a drive that stops
+    // answering on the way is a failed connect, not a connection that ends at once.
+    int controlBits = 0;
+    int faultBits = 0;
+    int faultId = -1;
+    if (!bootloaderMode) {
+        setParameter(JBP_CONNECT_CLEAR, 0, false);
+        if (grantCapabilities(identifiedDrive()).contains(CapClearsParam16OnConnect))
+            setParameter(JBP_STREAM_MODE, 0, false);
+        readParameters(CONTROL_BITS1, controlBits);
+    } else {
+        readParameters(JBP_FAULT_BITS, faultBits);
+        if (faultBits != 0)
+            faultId = bootloaderFaultId();
+    }
+    if (identificationFailed()) {
+        closeFailedConnect();
+        return;
+    }
+
+    driveIdentified = !bootloaderMode;
     {
         QMutexLocker locker(&paramMutex);
         params.setParamValue(QStringLiteral("CAPS1"), caps1);
         params.setParamValue(QStringLiteral("CAPS2"), caps2);
     }
-
     updateDeviceCapabilities();
     connected = true;
     emit statusChanged(true, tr("Connected", "statusbar"));
     emit updateCaptureButtonText(tr("Start capture", "button"));
 
     if (!bootloaderMode) {
-        setParameter(JBP_CONNECT_CLEAR, 0, false);
-        if (deviceHasCapability(CapClearsParam16OnConnect))
-            setParameter(JBP_STREAM_MODE, 0, false);
-        int controlBits = 0;
-        readParameters(CONTROL_BITS1, controlBits);
         QMutexLocker locker(&taskMutex);
         softEnableRequested = (controlBits & JB_CONTROL_SOFT_ENABLE) != 0;
         return;
     }
 
-    int faultBits = 0;
-    readParameters(JBP_FAULT_BITS, faultBits);
     emit firmwareUpgradeMsg(
         tr("Connected to device in firmware upgrade mode (bootloader version %1). To begin upgrading, select "
            "file from the button below. Upgrading starts immediately after file opened.<br><br> <b>Backup</b> "
@@ -227,7 +248,6 @@ void Connection::connectTask()
             .arg(firmwareVersion),
         false, false);
     if (faultBits != 0) {
-        const int faultId = bootloaderFaultId();
         const QString detail =
             faultBits == JB_FAULT_FIRMWARE_MISMATCH
                 ? tr(" = chip firmware memory checksum mismatch OR invalid FW version for this hardware")
@@ -246,6 +266,13 @@ void Connection::connectTask()
     softEnableRequested = false;
 }
 
+void Connection::closeFailedConnect()
+{
+    jbCloseBus(busHandle);
+    busHandle = -1;
+    bootloaderMode = false;
+}
+
 void Connection::disconnectTask()
 {
     if (!bootloaderMode && !dfuRestartIssued && connected)
@@ -257,6 +284,7 @@ void Connection::disconnectTask()
     busHandle = -1;
     stimulusStarted = false;
     bootloaderMode = false;
+    endingAfterError = false;
     emit statusChanged(false, QStringLiteral("Disconnected"));
     restartSuggested = false;
     {
@@ -288,9 +316,11 @@ void Connection::scanBusTask()
         return;
     }
 
+    // The probes pass the exchange door after a silent address (silence is their answer), but not
+    // after a quit request.
     emit busy(true, true);
     int unused = 0;
-    busStatus |= readTransaction(1, {{JBP_DEVICE_TYPE, &unused}});
+    busStatus |= readTransaction(1, {{JBP_DEVICE_TYPE, &unused}}, Pass::Probe);
 
     int address = 1;
     while (!quitting()) {
@@ -298,7 +328,8 @@ void Connection::scanBusTask()
         emit statusChanged(false, QStringLiteral("Searching address %1").arg(address));
         int hardwareType = 0;
         int normalMode = 0;
-        busStatus |= readTransaction(address, {{JBP_DEVICE_TYPE, &hardwareType}, {JBP_NORMAL_MODE, &normalMode}});
+        busStatus |=
+            readTransaction(address, {{JBP_DEVICE_TYPE, &hardwareType}, {JBP_NORMAL_MODE, &normalMode}}, Pass::Probe);
         qCDebug(lcWorker) << "searching" << address;
         if (busStatus == int(JB_OK)) {
             const bool inBootloader = address > 250 || normalMode == 0;

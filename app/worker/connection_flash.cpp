@@ -8,6 +8,8 @@
 
 #include <QMutexLocker>
 
+#include <array>
+
 namespace {
 
 constexpr int progressEveryWords = 1024;
@@ -151,29 +153,31 @@ bool Connection::uploadImage(const QList<quint16> &words, bool commitChunks)
 {
     qsizetype end = 0;
     for (qsizetype start = 0; start < words.size(); start += JB_FLASH_CHUNK_WORDS) {
-        if (quitting())
-            return false;
-        busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_FLASH_DATA);
-        for (qsizetype i = start; i < start + JB_FLASH_CHUNK_WORDS; ++i)
-            busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24,
-                                                  i < words.size() ? words[i] : JB_FLASH_PADDING_WORD);
-        int items = JB_FLASH_CHUNK_WORDS + 1;
-        if (commitChunks) {
-            busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_FLASH_FUNCTION);
-            busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, JB_FLASH_COMMIT_CHUNK);
-            items += 2;
-        }
-        busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
-        for (int i = 0; i < items; ++i) {
-            int32_t commandStatus = 0;
-            busStatus |= jbGetQueuedJBCommandReturnValue(busHandle, &commandStatus);
-            // A word the bootloader refused is a failed upload, not just a line in its error register.
-            if (commandStatus != 0) {
-                checkJBErrors();
-                deviceErrors |= commandStatus;
+        const int items = JB_FLASH_CHUNK_WORDS + 1 + (commitChunks ? 2 : 0);
+        std::array<int32_t, JB_FLASH_CHUNK_WORDS + 3> commandStatus{};
+        busStatus |= exchange(Pass::Step, [&] {
+            jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_FLASH_DATA);
+            for (qsizetype i = start; i < start + JB_FLASH_CHUNK_WORDS; ++i)
+                jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24,
+                                         i < words.size() ? words[i] : JB_FLASH_PADDING_WORD);
+            if (commitChunks) {
+                jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_FLASH_FUNCTION);
+                jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, JB_FLASH_COMMIT_CHUNK);
             }
-            if (flashStepFailed())
-                return false;
+            jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+            for (int i = 0; i < items; ++i)
+                jbGetQueuedJBCommandReturnValue(busHandle, &commandStatus[size_t(i)]);
+        });
+        if (flashStepFailed())
+            return false;
+        for (int i = 0; i < items; ++i) {
+            // A word the bootloader refused is a failed upload, not just a line in its error register.
+            if (commandStatus[size_t(i)] != 0) {
+                checkJBErrors();
+                deviceErrors |= commandStatus[size_t(i)];
+                if (flashStepFailed())
+                    return false;
+            }
         }
         end = start + JB_FLASH_CHUNK_WORDS;
         if (end % progressEveryWords == 0)
@@ -209,15 +213,15 @@ int Connection::bootloaderFaultId()
     return faultId;
 }
 
-// The bus error test of a flashing step: true, with the report sent, when a call since the last
-// test failed or the drive reported an error.
+// The bus error test of a flashing step: true when a call since the last test failed or the drive
+// reported an error (the report is sent then), and when an earlier exchange failed or the worker
+// is quitting, so that nothing more is sent.
 bool Connection::flashStepFailed()
 {
     const QString report = stringifyJBBusErrors();
-    if (report.isEmpty())
-        return false;
-    emit firmwareUpgradeMsg(tr("Errors occurred: ") + report);
-    return true;
+    if (!report.isEmpty())
+        emit firmwareUpgradeMsg(tr("Errors occurred: ") + report);
+    return !report.isEmpty() || taskFailed();
 }
 
 void Connection::restartToDFUMode()
@@ -225,6 +229,9 @@ void Connection::restartToDFUMode()
     dfuRestartIssued = true;
     restartSuggested = false;
     queuedWrite(JBP_DEVICE_COMMAND, JB_DEVCMD_ENTER_BOOTLOADER);
+    // A drive that did not get the command is not restarting.
+    if (taskFailed())
+        return;
     qCDebug(lcWorker) << "waiting reset";
     pause(JB_RESTART_WAIT_MS);
 }

@@ -76,27 +76,22 @@ QString Connection::getReadingsString(int panel)
 
 void Connection::updateStatusTask()
 {
-    // Once an exchange has failed the drive is not asked again: the poll's readings are lost
-    // anyway, and a drive that has gone silent would cost a read time-out per exchange.
-    const auto exchange = [this](auto &&...reads) {
-        if (!exchangeFailed())
-            readParameters(reads...);
-    };
-
-    exchange(JBP_STATUS_BITS, statusBits, JBP_FAULT_BITS, faultBits, JBP_INPUT_CONTROL_BITS, inputControlBits);
-    exchange(JBP_FAULT_LOCATION1, faultLocation1, JBP_FAULT_LOCATION2, faultLocation2, JBP_ABSOLUTE_SETPOINT,
-             setpointValue);
+    // Once an exchange has failed the door sends nothing more: the poll's readings are lost anyway,
+    // and a drive that has gone silent would cost a read time-out per exchange.
+    readParameters(JBP_STATUS_BITS, statusBits, JBP_FAULT_BITS, faultBits, JBP_INPUT_CONTROL_BITS, inputControlBits);
+    readParameters(JBP_FAULT_LOCATION1, faultLocation1, JBP_FAULT_LOCATION2, faultLocation2, JBP_ABSOLUTE_SETPOINT,
+                   setpointValue);
     int triggerState = 0;
-    exchange(JBP_SCOPE_TRIGGER, triggerState, JBP_DIGITAL_INPUTS, digitalInputs, CONTROL_BITS1, controlBits1);
+    readParameters(JBP_SCOPE_TRIGGER, triggerState, JBP_DIGITAL_INPUTS, digitalInputs, CONTROL_BITS1, controlBits1);
 
     const int watched = watchedParamAddress;
     if (watched != 0)
-        exchange(short(watched), watchedParamValue);
+        readParameters(short(watched), watchedParamValue);
 
     int raw1 = 0;
     int raw2 = 0;
     int reason = 0;
-    exchange(JBP_ANALOG_IN1, raw1, JBP_ANALOG_IN2, raw2, JBP_LIMIT_REASON, reason);
+    readParameters(JBP_ANALOG_IN1, raw1, JBP_ANALOG_IN2, raw2, JBP_LIMIT_REASON, reason);
     analogIn1 = analogVolts(raw1);
     analogIn2 = analogVolts(raw2);
     setpointHistory[setpointHistoryIndex].store(float(setpointValue), std::memory_order_relaxed);
@@ -104,7 +99,7 @@ void Connection::updateStatusTask()
     lastLimitReason = limitReasonText(reason);
 
     int limit = 0;
-    exchange(JBP_ANALOG_ENC_A, raw1, JBP_ANALOG_ENC_B, raw2, JBP_CURRENT_LIMIT, limit);
+    readParameters(JBP_ANALOG_ENC_A, raw1, JBP_ANALOG_ENC_B, raw2, JBP_CURRENT_LIMIT, limit);
     analogEncA = analogVolts(raw1);
     analogEncB = analogVolts(raw2);
     currentLimit = float(limit / 1000.0);
@@ -113,22 +108,22 @@ void Connection::updateStatusTask()
     int current = 0;
     int temperature = kalderTemperatureCode;
     if (deviceModelName(hwType, false).contains(QLatin1String("Kalder"), Qt::CaseInsensitive))
-        exchange(JBP_BUS_VOLTAGE, busVoltage, JBP_OUTPUT_CURRENT, current);
+        readParameters(JBP_BUS_VOLTAGE, busVoltage, JBP_OUTPUT_CURRENT, current);
     else
-        exchange(JBP_BUS_VOLTAGE, busVoltage, JBP_OUTPUT_CURRENT, current, JBP_TEMPERATURE, temperature);
+        readParameters(JBP_BUS_VOLTAGE, busVoltage, JBP_OUTPUT_CURRENT, current, JBP_TEMPERATURE, temperature);
     hvBusVoltage = float(quint16(busVoltage) / 100.0);
     outputCurrent = float(qint16(current) / currentScale);
 
-    exchange(JBP_VELOCITY, velocityRaw, JBP_POSITION, positionRaw);
+    readParameters(JBP_VELOCITY, velocityRaw, JBP_POSITION, positionRaw);
     positionFeedback = positionRaw;
     velocityRaw = qint16(velocityRaw);
     deviceTemperature = float(temperature / 100.0);
 
     if (showDebugValues) {
-        exchange(JBP_DEBUG_VALUE1, debugValues[0], short(JBP_DEBUG_VALUE1 + 1), debugValues[1],
-                 short(JBP_DEBUG_VALUE1 + 2), debugValues[2]);
-        exchange(short(JBP_DEBUG_VALUE1 + 3), debugValues[3], short(JBP_DEBUG_VALUE1 + 4), debugValues[4],
-                 short(JBP_DEBUG_VALUE1 + 5), debugValues[5]);
+        readParameters(JBP_DEBUG_VALUE1, debugValues[0], short(JBP_DEBUG_VALUE1 + 1), debugValues[1],
+                       short(JBP_DEBUG_VALUE1 + 2), debugValues[2]);
+        readParameters(short(JBP_DEBUG_VALUE1 + 3), debugValues[3], short(JBP_DEBUG_VALUE1 + 4), debugValues[4],
+                       short(JBP_DEBUG_VALUE1 + 5), debugValues[5]);
     }
 
     {
@@ -142,12 +137,12 @@ void Connection::updateStatusTask()
 
     int captureState = -1;
     if (deviceHasCapability(CapScopeTriggerDelay))
-        exchange(JBP_SCOPE_STATE, captureState);
+        readParameters(JBP_SCOPE_STATE, captureState);
     if (deviceHasCapability(CapForceControl))
-        exchange(JBP_FORCE_STATUS, forceStatusBits, JBP_FORCE_MODE, forceMode);
+        readParameters(JBP_FORCE_STATUS, forceStatusBits, JBP_FORCE_MODE, forceMode);
 
     inactivityMarkerShown = false;
-    if (busStatus == int(JB_OK)) {
+    if (!taskFailed()) {
         // The fault panel's legend depends on the markers of the two panels built before it.
         emit physInputsUpdated(getDigitalInsString());
         emit statusRegisterUpdated(getStatusRegString());

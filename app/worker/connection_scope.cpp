@@ -26,16 +26,14 @@ struct QueuedWrite
     int value;
 };
 
-// One transaction writing each value in turn; the OR of the calls' statuses.
-JbStatus writeTransaction(JbBusHandle bus, int node, const std::vector<QueuedWrite> &writes)
+// Queues each write in turn, executes them in one packet and decodes their replies.
+void writeEach(JbBusHandle bus, int node, const std::vector<QueuedWrite> &writes)
 {
-    JbStatus status = 0;
     for (const QueuedWrite &w : writes)
-        status |= jbAppendSetParamCommandToQueue(bus, w.addr, uint32_t(w.value));
-    status |= jbExecuteCommandQueue(bus, uint8_t(node));
+        jbAppendSetParamCommandToQueue(bus, w.addr, uint32_t(w.value));
+    jbExecuteCommandQueue(bus, uint8_t(node));
     for (size_t i = 0; i < writes.size(); ++i)
-        status |= jbGetQueuedSetParamReturnValue(bus, nullptr);
-    return status;
+        jbGetQueuedSetParamReturnValue(bus, nullptr);
 }
 
 } // namespace
@@ -138,7 +136,7 @@ void Connection::initScope(bool noArm)
         writes.push_back({JBP_SCOPE_PRE_TRIGGER, scopeTriggerDelay});
     writes.push_back({JBP_SCOPE_CHANNEL_MASK, mask});
     writes.push_back({JBP_SCOPE_DIVIDER, divider});
-    busStatus |= writeTransaction(busHandle, taskNodeAddress, writes);
+    busStatus |= exchange(Pass::Step, [&] { writeEach(busHandle, taskNodeAddress, writes); });
 
     if (!captureOnApply && !noArm)
         startWaitingScopeTrigger();
@@ -149,21 +147,23 @@ void Connection::startWaitingScopeTrigger()
     std::vector<QueuedWrite> writes{{JBP_SCOPE_TRIGGER, scopeTrigger}};
     if (deviceHasCapability(CapScopeArmParameter))
         writes.push_back({JBP_SCOPE_STATE, 1});
-    busStatus |= writeTransaction(busHandle, taskNodeAddress, writes);
+    busStatus |= exchange(Pass::Step, [&] { writeEach(busHandle, taskNodeAddress, writes); });
+    // "Capture on Apply" arms once, at the first write of all parameters after its set-up.
+    captureOnApply = false;
+    if (taskFailed())
+        return;
     captureArmed = true;
     // Trigger 1 starts the recording at once, so its end is known; the other triggers wait for an
     // event, and the idle poll finds their end.
     captureDue = scopeTrigger == 1 ? QDeadlineTimer(qint64(std::ceil(setUpRecordingSeconds * 1000.0)))
                                    : QDeadlineTimer(QDeadlineTimer::Forever);
-    // "Capture on Apply" arms once, at the first write of all parameters after its set-up.
-    captureOnApply = false;
 }
 
 // A recording due to end is asked about with the scope's two states alone, not with a whole status
-// poll, so that its download starts at once. A failed exchange is reported after the next task.
+// poll, so that its download starts at once. The loop reports a failed exchange right after it.
 void Connection::askCaptureEnded()
 {
-    if (!captureArmed || !connected || quitting() || exchangeFailed())
+    if (!captureArmed || !connected)
         return;
     int triggerState = -1;
     int captureState = -1;
@@ -171,7 +171,7 @@ void Connection::askCaptureEnded()
         readParameters(JBP_SCOPE_TRIGGER, triggerState, JBP_SCOPE_STATE, captureState);
     else
         readParameters(JBP_SCOPE_TRIGGER, triggerState);
-    if (!exchangeFailed())
+    if (!taskFailed())
         downloadIfRecordingEnded(triggerState, captureState);
 }
 
@@ -269,21 +269,28 @@ bool Connection::downloadScope(QList<CaptureData> &channels, int sampleCount, in
     int mask = 0;
     int divider = 0;
     readParameters(JBP_SCOPE_CHANNEL_MASK, mask, JBP_SCOPE_DIVIDER, divider);
+    // Without the drive's settings there is no telling what was recorded, nor whether anything was.
+    if (taskFailed()) {
+        failedAt = 0;
+        return false;
+    }
     const double period = scopeSamplePeriod(scopeBaseRate, divider);
     if (selectScopeChannels(channels, unsigned(mask)) == 0)
         return false;
 
     // Every following value item goes to the sample index and is answered with that sample.
     qCDebug(lcWorker) << "SCOPE INIT SCOPE INIT SCOPE INIT SCOPE INIT SCOPE INIT ";
-    busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_REPLY_PARAM_LEN);
-    busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, 0);
-    busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_REPLY_PARAM_ADDR);
-    busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, JBP_SCOPE_SAMPLE_DATA);
-    busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_SCOPE_SAMPLE_INDEX);
-    busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
-    for (int i = 0; i < 5; ++i)
-        busStatus |= jbGetQueuedJBCommandReturnValue(busHandle, nullptr);
-    if (exchangeFailed()) {
+    busStatus |= exchange(Pass::Step, [&] {
+        jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_REPLY_PARAM_LEN);
+        jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, 0);
+        jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_REPLY_PARAM_ADDR);
+        jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, JBP_SCOPE_SAMPLE_DATA);
+        jbAppendJBCommandToQueue(busHandle, JB_ITEM_SETADDR, JBP_SCOPE_SAMPLE_INDEX);
+        jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+        for (int i = 0; i < 5; ++i)
+            jbGetQueuedJBCommandReturnValue(busHandle, nullptr);
+    });
+    if (taskFailed()) {
         failedAt = 0;
         return false;
     }
@@ -291,13 +298,15 @@ bool Connection::downloadScope(QList<CaptureData> &channels, int sampleCount, in
     qCDebug(lcWorker) << "SCOPE READ SCOPE READ SCOPE READ SCOPE READ SCOPE READ SCOPE READ ";
     for (int first = 0; first < sampleCount; first += downloadBlock) {
         const int count = std::min(downloadBlock, sampleCount - first);
-        for (int i = 0; i < count; ++i)
-            busStatus |= jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, uint32_t(first + i));
-        busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
         std::array<int32_t, downloadBlock> raw{};
-        for (int i = 0; i < count; ++i)
-            busStatus |= jbGetQueuedJBCommandReturnValue(busHandle, &raw[size_t(i)]);
-        if (exchangeFailed()) {
+        busStatus |= exchange(Pass::Step, [&] {
+            for (int i = 0; i < count; ++i)
+                jbAppendJBCommandToQueue(busHandle, JB_ITEM_VALUE24, uint32_t(first + i));
+            jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+            for (int i = 0; i < count; ++i)
+                jbGetQueuedJBCommandReturnValue(busHandle, &raw[size_t(i)]);
+        });
+        if (taskFailed()) {
             failedAt = first;
             return false;
         }

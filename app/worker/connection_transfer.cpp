@@ -21,12 +21,6 @@ bool isCM(const SingleParam &p)
     return p.name == QLatin1String("CM");
 }
 
-// Whether a bus call since the last reset of the bus's cumulative status failed.
-bool busCallFailed(JbBusHandle bus)
-{
-    return (getCumulativeStatus(bus) & ~JB_OK) != 0;
-}
-
 } // namespace
 
 void Connection::setParams(Parameters p)
@@ -126,6 +120,7 @@ void Connection::fillParamStruct(int index)
         qCDebug(lcWorker) << "err2 " << busStatus;
 }
 
+// An override slot is written as the table's entries are, with its address named in a report.
 void Connection::setOverriddenParam(unsigned n)
 {
     if (n < 1 || n > 3)
@@ -140,21 +135,40 @@ void Connection::setOverriddenParam(unsigned n)
     if (addr.value == 0)
         return;
     qCDebug(lcWorker) << "overriding " << addr.value << " to " << value.value;
-    setParameter(short(truncateToInt32(addr.value)), truncateToInt32(value.value), false);
+    const SingleParam slot = undefinedParam(truncateToInt32(addr.value), truncateToInt32(value.value));
+    writeSettingsEntry(slot, true);
 }
 
-// Writes every writable entry the drive has, changed or not, in table order. A drive that stops
-// answering ends the task at once: each further entry would cost a read time-out while the
-// window waits for the parameter lock.
+// One entry of the write of all parameters. The reply form set at the task's start returns each
+// write's command status: the error bits the write raised in the drive, 0 when it took the value.
+// A value the drive refused is reported naming its entry, also before any earlier report; while
+// errorsReported, every entry's exchange is followed by the check of the drive's error register.
+void Connection::writeSettingsEntry(const SingleParam &p, bool write)
+{
+    int refused = 0;
+    if (write)
+        busStatus |=
+            writeTransaction(short(p.addr), truncateToInt32(p.convertToDeviceScale(p.value)), Pass::Step, &refused);
+    if (errorsReported || (refused != 0 && !taskFailed())) {
+        checkJBErrors();
+        deviceErrors |= refused;
+        const QString report = stringifyJBBusErrors(&p);
+        if (!report.isEmpty())
+            emit error(report);
+    }
+}
+
+// Writes every writable entry the drive has, changed or not, in table order, then the override
+// slots. A drive that stops answering ends the task at once: each further entry would cost a read
+// time-out while the window waits for the parameter lock.
 void Connection::setParamsTask()
 {
     qCDebug(lcWorker) << "   SET PARAMS";
     // "Capture on Apply": the capture is armed before anything is written.
     if (captureOnApply)
         startWaitingScopeTrigger();
-    resetCumulativeStatus(busHandle);
     setParameter(JBP_REPLY_PARAM_LEN, JB_REPLY_FORM_STATUS, false);
-    if (busCallFailed(busHandle))
+    if (taskFailed())
         return;
 
     QMutexLocker locker(&paramMutex);
@@ -171,31 +185,15 @@ void Connection::setParamsTask()
                 emit controlModeChanged(mode);
             lastControlMode = mode;
         }
-        resetCumulativeStatus(busHandle);
-        // The reply form set above returns each write's command status: the error bits the write
-        // raised in the drive, 0 when it took the value.
-        int refused = 0;
-        if (p.name != QLatin1String("TTR") || capabilities.contains(CapScopeArmParameter)) {
-            const int deviceValue = truncateToInt32(p.convertToDeviceScale(p.value));
-            busStatus |= jbAppendSetParamCommandToQueue(busHandle, short(p.addr), uint32_t(deviceValue));
-            busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
-            busStatus |= jbGetQueuedSetParamReturnValue(busHandle, &refused);
-        }
-        // A value the drive refused is reported naming its entry, also before any earlier report.
-        if (errorsReported || (refused != 0 && !busCallFailed(busHandle))) {
-            checkJBErrors();
-            deviceErrors |= refused;
-            const QString report = stringifyJBBusErrors(&p);
-            if (!report.isEmpty())
-                emit error(report);
-        }
-        if (busCallFailed(busHandle))
+        writeSettingsEntry(p, p.name != QLatin1String("TTR") || capabilities.contains(CapScopeArmParameter));
+        if (taskFailed())
             return;
     }
-    for (unsigned n = 1; n <= 3; ++n)
+    for (unsigned n = 1; n <= 3 && !taskFailed(); ++n)
         setOverriddenParam(n);
 }
 
+// An entry whose exchange fails keeps the value it had: what the library left is no reading.
 void Connection::getParamsTask()
 {
     QMutexLocker locker(&paramMutex);
@@ -208,16 +206,20 @@ void Connection::getParamsTask()
             }
             continue;
         }
-        requestParamStruct(i);
-        const JbStatus executed = jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
-        busStatus |= executed;
-        fillParamStruct(i);
+        busStatus |= exchange(Pass::Step, [&] {
+            requestParamStruct(i);
+            jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
+            fillParamStruct(i);
+        });
+        const bool failed = taskFailed();
+        if (failed)
+            params.replaceParam(p, i);
         if (errorsReported)
             checkJBErrors();
         const QString report = stringifyJBBusErrors(p.addr, -1);
         if (!report.isEmpty())
             emit error(report);
-        if (executed != JB_OK)
+        if (failed)
             break;
         if (isCM(p))
             lastControlMode = truncateToInt32(params.getParam(i).value);
@@ -228,9 +230,7 @@ void Connection::getParamsTask()
 void Connection::clearFaultsTask()
 {
     qCDebug(lcWorker) << "clearfaults";
-    busStatus |= jbAppendSetParamCommandToQueue(busHandle, JBP_FAULT_BITS, 0);
-    busStatus |= jbExecuteCommandQueue(busHandle, uint8_t(taskNodeAddress));
-    busStatus |= jbGetQueuedSetParamReturnValue(busHandle, nullptr);
+    queuedWrite(JBP_FAULT_BITS, 0);
 }
 
 void Connection::saveSettingsFileTask()

@@ -320,25 +320,76 @@ private slots:
         QVERIFY(closing.seen[0].text.startsWith("Some paramets have been changed since last Save to drive."));
     }
 
-    // A value the drive refuses ends the connection: the report names the parameter (also as the
-    // first error of the worker's life), and the status bar no longer says the settings were applied.
-    void refusedApply()
+    // After a failed write of the settings and a reconnect, an Apply and a store that both reach the
+    // drive count: the window no longer asks about settings not stored.
+    void storeAfterAReconnectCounts()
     {
         SimDrive sim;
         auto w = connectedWindow(sim);
+        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        SimFault lost;
+        lost.node = 1;
+        lost.paramAddress = inside(w).guiParams.getParam("KVP").addr;
+        sim.bus.addFault(lost);
+        inside(w).ui->KVP->setValue(inside(w).ui->KVP->value() == 50 ? 60 : 50);
+        inside(w).ui->apply_button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskDisconnect)}), 10000);
+
+        inside(w).connection.connectDevice(sim.portName(), 1);
+        inside(w).connection.getParams();
+        QTRY_VERIFY_WITH_TIMEOUT(inside(w).ui->setAbs1->isEnabled() && !inside(w).paramsChanged, 10000);
+        inside(w).ui->KVP->setValue(inside(w).ui->KVP->value() == 50 ? 60 : 50);
+        inside(w).ui->apply_button->click();
+        done.clear();
+        inside(w).ui->saveToFlash->click();
+        QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskSaveToFlash)}), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sim.writesTo(JBP_DEVICE_COMMAND).contains(JB_DEVCMD_STORE), 5000);
+        QCoreApplication::processEvents();
+        QVERIFY(inside(w).paramsSaved);
+        ModalAnswerer closing({"Abort"});
+        QVERIFY(w->close());
+        QCOMPARE(closing.seen.size(), 0);
+    }
+
+    // A value the drive refuses ends the connection: the report names the parameter (also as the
+    // first error of the worker's life), and the status bar no longer says the settings were applied.
+    // An override slot's write is one of the settings' writes: its address is named.
+    void refusedApply_data()
+    {
+        QTest::addColumn<bool>("override");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("table entry") << false
+                                     << "* Parameter value too high<br>Occurred while accessing parameter: "
+                                        "name=KVP";
+        QTest::newRow("override slot") << true
+                                       << "* Parameter value too high<br>Occurred while accessing "
+                                          "parameter: name=undefined, addr=7000, GUI value=20";
+    }
+    void refusedApply()
+    {
+        QFETCH(bool, override);
+        QFETCH(QString, named);
+        SimDrive sim;
+        auto w = connectedWindow(sim);
         const SingleParam kvp = inside(w).guiParams.getParam("KVP");
-        // The drive's limit drops below the window's value after the window has read it.
-        sim.bus.withNode(1, [&](SimNode &n) {
-            n.registers().define(uint16_t(kvp.addr), {int32_t(kvp.value), 0, 10, false});
-        });
-        inside(w).ui->KVP->setValue(kvp.value == 50 ? 60 : 50);
+        if (override) {
+            // A register beyond the catalogue that takes 0 to 10, overridden with 20.
+            sim.bus.withNode(1, [](SimNode &n) { n.registers().define(7000, {0, 0, 10, false}); });
+            w->findChild<QSpinBox *>("overrideAddr1")->setValue(7000);
+            w->findChild<QSpinBox *>("overrideVal1")->setValue(20);
+        } else {
+            // The drive's limit drops below the window's value after the window has read it.
+            sim.bus.withNode(1, [&](SimNode &n) {
+                n.registers().define(uint16_t(kvp.addr), {int32_t(kvp.value), 0, 10, false});
+            });
+            inside(w).ui->KVP->setValue(kvp.value == 50 ? 60 : 50);
+        }
         QSignalSpy errors(&inside(w).connection, &Connection::error);
         inside(w).ui->apply_button->click();
         QCOMPARE(w->statusBar()->currentMessage(), QString("Parameters applied on the connected device"));
         QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 10000);
         const QString report = errors.first().first().toString();
-        QVERIFY2(report.contains("* Parameter value too high<br>Occurred while accessing parameter: name=KVP"),
-                 qPrintable(report));
+        QVERIFY2(report.contains(named), qPrintable(report));
         QTRY_COMPARE(w->statusBar()->currentMessage(), QString("Parameters not applied: see the error message"));
     }
 

@@ -45,6 +45,9 @@ struct ConnectionTestAccess
     void setParameter(short addr, int value, bool ignoreErrors) { worker.setParameter(addr, value, ignoreErrors); }
     void setOverriddenParam(unsigned n) { worker.setOverriddenParam(n); }
 
+    // A task as the worker loop runs it, its error report included.
+    void executeTask(Connection::Task task) { worker.executeTask(task); }
+
     // Task bodies.
     void connectTask() { worker.connectTask(); }
     void disconnectTask() { worker.disconnectTask(); }

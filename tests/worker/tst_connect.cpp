@@ -399,31 +399,51 @@ void WorkerTest::capabilityReadFailure_data()
 {
     QTest::addColumn<SimFaultKind>("kind");
     QTest::addColumn<int>("address");
-    QTest::newRow("CAPS1 lost") << SimFaultKind::Silence << 6006;
-    QTest::newRow("CAPS2 corrupted") << SimFaultKind::BadCrc << 6007;
-    QTest::newRow("CAPS1 chattering") << SimFaultKind::Stray << 6006;
+    QTest::addColumn<bool>("reportedBefore"); // the worker has reported an error earlier in its life
+    QTest::newRow("CAPS1 lost") << SimFaultKind::Silence << 6006 << false;
+    QTest::newRow("CAPS2 corrupted") << SimFaultKind::BadCrc << 6007 << false;
+    QTest::newRow("CAPS1 chattering") << SimFaultKind::Stray << 6006 << false;
+    QTest::newRow("CAPS1 lost, after a report") << SimFaultKind::Silence << 6006 << true;
+    QTest::newRow("CAPS2 corrupted, after a report") << SimFaultKind::BadCrc << 6007 << true;
+    QTest::newRow("CAPS1 chattering, after a report") << SimFaultKind::Stray << 6006 << true;
 }
 
+// A capability word that did not come is no answer that the drive lacks it: the connect fails as a
+// communication failure, whatever happened earlier, and the window never hears "Connected".
 void WorkerTest::capabilityReadFailure()
 {
     QFETCH(SimFaultKind, kind);
     QFETCH(int, address);
+    QFETCH(bool, reportedBefore);
     SimDriveLink link;
     link.addNode(1, "pexa-pro");
+    Connection worker;
+    WorkerEvents events(worker);
+    if (reportedBefore) {
+        worker.connectDevice(link.portName(), 1);
+        QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
+        link.setRegister(1, JBP_CUMULATIVE_STATUS, JB_DEVERR_VALUE_TOO_HIGH);
+        worker.checkErrors();
+        QVERIFY(!events.takeUntilDone(Connection::TaskCheckErrors).filter(QRegularExpression("^error ")).isEmpty());
+        QVERIFY(events.takeUntilDone(Connection::TaskDisconnect).contains("status 0 Disconnected"));
+    }
     SimFault fault;
     fault.kind = kind;
     fault.node = 1;
     fault.paramAddress = address;
     fault.stray = {0x25, 0x01, 0x00};
     link.addFault(fault);
-    Connection worker;
-    WorkerEvents events(worker);
 
     worker.connectDevice(link.portName(), 1);
     const QStringList report = events.takeUntilDone(Connection::TaskConnect);
-    QVERIFY2(!report.filter(QRegularExpression("^error Communication error flags: <br>")).isEmpty(),
+    QVERIFY2(!report.contains("status 1 Connected") && report.contains("status 0 Connect failed"),
              qPrintable(report.join('\n')));
-    QVERIFY(events.takeUntilDone(Connection::TaskDisconnect).contains("status 0 Disconnected"));
+    QVERIFY2(!report
+                  .filter(QRegularExpression("^error The device did not answer at node 1\\. Communication error "
+                                             "flags: <br>"))
+                  .isEmpty(),
+             qPrintable(report.join('\n')));
+    QVERIFY(!worker.isConnected());
 }
 
 void WorkerTest::availability_data()

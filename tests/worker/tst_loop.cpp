@@ -102,11 +102,11 @@ void WorkerTest::errorReportEndsConnection()
     Connection worker;
     WorkerEvents events(worker);
 
-    // The last read of the connect (the control bits) goes unanswered.
-    drive.silence(1, CONTROL_BITS1, 1);
     worker.connectDevice(drive.portName(), 1);
-    const QStringList report = events.takeUntilDone(Connection::TaskConnect);
-    QVERIFY(report.contains("status 1 Connected"));
+    QVERIFY(events.takeUntilDone(Connection::TaskConnect).contains("status 1 Connected"));
+    // The next status poll's first read goes unanswered.
+    drive.silence(1, JBP_STATUS_BITS, 1);
+    const QStringList report = events.takeUntilDone(Connection::TaskUpdateStatus);
     QVERIFY2(report.size() >= 2
                  && report.at(report.size() - 2).startsWith("error Communication error flags: <br>* Communication"),
              qPrintable(report.join('\n')));
@@ -147,6 +147,50 @@ void WorkerTest::destroyWhileLineChatters_data()
     QTest::newRow("random bytes at full speed") << 4096 << 0;
     QTest::newRow("random bytes at 10 kB/s") << 10 << 1;
     QTest::newRow("a byte just under each read timeout") << 1 << 800;
+}
+
+void WorkerTest::quitDuringConnect_data()
+{
+    QTest::addColumn<SimFaultKind>("line"); // what the line does once it fails
+    QTest::addColumn<int>("replies");       // requests answered before that
+
+    // The phases of a connect to a Pexa: normal mode (request 0), identification (1), versions (2),
+    // core versions (3), the capability words (4 to 13), the protocol version again (14), the
+    // clearing write (15) and the control bits (16).
+    for (int replies : {0, 1, 2, 3, 5, 10, 14, 15, 16})
+        QTest::addRow("silent after %d replies", replies) << SimFaultKind::Silence << replies;
+    for (int replies : {1, 5, 15})
+        QTest::addRow("a byte a second after %d replies", replies) << SimFaultKind::Trickle << replies;
+}
+
+// A drive losing power while the worker connects: the window closes (destroying the worker) within
+// two read timeouts of the request, the exchange under way being the last, with the bus closed.
+void WorkerTest::quitDuringConnect()
+{
+    QFETCH(SimFaultKind, line);
+    QFETCH(int, replies);
+    SimDriveLink drive;
+    drive.addNode(1, "pexa");
+    SimFault fault;
+    fault.kind = line;
+    fault.node = 1;
+    fault.after = replies;
+    fault.times = -1;
+    fault.stray = std::vector<uint8_t>(60, 0x55);
+    fault.delayMs = 1000;
+    drive.addFault(fault);
+    auto worker = std::make_unique<Connection>();
+    worker->connectDevice(drive.portName(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(drive.transactions(1).size() > size_t(replies), 10000);
+
+    QElapsedTimer timer;
+    timer.start();
+    worker.reset();
+    const qint64 took = timer.elapsed();
+    constexpr int readTimeoutMs = 1000;
+    QVERIFY2(took < 2 * readTimeoutMs + 100, qPrintable(QString::number(took)));
+    QCOMPARE(drive.transactions(1).size(), size_t(replies) + 1);
+    QVERIFY(!anyBusOpen());
 }
 
 // A gateway that sends bytes without end while the worker connects: destroying the worker ends the

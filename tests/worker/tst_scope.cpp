@@ -437,12 +437,15 @@ void WorkerTest::captureEndAskedInOneExchange()
 void WorkerTest::downloadStopsAtFailure_data()
 {
     QTest::addColumn<SimFaultKind>("kind");
-    QTest::addColumn<int>("nth");   // the n-th request reading samples (0: every one)
-    QTest::addColumn<int>("times"); // how many it spoils (-1: all)
-    QTest::newRow("a lost block") << SimFaultKind::Silence << 10 << 1;
-    QTest::newRow("a block answered late") << SimFaultKind::Late << 10 << 1;
-    QTest::newRow("a corrupted block") << SimFaultKind::BadCrc << 10 << 1;
-    QTest::newRow("the drive falls silent") << SimFaultKind::Silence << 0 << -1;
+    QTest::addColumn<int>("address"); // what the spoiled requests touch
+    QTest::addColumn<int>("nth");     // the n-th such request (0: every one)
+    QTest::addColumn<int>("times");   // how many it spoils (-1: all)
+    QTest::newRow("a lost block") << SimFaultKind::Silence << int(JBP_SCOPE_SAMPLE_INDEX) << 10 << 1;
+    QTest::newRow("a block answered late") << SimFaultKind::Late << int(JBP_SCOPE_SAMPLE_INDEX) << 10 << 1;
+    QTest::newRow("a corrupted block") << SimFaultKind::BadCrc << int(JBP_SCOPE_SAMPLE_INDEX) << 10 << 1;
+    QTest::newRow("the drive falls silent") << SimFaultKind::Silence << int(JBP_SCOPE_SAMPLE_INDEX) << 0 << -1;
+    QTest::newRow("the channel mask lost") << SimFaultKind::Silence << int(JBP_SCOPE_CHANNEL_MASK) << 1 << 1;
+    QTest::newRow("the divider corrupted") << SimFaultKind::BadCrc << int(JBP_SCOPE_DIVIDER) << 1 << 1;
 }
 
 // A download that does not complete is a failure: it ends at the failed exchange (a reply that comes
@@ -451,6 +454,7 @@ void WorkerTest::downloadStopsAtFailure_data()
 void WorkerTest::downloadStopsAtFailure()
 {
     QFETCH(SimFaultKind, kind);
+    QFETCH(int, address);
     QFETCH(int, nth);
     QFETCH(int, times);
     SimDriveLink drive;
@@ -472,7 +476,7 @@ void WorkerTest::downloadStopsAtFailure()
     SimFault fault;
     fault.kind = kind;
     fault.node = 1;
-    fault.paramAddress = JBP_SCOPE_SAMPLE_INDEX;
+    fault.paramAddress = address;
     fault.nth = nth;
     fault.times = times;
     fault.delayMs = 1500;
@@ -484,6 +488,7 @@ void WorkerTest::downloadStopsAtFailure()
     QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(!report.filter(QRegularExpression("^error Communication error flags: <br>")).isEmpty(),
              qPrintable(report.join('\n')));
+    QVERIFY2(report.filter("No scope data").isEmpty(), qPrintable(report.join('\n')));
     QTRY_COMPARE(captions, (QStringList{"Start capture", "Downloading..", "Start capture"}));
     QCOMPARE(logs.size(), 1);
     const QRegularExpressionMatch failed =

@@ -42,6 +42,8 @@ private slots:
     void destroyWhileDriveSilent();
     void destroyWhileLineChatters_data();
     void destroyWhileLineChatters();
+    void quitDuringConnect_data();
+    void quitDuringConnect();
 
     // connect, disconnect, scan and single-parameter access, against the simulated drive
     void connectProfiles_data();
@@ -153,4 +155,9 @@ private slots:
     void restartDrive_data();
     void restartDrive();
     void restartClearsFlags();
+
+    // no exchange after a failed one, against the simulated drive
+    void noExchangeAfterFailedWrite_data();
+    void noExchangeAfterFailedWrite();
+    void keptDisableWritesOnlyTheDisable();
 };

@@ -1,0 +1,196 @@
+// A task that writes to the drive stops at its first failed exchange: against the simulated drive,
+// each write of each such task is lost once, and nothing reaches the drive after it but the restore
+// of a control mode that the task itself had changed.
+
+#include "firmwarebuilder.h"
+#include "sim_drivefunctions.h"
+#include "sim_node.h"
+#include "simdrivelink.h"
+#include "workerprobe.h"
+#include "workertest.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int node = 1;
+constexpr int savedControlMode = 2; // the profiles' control mode before a drive function
+
+// A connected worker on a drive of its own whose clock moves only by the worker's waits. In normal
+// mode the worker has reported an error before, so every write is followed by a check of the
+// drive's error register, as after any earlier failure in its life (a connect in firmware-upgrade
+// mode forgets those).
+struct FaultRun
+{
+    FaultRun(const QString &profileName, bool bootloaderMode)
+    {
+        SimProfile profile = SimDriveLink::profile(profileName);
+        profile.bootloaderCompat = profile.bootloader = 1250;
+        drive.useManualClock();
+        drive.addNode(node, profile, bootloaderMode);
+        drive.withNode(node, [](SimNode &n) {
+            if (auto *functions = n.engine<SimDriveFunctions>())
+                functions->autodetectRunningPolls = 2;
+        });
+        probe.setSleeper([this](int ms) { drive.advanceClock(ms); });
+        QObject::connect(&probe, &Connection::error, &probe, [this](QString text) { reports << text; });
+        QObject::connect(&probe, &Connection::firmwareUpgradeMsg, &probe, [this](QString text) { reports << text; });
+    }
+
+    // Runs the task as the worker loop does; with lostRequest >= 0 that request of the task goes
+    // unanswered.
+    bool run(Connection::Task task, int lostRequest)
+    {
+        if (!probe.connectTo(drive.portName(), node))
+            return false;
+        jbSetTimeout(100);
+        probe.access.errorsReported = !probe.access.bootloaderMode;
+        probe.setpointRequest = 500;
+        const QString file = dir.filePath("fw.bvf");
+        FirmwareBuilder firmware;
+        firmware.io = FirmwareBuilder::words(33);
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(firmware.bytes()) < 0)
+            return false;
+        out.close();
+        probe.setFirmwareFileName(file, false);
+        probe.setDriveEnableStatus(true);
+        probe.setDriveForceEnableStatus(true);
+        drive.clearLog();
+        reports.clear();
+        if (lostRequest >= 0)
+            drive.silence(node, -1, 1, lostRequest + 1);
+        probe.access.executeTask(task);
+        return true;
+    }
+
+    QTemporaryDir dir;
+    SimDriveLink drive;
+    WorkerProbe probe;
+    QStringList reports;
+};
+
+// A request that changes something in the drive: a register write, a buffered setpoint batch or a
+// fast update cycle.
+bool writes(const SimTransaction &t)
+{
+    return !t.writes.empty() || t.id == JBCMD_BUFFERED_CMD || t.id == JBCMD_FAST_UPDATE_CYCLE;
+}
+
+bool writesTorqueMode(const SimTransaction &t)
+{
+    return std::any_of(t.writes.cbegin(), t.writes.cend(), [](const SimWrite &w) {
+        return w.address == JBP_CONTROL_MODE && w.value == JB_CONTROL_MODE_TORQUE;
+    });
+}
+
+QList<QPair<int, int>> writesOf(const SimTransaction &t)
+{
+    QList<QPair<int, int>> list;
+    for (const SimWrite &w : t.writes)
+        list.append({w.address, w.value});
+    return list;
+}
+
+} // namespace
+
+void WorkerTest::noExchangeAfterFailedWrite_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("bootloaderMode");
+    QTest::addColumn<int>("task");
+
+    const struct
+    {
+        const char *name;
+        Connection::Task task;
+    } normalMode[] = {
+        {"motor measurement", Connection::TaskMeasureMotorRL},
+        {"commutation sensor detection", Connection::TaskDetectCommutationSensor},
+        {"homing start", Connection::TaskStartHoming},
+        {"homing abort", Connection::TaskAbortHoming},
+        {"stimulus step", Connection::TaskStimulusStep},
+        {"stimulus stop", Connection::TaskStopStimulus},
+        {"absolute setpoint", Connection::TaskSetAbsoluteSetpoint},
+        {"incremental setpoint", Connection::TaskSetIncrementalSetpoint},
+        {"reset position", Connection::TaskResetPosition},
+        {"fast update test", Connection::TaskFastUpdateTest},
+        {"restart", Connection::TaskRestartDrive},
+        {"restart into firmware upgrade", Connection::TaskRestartToDFU},
+        {"clear faults", Connection::TaskClearFaults},
+        {"store", Connection::TaskSaveToFlash},
+        {"enable with force, no force bit", Connection::TaskSetDriveEnable},
+    };
+    for (const auto &row : normalMode)
+        QTest::newRow(row.name) << "pexa-pro" << false << int(row.task);
+    QTest::newRow("firmware flash") << "pexa" << true << int(Connection::TaskFlashFirmware);
+}
+
+void WorkerTest::noExchangeAfterFailedWrite()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, bootloaderMode);
+    QFETCH(int, task);
+    const auto taskCode = Connection::Task(task);
+
+    std::vector<SimTransaction> clean;
+    {
+        FaultRun run(profile, bootloaderMode);
+        QVERIFY(run.run(taskCode, -1));
+        clean = run.drive.transactions(node);
+        QVERIFY2(run.reports.filter("Communication").isEmpty(), qPrintable(run.reports.join('\n')));
+    }
+    int writeRequests = 0;
+    for (size_t lost = 0; lost < clean.size(); ++lost) {
+        if (!writes(clean[lost]))
+            continue;
+        ++writeRequests;
+        FaultRun run(profile, bootloaderMode);
+        QVERIFY(run.run(taskCode, int(lost)));
+        const std::vector<SimTransaction> log = run.drive.transactions(node);
+        const QByteArray where = QByteArray("request ") + QByteArray::number(qsizetype(lost));
+        QVERIFY2(log.size() > lost && log[lost].request == clean[lost].request, where);
+
+        // Only a control mode that this task set, that went through and that is not back yet, is put
+        // back.
+        const auto before = clean.cbegin() + qsizetype(lost);
+        const QList<QList<QPair<int, int>>> restore{{{JBP_CONTROL_MODE, savedControlMode}}};
+        const bool restoring = std::any_of(clean.cbegin(), before, writesTorqueMode)
+                               && std::none_of(clean.cbegin(), before + 1,
+                                               [&](const SimTransaction &t) { return writesOf(t) == restore.first(); });
+        QList<QList<QPair<int, int>>> later;
+        for (size_t i = lost + 1; i < log.size(); ++i)
+            later << writesOf(log[i]);
+        QVERIFY2(later == (restoring ? restore : QList<QList<QPair<int, int>>>{}),
+                 where + ": " + QByteArray::number(later.size()) + " later requests");
+        QVERIFY2(!run.reports.filter("Communication error flags").isEmpty(),
+                 where + ": " + run.reports.join('\n').toUtf8());
+    }
+    QVERIFY(writeRequests > 0);
+}
+
+// A disable that the user asked for while a write of the settings failed still runs after the
+// error report, and writes that alone: the soft enable off, not the force-enable request.
+void WorkerTest::keptDisableWritesOnlyTheDisable()
+{
+    SimDriveLink drive;
+    drive.addNode(node, "pexa");
+    WorkerProbe probe;
+    QVERIFY(probe.connectTo(drive.portName(), node));
+    jbSetTimeout(100);
+    probe.setDriveForceEnableStatus(true);
+    probe.setDriveEnableStatus(false);
+    probe.access.tasks = {Connection::TaskSetDriveEnable};
+
+    drive.silence(node, 202, 1); // KVP, a middle entry of the write of all parameters
+    probe.access.executeTask(Connection::TaskSetParams);
+    QCOMPARE(probe.access.tasks, (QList<Connection::Task>{Connection::TaskSetDriveEnable, Connection::TaskDisconnect}));
+
+    drive.clearLog();
+    probe.access.executeTask(Connection::TaskSetDriveEnable);
+    QCOMPARE(drive.parameterWrites(node), (QList<QPair<int, int>>{{CONTROL_BITS1, 0}}));
+}

@@ -95,6 +95,11 @@ public:
     void setDriveForceEnableStatus(bool force);
 
     bool isConnected() const;
+    // The model family of the drive last identified (worker thread).
+    bool isKalder() const;
+    bool isPexa() const;
+    bool isNuvik() const;
+    bool isOEMDrive() const;
 
     // Identity and capabilities of the drive of the last successful connect (or settings load),
     // safe to read from any thread.

@@ -39,6 +39,26 @@ int Connection::setDeviceSpecificVariables(int hardwareType)
     return family;
 }
 
+bool Connection::isKalder() const
+{
+    return modelFamily == FamilyKalder;
+}
+
+bool Connection::isPexa() const
+{
+    return modelFamily == FamilyPexa;
+}
+
+bool Connection::isNuvik() const
+{
+    return modelFamily == FamilyNuvik;
+}
+
+bool Connection::isOEMDrive() const
+{
+    return modelFamily == FamilyOEM;
+}
+
 bool Connection::isPexaPro() const
 {
     return deviceModelName(hwType, false).contains(QLatin1String("PEXA PRO"), Qt::CaseInsensitive);

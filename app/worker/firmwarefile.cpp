@@ -78,3 +78,15 @@ QString FirmwareFile::loadFile(QString fileName, int hwType)
         return tr("File corrupted");
     return {};
 }
+
+QList<quint16> FirmwareFile::getBKcontents(bool &ok) const
+{
+    ok = !bkWords.isEmpty();
+    return bkWords;
+}
+
+QList<quint16> FirmwareFile::getHostFWcontents(bool &ok) const
+{
+    ok = !ioWords.isEmpty();
+    return ioWords;
+}

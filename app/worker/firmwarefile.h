@@ -18,6 +18,10 @@ public:
     // translated reason; the lists are only meaningful after a success.
     QString loadFile(QString fileName, int hwType);
 
+    // The core image and the I/O-side image as loaded; ok tells whether the section holds any word.
+    QList<quint16> getBKcontents(bool &ok) const;
+    QList<quint16> getHostFWcontents(bool &ok) const;
+
     QList<quint16> bkWords; // core image
     QList<quint16> ioWords; // I/O-side image
     qint16 fileVersion = 0;

@@ -27,12 +27,17 @@ void WorkerTest::connectProfiles_data()
     QTest::addColumn<QString>("profile");
     QTest::addColumn<int>("hwType");
     QTest::addColumn<CapValues>("capabilities");
+    QTest::addColumn<QList<bool>>("family"); // isKalder, isPexa, isNuvik, isOEMDrive
     // Core firmware 1104 of the non-Kalder profiles grants the limit switch polarity (11).
-    QTest::newRow("kalder") << "kalder" << 4000 << CapValues{0, 5, 14};
-    QTest::newRow("pexa") << "pexa" << 11000 << CapValues{0, 1, 3, 4, 7, 2, 11, 14};
-    QTest::newRow("pexa-pro") << "pexa-pro" << 11001 << CapValues{0, 1, 3, 4, 7, 2, 6, 8, 9, 12, 10, 11, 13, 15, 17};
-    QTest::newRow("nuvik") << "nuvik" << 14100 << CapValues{0, 1, 3, 4, 7, 2, 11};
-    QTest::newRow("oem") << "oem" << 30100 << CapValues{0, 1, 3, 4, 7, 2, 10, 14};
+    QTest::newRow("kalder") << "kalder" << 4000 << CapValues{0, 5, 14} << QList<bool>{true, false, false, false};
+    QTest::newRow("pexa") << "pexa" << 11000 << CapValues{0, 1, 3, 4, 7, 2, 11, 14}
+                          << QList<bool>{false, true, false, false};
+    QTest::newRow("pexa-pro") << "pexa-pro" << 11001 << CapValues{0, 1, 3, 4, 7, 2, 6, 8, 9, 12, 10, 11, 13, 15, 17}
+                              << QList<bool>{false, true, false, false};
+    QTest::newRow("nuvik") << "nuvik" << 14100 << CapValues{0, 1, 3, 4, 7, 2, 11}
+                           << QList<bool>{false, false, true, false};
+    QTest::newRow("oem") << "oem" << 30100 << CapValues{0, 1, 3, 4, 7, 2, 10, 14}
+                         << QList<bool>{false, false, false, true};
 }
 
 void WorkerTest::connectProfiles()
@@ -50,6 +55,7 @@ void WorkerTest::connectProfiles()
     const Connection::DeviceIdentity identity = worker.deviceIdentity();
     QTEST(identity.hwType, "hwType");
     QTEST(values(identity.capabilities), "capabilities");
+    QTEST((QList<bool>{worker.isKalder(), worker.isPexa(), worker.isNuvik(), worker.isOEMDrive()}), "family");
     QVERIFY(drive.wrote(1, 15));
 }
 

@@ -98,5 +98,11 @@ void WorkerTest::firmwareFile()
     if (error.isEmpty()) {
         QTEST(firmware.ioWords, "io");
         QTEST(firmware.bkWords, "core");
+        bool hasIo = false;
+        bool hasCore = true;
+        QCOMPARE(firmware.getHostFWcontents(hasIo), firmware.ioWords);
+        QCOMPARE(firmware.getBKcontents(hasCore), firmware.bkWords);
+        QCOMPARE(hasIo, !firmware.ioWords.isEmpty());
+        QCOMPARE(hasCore, !firmware.bkWords.isEmpty());
     }
 }

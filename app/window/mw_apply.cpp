@@ -5,6 +5,7 @@
 #include "mw.h"
 
 #include "paramsanitychecks.h"
+#include "savefilename.h"
 #include "tracecategories.h"
 
 #include "ui_mw.h"
@@ -195,9 +196,11 @@ void MW::on_load_settings_from_file_clicked()
 
 void MW::on_save_settings_to_file_clicked()
 {
-    const QString fileName =
-        askSettingsFileName({true, tr("Save settings to file"), fileDialogFolder + QStringLiteral("/settings.drc"),
-                             tr("Drive settings (*.drc)")});
+    const QString caption = tr("Save settings to file");
+    const QString filter = tr("Drive settings (*.drc)"); // the only one, so the one chosen
+    const QString typed =
+        askSettingsFileName({true, caption, fileDialogFolder + QStringLiteral("/settings.drc"), filter});
+    const QString fileName = completeSaveFileName(this, caption, typed, filter);
     if (fileName.isEmpty())
         return;
     fileDialogFolder = folderOf(fileName);

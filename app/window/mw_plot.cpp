@@ -1,6 +1,7 @@
 #include "mw.h"
 
 #include "pagepicture.h"
+#include "savefilename.h"
 #include "tracecategories.h"
 #include "webviewhtml.h"
 
@@ -63,19 +64,15 @@ void MW::saveTestResults_clicked()
 {
     static QString lastFname = QStringLiteral("graphs.png");
 
-    const QString filters = tr("Portable Network Graphics (*.png);;Raw data as text file (*.csv)");
+    const QString caption = tr("Save graphs to file");
     QString chosenFilter;
-    QString fileName = QFileDialog::getSaveFileName(
-        this, tr("Save graphs to file"), fileDialogFolder + QLatin1Char('/') + QFileInfo(lastFname).fileName(), filters,
-        &chosenFilter);
+    const QString typed = QFileDialog::getSaveFileName(
+        this, caption, fileDialogFolder + QLatin1Char('/') + QFileInfo(lastFname).fileName(),
+        tr("Portable Network Graphics (*.png);;Raw data as text file (*.csv)"), &chosenFilter);
+    const QString fileName = completeSaveFileName(this, caption, typed, chosenFilter);
     qCDebug(lcWindow) << "Print file name is " << fileName;
     if (fileName.isEmpty())
         return;
-    // A name without an ending takes the ending of the filter chosen in the dialog.
-    if (QFileInfo(fileName).suffix().isEmpty()) {
-        const bool dataChosen = filters.split(QStringLiteral(";;")).indexOf(chosenFilter) == 1;
-        fileName += dataChosen ? QStringLiteral(".csv") : QStringLiteral(".png");
-    }
     lastFname = fileName;
     fileDialogFolder = QFileInfo(fileName).path();
 

@@ -627,6 +627,51 @@ private slots:
             QVERIFY(write.address != kvp.addr);
     }
 
+    // A name typed without an ending is saved with ".drc", so that the Load dialog's filter shows the
+    // file. The dialog asked about the typed name only: a file of the completed name is asked about
+    // here, and refusing keeps it as it was.
+    void settingsFileNameWithoutEnding_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("answer"); // to a question about replacing the file
+        QTest::addColumn<bool>("written");
+        QTest::newRow("new file, no question") << false << "&No" << true;
+        QTest::newRow("existing file replaced") << true << "&Yes" << true;
+        QTest::newRow("existing file kept") << true << "&No" << false;
+    }
+    void settingsFileNameWithoutEnding()
+    {
+        QFETCH(bool, existing);
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        resetToDrive();
+        const QString typed = files.filePath(QStringLiteral("typed"));
+        const QString completed = typed + QStringLiteral(".drc");
+        QFile::remove(completed);
+        if (existing) {
+            QFile old(completed);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the engineer's older settings\n");
+        }
+        answerFileQuestions(*w, QStringLiteral("typed"));
+        ModalAnswerer answerer({answer});
+
+        inside(w).on_save_settings_to_file_clicked();
+        QCOMPARE(answerer.seen.size(), existing ? 1 : 0);
+        if (existing)
+            QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("typed.drc")), qPrintable(answerer.seen[0].text));
+        if (written) {
+            QTRY_VERIFY_WITH_TIMEOUT(fileEntries(completed) > 0, 5000);
+            QCOMPARE(fileValue(*w, completed, "KVP"), double(inside(w).ui->KVP->value()));
+        } else {
+            QTest::qWait(300);
+            QFile old(completed);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("the engineer's older settings\n"));
+        }
+        QVERIFY(!QFile::exists(typed));
+    }
+
     // A cancelled dialog changes nothing, not even the start folder.
     void cancelledFileDialogsChangeNothing()
     {

@@ -511,6 +511,44 @@ private slots:
         QCOMPARE(answerer.startName, written);
     }
 
+    // With "scope.csv" present, "scope" typed under the CSV filter names that file: the dialog asked
+    // only about "scope", so the user is asked about "scope.csv" before it is replaced.
+    void endingAddedToAnExistingFileAsks_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("replaced") << "&Yes" << true;
+        QTest::newRow("kept") << "&No" << false;
+    }
+    void endingAddedToAnExistingFileAsks()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, replaced);
+
+        auto w = startWindow();
+        QVERIFY(plotAndWait(*w, sampleCapture(3)));
+        QTemporaryDir dir;
+        const QString existing = dir.filePath("scope.csv");
+        {
+            QFile old(existing);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("yesterday's capture\n");
+        }
+        ModalAnswerer asked({answer});
+        {
+            FileDialogAnswerer answerer(dir.filePath("scope"));
+            answerer.filter = "Raw data as text file (*.csv)";
+            inside(w).saveTestResults_clicked();
+            QVERIFY(answerer.answered);
+        }
+        QCOMPARE(asked.seen.size(), 1);
+        QVERIFY2(asked.seen[0].text.contains("scope.csv"), qPrintable(asked.seen[0].text));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().startsWith("Time;"), replaced);
+        QVERIFY(!QFile::exists(dir.filePath("scope")));
+    }
+
     // The save dialog starts in the folder of the settings-file dialogs; the folder chosen for the
     // graphs is where those dialogs start next.
     void saveDialogSharesTheSettingsFolder()

@@ -3,7 +3,6 @@
 #include "utf8textfile.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QStringList>
 
@@ -117,7 +116,8 @@ CapturePlotter::CapturePlotter(QObject *parent)
 {
 }
 
-QString CapturePlotter::generatePlotPage(QList<CaptureData> capture, QString paramList, QString driveModel) const
+QString CapturePlotter::generatePlotPage(QList<CaptureData> capture, QString paramList, QString driveModel,
+                                         QDateTime capturedAt) const
 {
     const QList<CaptureData> selected = selectedChannels(capture);
     QString page = pagePart("begin.html");
@@ -149,8 +149,7 @@ QString CapturePlotter::generatePlotPage(QList<CaptureData> capture, QString par
     page += pagePart("end.html").arg(paramList);
 
     page.replace(QStringLiteral("%DRIVEMODEL%"), driveModel);
-    page.replace(QStringLiteral("%DATETIME%"),
-                 QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    page.replace(QStringLiteral("%DATETIME%"), capturedAt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
     page.replace(QStringLiteral("Tunelo"),
                  QCoreApplication::translate("CapturePlotter", "Tunelo", "capture plot page branding"));
     return page;

@@ -2,12 +2,13 @@
 
 #include "capturedata.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 // Builds the capture plot page: one self-contained HTML page with one zoomable flot graph per
-// signal group, the drive model, the time of the plot and the drive's parameter list; also writes
+// signal group, the drive model, the time the capture arrived and the drive's parameter list; also writes
 // a capture as CSV. No state of its own: every result depends only on the arguments and on the
 // page parts of the "htmlParts" resource bundle.
 class CapturePlotter : public QObject
@@ -17,7 +18,9 @@ class CapturePlotter : public QObject
 public:
     explicit CapturePlotter(QObject *parent = nullptr);
 
-    QString generatePlotPage(QList<CaptureData> capture, QString paramList, QString driveModel) const;
+    // The page's date and time is when the capture's data arrived: the same on every rebuild.
+    QString generatePlotPage(QList<CaptureData> capture, QString paramList, QString driveModel,
+                             QDateTime capturedAt = QDateTime::currentDateTime()) const;
     // The graph container of one group.
     QString getPlotPlaceholderString(QString group) const;
     // The script variable holding the points of the selected channel with this id.

@@ -13,6 +13,7 @@
 #include "visibilityrules.h"
 #include "updatechecker.h"
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QHash>
 #include <QIcon>
@@ -316,6 +317,7 @@ private:
     QList<UnitLabel> unitLabels;
     CapturePlotter plotter;
     QList<CaptureData> lastCapture;
+    QDateTime lastCaptureArrival; // shown on every page built of lastCapture
     QString axisUnitName;
     QString axisUnitPlural;
     QString axisUnitSymbol;

@@ -141,7 +141,8 @@ void MW::browserLinkClicked(QUrl url)
     case HelpLinkAction::ReloadPlots:
         // The whole parameter set is listed here, also what the connected drive does not use.
         showHtml(ui->helpView,
-                 plotter.generatePlotPage(lastCapture, guiParams.getParamsHTMLList(), ui->HWMODEL->text()),
+                 plotter.generatePlotPage(lastCapture, guiParams.getParamsHTMLList(), ui->HWMODEL->text(),
+                                          lastCaptureArrival),
                  helpPageBase());
         break;
     case HelpLinkAction::ShowHelp:

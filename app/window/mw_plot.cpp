@@ -22,6 +22,7 @@ void MW::plotCapture(QList<CaptureData> capture)
     static QPointF lastscroll(0, 0);
 
     lastCapture = capture;
+    lastCaptureArrival = QDateTime::currentDateTime();
     const QString page = capturePlotPage();
 
     lastscroll = ui->helpView->page()->scrollPosition();
@@ -49,7 +50,8 @@ void MW::plotCapture(QList<CaptureData> capture)
 // The plot page of the last capture: only the parameters the connected drive uses are listed.
 QString MW::capturePlotPage() const
 {
-    return plotter.generatePlotPage(lastCapture, paramsUsedByDevice().getParamsHTMLList(), ui->HWMODEL->text());
+    return plotter.generatePlotPage(lastCapture, paramsUsedByDevice().getParamsHTMLList(), ui->HWMODEL->text(),
+                                    lastCaptureArrival);
 }
 
 // Where the plot page finds its style sheet and, one folder up, its scripts.

@@ -12,6 +12,7 @@
 #include "ui_mw.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -547,6 +548,25 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().startsWith("Time;"), replaced);
         QVERIFY(!QFile::exists(dir.filePath("scope")));
+    }
+
+    // The page shows when the capture's data arrived. "Restore zoom", clicked a while later, builds
+    // the page again with that time, not with the time of the click.
+    void restoreZoomKeepsTheCaptureTime()
+    {
+        auto w = startWindow();
+        QWebEngineView *view = inside(w).ui->helpView;
+        emit inside(w).connection.plotReady(sampleCapture(3)); // as the worker delivers it
+        QVERIFY(graphsDrawn(view->page(), sampleCapture(3)));
+        const QString arrived = evaluate(view->page(), "$('.date').text()").toString();
+        QVERIFY2(QDateTime::fromString(arrived, "dd.MM.yyyy hh:mm:ss").isValid(), qPrintable(arrived));
+        QTRY_VERIFY(QDateTime::currentDateTime().toString("dd.MM.yyyy hh:mm:ss") != arrived);
+
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QVERIFY(GuiTest::clickElement(view, "a[href=\"bvext://reloadplots\"]"));
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(graphsDrawn(view->page(), sampleCapture(3)));
+        QCOMPARE(evaluate(view->page(), "$('.date').text()").toString(), arrived);
     }
 
     // The save dialog starts in the folder of the settings-file dialogs; the folder chosen for the

@@ -1,4 +1,5 @@
 #include "mw.h"
+#include "firstsize.h"
 #include "wheelfocus.h"
 
 #include "makersite.h"
@@ -227,7 +228,7 @@ void MW::readWindowSettings()
 {
     QSettings settings(settingsOrganization, settingsApplication);
     if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray()))
-        resize(1300, 730);
+        giveFirstSize(this);
     restoreState(settings.value(QStringLiteral("windowState")).toByteArray(), 0);
     ui->TCPIP->setText(settings.value(QStringLiteral("TCPIPAddr"), QStringLiteral("192.168.1.100")).toString());
     ui->TCPport->setValue(settings.value(QStringLiteral("TCPPort"), 4001).toInt());

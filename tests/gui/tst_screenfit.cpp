@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMargins>
 #include <QScreen>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -22,6 +23,70 @@
 #include <QStatusBar>
 #include <QSettings>
 #include <QTest>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// What a window manager tells its clients of the frames it puts around their windows: that it
+// announces them (_NET_SUPPORTED on the root window), and each window's frame (_NET_FRAME_EXTENTS:
+// left, right, top and bottom). Said over a connection of its own, as a window manager says it.
+class FrameAnnouncer
+{
+public:
+    explicit FrameAnnouncer(const QString &display)
+        : connection(xcb_connect(qPrintable(display), nullptr))
+    {
+    }
+    ~FrameAnnouncer() { xcb_disconnect(connection); }
+
+    bool announceFrames()
+    {
+        if (xcb_connection_has_error(connection))
+            return false;
+        const xcb_atom_t frameExtents = atom("_NET_FRAME_EXTENTS");
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 1,
+                            &frameExtents);
+        return settled();
+    }
+
+    bool frameWindow(WId window, const QMargins &frame)
+    {
+        const uint32_t extents[4] = {uint32_t(frame.left()), uint32_t(frame.right()), uint32_t(frame.top()),
+                                     uint32_t(frame.bottom())};
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window), atom("_NET_FRAME_EXTENTS"),
+                            XCB_ATOM_CARDINAL, 32, 4, extents);
+        return settled();
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return found;
+    }
+
+    // The server has carried out every request sent so far.
+    bool settled()
+    {
+        xcb_get_input_focus_reply_t *reply =
+            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+        free(reply);
+        return reply != nullptr;
+    }
+
+    xcb_connection_t *connection;
+};
+
+} // namespace
 
 class ScreenFitTest : public QObject
 {
@@ -127,6 +192,38 @@ private slots:
             QVERIFY2(inside(w).ui->splitter->sizes().value(0) > firstPageSide,
                      qPrintable(
                          QStringLiteral("%1 -> %2").arg(firstPageSide).arg(inside(w).ui->splitter->sizes().value(0))));
+    }
+
+    // Without stored geometry the window takes 1300 x 730, unless the screen's available area cannot
+    // hold that size in the window manager's frame: then the framed window takes the available area.
+    // The frame is announced as a window manager announces it; the test reads the frame geometry back.
+    void firstSizeInTheFrame_data()
+    {
+        QTest::addColumn<QMargins>("frame");
+        QTest::newRow("no frame") << QMargins();
+        QTest::newRow("4 px borders, 42 px title bar") << QMargins(4, 42, 4, 4);
+    }
+    void firstSizeInTheFrame()
+    {
+        QFETCH(QMargins, frame);
+        GuiTest::ScratchSettings settings;
+        FrameAnnouncer windowManager(xserver.display());
+        QVERIFY(windowManager.announceFrames());
+
+        MW w(nullptr, true);
+        QVERIFY(windowManager.frameWindow(w.winId(), frame));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_COMPARE(w.windowHandle()->frameMargins(), frame);
+
+        const QRect available = w.screen()->availableGeometry();
+        const QSize framed = QSize(1300, 730).grownBy(frame);
+        if (framed.width() <= available.width() && framed.height() <= available.height()) {
+            QTest::qWait(300);
+            QCOMPARE(w.size(), QSize(1300, 730));
+        } else {
+            QTRY_COMPARE(w.frameGeometry(), available);
+        }
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QRect>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTest>
@@ -55,6 +56,19 @@ bool clickElement(QWebEngineView *view, const QString &selector)
         return false;
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, target.center());
     return true;
+}
+
+void bringIntoView(QWidget *widget)
+{
+    for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(p))
+            area->ensureWidgetVisible(widget);
+    }
+    QWidget *window = widget->window();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(widget->isVisible());
 }
 
 bool saveArtefact(QWidget *widget, const QString &fileName)

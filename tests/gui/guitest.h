@@ -36,6 +36,10 @@ QRect elementRect(QWebEngineView *view, const QString &selector);
 // takes the view's input.
 bool clickElement(QWebEngineView *view, const QString &selector);
 
+// The widget scrolled into view within its scroll areas and its window shown and made the active
+// one, as a person has it before using the widget; fails the test when the widget is still hidden.
+void bringIntoView(QWidget *widget);
+
 // Keeps a picture of the widget as drawn now, as saveArtefact does with any picture.
 bool saveArtefact(QWidget *widget, const QString &fileName);
 

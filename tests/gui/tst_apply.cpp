@@ -20,7 +20,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QListWidget>
-#include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -116,20 +115,6 @@ private:
         return spin->value() < spin->maximum() ? 1 : -1;
     }
 
-    // The widget scrolled into view on its page and its window made the active one.
-    static void bringIntoView(QWidget *widget)
-    {
-        for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget()) {
-            if (auto *area = qobject_cast<QScrollArea *>(p))
-                area->ensureWidgetVisible(widget);
-        }
-        QWidget *window = widget->window();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QVERIFY(widget->isVisible());
-    }
-
     // A wheel notch with the pointer resting on the middle of `widget`, delivered as the platform
     // delivers one: to the window, which hands it to the widget under the pointer and, while no one
     // takes it, on to that widget's parents.
@@ -149,7 +134,7 @@ private:
     void focusElsewhere()
     {
         QListWidget *selector = inside(w).ui->pageSelector;
-        bringIntoView(selector);
+        GuiTest::bringIntoView(selector);
         QTest::mouseClick(selector->viewport(), Qt::LeftButton, {},
                           selector->visualItemRect(selector->currentItem()).center());
         QTRY_VERIFY(selector->hasFocus());
@@ -518,7 +503,7 @@ private slots:
         auto *target = w->findChild<QWidget *>(widget);
         QVERIFY(target);
         focusElsewhere();
-        bringIntoView(target);
+        GuiTest::bringIntoView(target);
         QVERIFY(!target->hasFocus());
 
         const double before = shownValue(target);
@@ -532,7 +517,7 @@ private slots:
         QTest::mouseClick(target, Qt::LeftButton);
         if (QWidget *list = QApplication::activePopupWidget()) {
             QTest::keyClick(list, Qt::Key_Escape);
-            bringIntoView(target);
+            GuiTest::bringIntoView(target);
         }
         QTRY_VERIFY(target->hasFocus());
         wheelOver(target, notch);
@@ -549,7 +534,7 @@ private slots:
         inside(w).offlineHelp = true;
         inside(w).ui->pageSelector->setCurrentRow(4);
         focusElsewhere();
-        bringIntoView(inside(w).ui->KVP);
+        GuiTest::bringIntoView(inside(w).ui->KVP);
         const SingleParam kvp = param(*w, "KVP");
         const int shown = inside(w).ui->KVP->value();
         const int32_t onDrive = driveRegister(kvp);

@@ -1,5 +1,6 @@
-// The Testing page and the drive controls of the window, against a simulated drive served over TCP
-// on 127.0.0.1.
+// The Testing page, the drive controls and the window's shortcuts, against a simulated drive served
+// over TCP on 127.0.0.1.
+#include "filedialoganswerer.h"
 #include "guitest.h"
 #include "modalanswerer.h"
 
@@ -15,13 +16,23 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QErrorMessage>
+#include <QKeySequence>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QTextEdit>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -57,7 +68,21 @@ private:
     SimTcpGateway gateway{bus};
 };
 
+// What a row of the real-input table finds after its key press or click.
+struct InputOutcome
+{
+    MW &window;
+    SimDrive &drive;
+    const FileDialogAnswerer &fileDialog;
+};
+
+using InputStep = std::function<void(MW &, SimDrive &)>;
+using InputEffect = std::function<bool(const InputOutcome &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(InputStep)
+Q_DECLARE_METATYPE(InputEffect)
 
 class ControlsTest : public QObject
 {
@@ -91,6 +116,37 @@ private:
         return w;
     }
 
+    // The targets that the jogs send: 1500 for the first pair of buttons, -2500 for the second.
+    static void setJogTargets(MW &w)
+    {
+        inside(w).ui->stimulusTarget1->setValue(1500);
+        inside(w).ui->stimulusTarget2->setValue(-2500);
+    }
+
+    // The page that holds the widget chosen in the page list; a widget outside the pages leaves it.
+    static void selectPageOf(MW &w, QWidget *widget)
+    {
+        QStackedWidget *pages = inside(w).ui->pages;
+        for (QWidget *page = widget; page->parentWidget(); page = page->parentWidget()) {
+            if (page->parentWidget() == pages) {
+                inside(w).ui->pageSelector->setCurrentRow(pages->indexOf(page));
+                return;
+            }
+        }
+    }
+
+    // A left click where the button takes it: a check box takes clicks on its box and its text only.
+    static void clickButton(QAbstractButton *button)
+    {
+        QPoint at = button->rect().center();
+        if (qobject_cast<QCheckBox *>(button)) {
+            QStyleOptionButton box;
+            box.initFrom(button);
+            at = button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, button).center();
+        }
+        QTest::mouseClick(button, Qt::LeftButton, {}, at);
+    }
+
 private slots:
     void init()
     {
@@ -116,8 +172,7 @@ private slots:
 
         SimDrive sim;
         auto w = connectedWindow(sim);
-        inside(w).ui->stimulusTarget1->setValue(1500);
-        inside(w).ui->stimulusTarget2->setValue(-2500);
+        setJogTargets(*w);
         w->findChild<QPushButton *>(button)->click();
         QTRY_COMPARE_WITH_TIMEOUT(sim.writesTo(address), QList<int>{value}, 5000);
         // The setpoint read back is shown raw.
@@ -636,6 +691,150 @@ private slots:
         QCOMPARE(lines.value(0).value(0).toString(), firstLine);
         QCOMPARE(busy.first(), QVariantList({true, false}));
         QCOMPARE(busy.last().value(0).toBool(), false);
+    }
+
+    // Each shortcut pressed and each control clicked as a person does it, on a window connected to a
+    // drive: a key or click that reaches no action, or another action, fails its row. The row names
+    // the first task the worker runs after the input (none: TaskNone), the status bar's text and
+    // what else the input must have done.
+    void realInput_data()
+    {
+        QTest::addColumn<QString>("keys");    // the key sequence pressed; empty for a click
+        QTest::addColumn<QString>("control"); // the button clicked; empty for a key press
+        QTest::addColumn<int>("task");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<InputEffect>("effect");
+        QTest::addColumn<InputStep>("prepare"); // settings the input needs, made before it
+
+        const auto press = [](const char *keys, Connection::Task task, const char *status, InputEffect effect,
+                              InputStep prepare = {}) {
+            QTest::newRow(keys) << QString::fromLatin1(keys) << QString() << int(task) << QString::fromLatin1(status)
+                                << effect << prepare;
+        };
+        const auto click = [](const char *name, const char *control, Connection::Task task, const char *status,
+                              InputEffect effect, InputStep prepare = {}) {
+            QTest::newRow(name) << QString() << QString::fromLatin1(control) << int(task) << QString::fromLatin1(status)
+                                << effect << prepare;
+        };
+        const InputEffect taskOnly = [](const InputOutcome &) { return true; };
+        const auto driveTook = [](int address, QList<int> values) -> InputEffect {
+            return [=](const InputOutcome &o) { return o.drive.writesTo(address) == values; };
+        };
+        const auto fileDialog = [](const QString &caption) -> InputEffect {
+            return [=](const InputOutcome &o) { return o.fileDialog.answered && o.fileDialog.caption == caption; };
+        };
+        const char *applied = "Parameters applied on the connected device";
+        using C = Connection;
+
+        press("Ctrl+P", C::TaskNone, "",
+              [](const InputOutcome &o) { return inside(o.window).overrideParamsDialog->isVisible(); });
+        press("Alt+A", C::TaskSetParams, applied, taskOnly);
+        press("Alt+1", C::TaskSetAbsoluteSetpoint, "", driveTook(JBP_ABSOLUTE_SETPOINT, {1500}));
+        press("Alt+2", C::TaskSetAbsoluteSetpoint, "", driveTook(JBP_ABSOLUTE_SETPOINT, {-2500}));
+        press("Alt+3", C::TaskSetIncrementalSetpoint, "", driveTook(JBP_INCREMENTAL_SETPOINT, {1500}));
+        press("Alt+4", C::TaskSetIncrementalSetpoint, "", driveTook(JBP_INCREMENTAL_SETPOINT, {-2500}));
+        press("Alt+0", C::TaskSetAbsoluteSetpoint, "Setting zero setpoint", driveTook(JBP_ABSOLUTE_SETPOINT, {0}));
+        press(
+            "Alt+S", C::TaskStartCapture, "",
+            [](const InputOutcome &o) { return !inside(o.window).lastCapture.isEmpty(); },
+            [](MW &w, SimDrive &) { inside(w).ui->ScopeVelMeas->setChecked(true); });
+        press("Alt+W", C::TaskDownloadCapture, "", taskOnly);
+        press("Ctrl+S", C::TaskNone, "", fileDialog("Save settings to file"));
+        press("Ctrl+O", C::TaskNone, "", fileDialog("Open settings file"));
+
+        click("software enable", "soft_enable_checkbox", C::TaskSetDriveEnable, "Device software enable set",
+              driveTook(CONTROL_BITS1, {JB_CONTROL_SOFT_ENABLE}));
+        // A drive of this protocol version takes the force enable in a register of its own.
+        click("force enable", "ignore_phys_disable_checkbox", C::TaskSetDriveEnable,
+              "Device force enable command performed", driveTook(JBP_INPUT_CONTROL_BITS, {1}));
+        click("Abort homing", "abort_homing", C::TaskAbortHoming, "Abort homing command performed",
+              driveTook(JBP_HOMING_CONTROL, {0}), [](MW &w, SimDrive &) {
+                  // Homing in position control: the homing settings show.
+                  inside(w).ui->CM->setCurrentIndex(0);
+                  inside(w).ui->HME->setCurrentIndex(1);
+              });
+        click(
+            "offset nulling", "calibrateCAOoffset", C::TaskNone, "",
+            [](const InputOutcome &o) {
+                // The offset the worker derives from those setpoints, well away from the 0 shown before.
+                const double nulled = inside(o.window).connection.getAutozeroedCAOValueInPercents();
+                return qAbs(nulled) > 1 && qAbs(inside(o.window).ui->CAO->value() - nulled) < 0.01;
+            },
+            [](MW &w, SimDrive &sim) {
+                inside(w).ui->CRI->setCurrentIndex(4); // the analog setpoint input, whose offset shows
+                QSignalSpy polled(&inside(w).connection, &Connection::setpointChanged);
+                sim.bus.withNode(1, [](SimNode &node) { node.registers().setValue(JBP_ABSOLUTE_SETPOINT, -1638); });
+                // The nulling averages the setpoints of the worker's last eight polls.
+                QTRY_VERIFY_WITH_TIMEOUT(polled.count(QVariantList{-1638.0}) >= 8, 10000);
+            });
+        click(
+            "Apply with a sanity warning", "apply_button", C::TaskSetParams, applied,
+            [](const InputOutcome &o) {
+                QErrorMessage *dialog = inside(o.window).errorDialog;
+                auto *text = dialog->findChild<QTextEdit *>();
+                return dialog->isVisible() && text
+                       && text->toPlainText().startsWith("Parameter sanity check warnings:");
+            },
+            [](MW &w, SimDrive &) {
+                // Homing in velocity control warns.
+                inside(w).ui->HME->setCurrentIndex(1);
+                inside(w).ui->CM->setCurrentIndex(1);
+                selectPageOf(w, inside(w).ui->HME); // a settings page, where Apply shows
+            });
+    }
+    void realInput()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, control);
+        QFETCH(int, task);
+        QFETCH(QString, status);
+        QFETCH(InputEffect, effect);
+        QFETCH(InputStep, prepare);
+
+        SimDrive sim;
+        auto w = connectedWindow(sim);
+        setJogTargets(*w);
+        if (prepare)
+            prepare(*w, sim);
+        auto *button = control.isEmpty() ? nullptr : w->findChild<QAbstractButton *>(control);
+        if (button) {
+            selectPageOf(*w, button);
+            QVERIFY(button->isEnabled());
+        }
+        GuiTest::bringIntoView(button ? static_cast<QWidget *>(button) : w.get());
+        if (QTest::currentTestFailed())
+            return;
+
+        sim.bus.clearLog();
+        w->statusBar()->clearMessage();
+        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        // The tasks the input queued, without the worker's own status polls and their error checks.
+        const auto queued = [&done] {
+            QList<int> tasks;
+            for (const QVariantList &signal : done) {
+                const int task = signal.first().toInt();
+                if (task != Connection::TaskUpdateStatus && task != Connection::TaskCheckErrors)
+                    tasks << task;
+            }
+            return tasks;
+        };
+        ModalAnswerer noQuestion({ModalAnswerer::Escape}); // none of these inputs asks anything
+        FileDialogAnswerer fileDialog{QString()};          // a file dialog is cancelled
+        if (button)
+            clickButton(button);
+        else
+            QTest::keySequence(w.get(), QKeySequence(keys));
+
+        QCOMPARE(w->statusBar()->currentMessage(), status);
+        QTRY_VERIFY_WITH_TIMEOUT(effect({*w, sim, fileDialog}), 5000);
+        if (task == Connection::TaskNone) {
+            QTest::qWait(300);
+            QCOMPARE(queued(), QList<int>());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!queued().isEmpty(), 5000);
+            QCOMPARE(queued().first(), task);
+        }
+        QVERIFY(noQuestion.seen.isEmpty());
     }
 
     void captureAndJogsWhileDisconnected()

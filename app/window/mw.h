@@ -285,7 +285,7 @@ private:
     bool storePending = false;        // a store to drive memory is queued
     bool errorSinceLastTask = false;  // the worker reported an error or lost the drive since its last finished task
     bool applyOutstanding = false;    // an Apply whose write of the settings has not ended yet
-    bool settingsWriteFailed = false; // the last write of the settings ended with an error: the drive holds part of it
+    bool settingsWriteFailed = false; // the connection's last write of the settings failed: the drive holds part of it
     bool helpShown = true;
     bool offlineHelp = false;
     std::unique_ptr<Ui_MW> ui;

@@ -93,16 +93,19 @@ void MW::workerErrorReported()
 
 // Judged in the worker's order of events, not by the link's state when the window gets to them: a
 // store followed at once by a disconnect has still reached the drive, a store queued after the drive
-// was lost has not.
+// was lost has not. A new connection starts with no write of the settings: the window shows what the
+// drive holds, as read back after the connect.
 void MW::workerConnectionChanged(bool connected)
 {
     if (!connected)
         errorSinceLastTask = true;
+    else
+        settingsWriteFailed = false;
 }
 
 // A store counts only when it ran without an error on a drive that took the whole last write of the
-// settings: after a failed write the drive holds part of the set, and storing it saves nothing the
-// user applied.
+// settings in the same connection: after a failed write the drive holds part of the set, and storing
+// it saves nothing the user applied.
 void MW::workerTaskDone(int task)
 {
     if (task == Connection::TaskSetParams) {

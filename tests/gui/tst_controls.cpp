@@ -375,10 +375,18 @@ private slots:
         QVERIFY(closing.seen[0].text.startsWith("Some paramets have been changed since last Save to drive."));
     }
 
-    // After a failed write of the settings and a reconnect, an Apply and a store that both reach the
-    // drive count: the window no longer asks about settings not stored.
+    // After a failed write of the settings and a reconnect, a store that reaches the drive counts, with
+    // or without an Apply before it: the window shows what the drive read back holds, and no longer
+    // asks about settings not stored.
+    void storeAfterAReconnectCounts_data()
+    {
+        QTest::addColumn<bool>("apply");
+        QTest::newRow("Apply, then store") << true;
+        QTest::newRow("store alone") << false;
+    }
     void storeAfterAReconnectCounts()
     {
+        QFETCH(bool, apply);
         SimDrive sim;
         auto w = connectedWindow(sim);
         QSignalSpy done(&inside(w).connection, &Connection::taskDone);
@@ -393,8 +401,10 @@ private slots:
         inside(w).connection.connectDevice(sim.portName(), 1);
         inside(w).connection.getParams();
         QTRY_VERIFY_WITH_TIMEOUT(inside(w).ui->setAbs1->isEnabled() && !inside(w).paramsChanged, 10000);
-        inside(w).ui->KVP->setValue(inside(w).ui->KVP->value() == 50 ? 60 : 50);
-        inside(w).ui->apply_button->click();
+        if (apply) {
+            inside(w).ui->KVP->setValue(inside(w).ui->KVP->value() == 50 ? 60 : 50);
+            inside(w).ui->apply_button->click();
+        }
         done.clear();
         inside(w).ui->saveToFlash->click();
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskSaveToFlash)}), 10000);

@@ -1,5 +1,8 @@
 #include "fake_port.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 FakePort *portToOpen = nullptr;
@@ -27,6 +30,7 @@ int fakeRead(JbPortHandle port, uint8_t *buffer, int count)
 {
     FakePort *p = fake(port);
     ++p->reads;
+    std::this_thread::sleep_for(std::chrono::milliseconds(p->readDelayMs));
     int n = 0;
     while (n < count && p->readPos < p->script.size())
         buffer[n++] = static_cast<uint8_t>(p->script[p->readPos++]);

@@ -17,6 +17,7 @@ struct FakePort
     QByteArray written;        // every byte transmitted so far
     QList<int> transmits;      // size of each driver write
     int writeShortBy = 0;      // each driver write reports this many bytes fewer than given
+    int readDelayMs = 0;       // each driver read waits this long first: a line that trickles
     bool refuseOpen = false;
     int opens = 0;
     int closes = 0;

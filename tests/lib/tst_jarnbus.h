@@ -39,6 +39,7 @@ private slots:
     void reopenedRecordForgetsLastRequest();
     void lateAndEndlessReplies_data();
     void lateAndEndlessReplies();
+    void tricklingReplyEndsAtItsDeadline();
     void receive_data();
     void receive();
     void fastUpdate_data();

@@ -1,5 +1,6 @@
 #include "tst_jarnbus.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "debug_capture.h"
@@ -210,6 +211,28 @@ void TestJarnbus::lateAndEndlessReplies()
     QTEST(bool(status & JB_ERR_COMMUNICATION), "failed");
     QTEST(value, "value");
     QVERIFY2(port.reads <= maxReads, qPrintable(QString::number(port.reads)));
+}
+
+// A line that keeps a reply coming, each byte within the read timeout, holds the read no longer
+// than the reply's deadline (two read timeouts and the wire time of the longest reply) and the wait
+// for the byte that crosses it; the reply announced here would take 125 bytes, over 7 s.
+void TestJarnbus::tricklingReplyEndsAtItsDeadline()
+{
+    constexpr int timeoutMs = 100;
+    constexpr int byteEveryMs = 60;
+    constexpr int wireAndSlackMs = 50;
+    QCOMPARE(jbSetTimeout(timeoutMs), JB_OK);
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBus();
+    port.readDelayMs = byteEveryMs;
+    const QByteArray header = QByteArray(1, char(JBCMD_INSTANT_CMD_RET)) + char(JB_PAYLOAD_LIMIT) + char(1);
+    port.answers = {header + QByteArray(JB_PAYLOAD_LIMIT + 2, 'x')};
+    int value = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(jbRead1Parameter(bus, 1, 7, &value) & JB_ERR_COMMUNICATION);
+    const qint64 tookMs = clock.elapsed();
+    QVERIFY2(tookMs < 2 * timeoutMs + byteEveryMs + wireAndSlackMs, qPrintable(QString::number(tookMs)));
 }
 
 void TestJarnbus::receive_data()

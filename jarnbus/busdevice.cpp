@@ -34,8 +34,8 @@ void jbBDinit(void)
     bdInitialized = true;
 }
 
-int16_t jbBDOpenWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
-                              JbPortWriteFn write)
+int16_t jbBDOpenWithDiscard(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
+                            JbPortWriteFn write, JbPortDiscardFn discardInput)
 {
     if (!bdInitialized)
         jbBDinit();
@@ -43,7 +43,7 @@ int16_t jbBDOpenWithCallbacks(const char *portName, JbPortOpenFn open, JbPortClo
         BusDeviceSlot &s = BusDevice[i];
         if (s.isOpen)
             continue;
-        s.driver = JbPortDriver{open, close, read, write};
+        s.driver = JbPortDriver{open, close, read, write, discardInput};
         uint8_t ok = 0;
         s.portHandle = open(portName, static_cast<int>(JBBusBaudrate), &ok);
         if (!ok)
@@ -53,6 +53,12 @@ int16_t jbBDOpenWithCallbacks(const char *portName, JbPortOpenFn open, JbPortClo
         return i;
     }
     return -1;
+}
+
+int16_t jbBDOpenWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
+                              JbPortWriteFn write)
+{
+    return jbBDOpenWithDiscard(portName, open, close, read, write, nullptr);
 }
 
 int jbIsBDHandleOpen(int16_t slot)
@@ -85,9 +91,12 @@ int jbBDTransmit(int16_t slot)
     if (!s)
         return 0;
     const int count = s->txCount;
-    const int written = s->driver.write(s->portHandle, s->txBuffer, count);
     s->txCount = 0;
-    return written == count;
+    // A packet starts an exchange, and whatever the port holds now is left from earlier ones: a
+    // reply that came after its exchange gave up must not be taken for the reply to this packet.
+    if (s->driver.discardInput && !s->driver.discardInput(s->portHandle))
+        return 0;
+    return s->driver.write(s->portHandle, s->txBuffer, count) == count;
 }
 
 void jbBDDiscardTransmit(int16_t slot)

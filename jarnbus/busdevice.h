@@ -19,6 +19,7 @@ typedef struct JbPortDriver
     JbPortCloseFn close;
     JbPortReadFn read;
     JbPortWriteFn write;
+    JbPortDiscardFn discardInput; /* null: the port's input is not dropped before a transmit */
 } JbPortDriver;
 
 /* Library-wide settings that the drivers read when they open a port (and the TCP driver at every
@@ -30,6 +31,9 @@ extern long JBBusBaudrate;
  * returns 0 without calling a driver. */
 void jbBDinit(void);
 /* Opens the port with the given driver in the lowest free slot; returns the slot or -1. */
+int16_t jbBDOpenWithDiscard(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
+                            JbPortWriteFn write, JbPortDiscardFn discardInput);
+/* The same with a driver that has no discard. */
 int16_t jbBDOpenWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
                               JbPortWriteFn write);
 /* Opens the port with the first built-in driver that takes the name: serial, TCP gateway, FTDI. */
@@ -37,7 +41,9 @@ int16_t jbBDOpen(const char *portName);
 int jbIsBDHandleOpen(int16_t slot);
 int jbBDClose(int16_t slot);
 int jbBDWrite(int16_t slot, uint8_t byte); /* 1 buffered, 0 refused (buffer full) */
-int jbBDTransmit(int16_t slot);            /* 1 iff every buffered byte was written */
+/* Drops the port's waiting input, then writes the buffered bytes; 1 iff the input was dropped and
+ * every buffered byte written. The buffer is empty afterwards in any case. */
+int jbBDTransmit(int16_t slot);
 void jbBDDiscardTransmit(int16_t slot);    /* empties the transmit buffer of an abandoned packet */
 int jbBDRead(int16_t slot, uint8_t *byte); /* 1 iff one byte came within the read timeout */
 

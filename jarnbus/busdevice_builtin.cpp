@@ -6,11 +6,14 @@ extern "C" {
 
 int16_t jbBDOpen(const char *portName)
 {
-    int16_t slot = jbBDOpenWithCallbacks(portName, serialPortOpen, serialPortClose, serialPortRead, serialPortWrite);
+    int16_t slot = jbBDOpenWithDiscard(portName, serialPortOpen, serialPortClose, serialPortRead, serialPortWrite,
+                                       serialPortDiscardInput);
     if (slot == -1)
-        slot = jbBDOpenWithCallbacks(portName, tcpipPortOpen, tcpipPortClose, tcpipPortRead, tcpipPortWrite);
+        slot = jbBDOpenWithDiscard(portName, tcpipPortOpen, tcpipPortClose, tcpipPortRead, tcpipPortWrite,
+                                   tcpipPortDiscardInput);
     if (slot == -1)
-        slot = jbBDOpenWithCallbacks(portName, d2xxPortOpen, d2xxPortClose, d2xxPortRead, d2xxPortWrite);
+        slot = jbBDOpenWithDiscard(portName, d2xxPortOpen, d2xxPortClose, d2xxPortRead, d2xxPortWrite,
+                                   d2xxPortDiscardInput);
     return slot;
 }
 

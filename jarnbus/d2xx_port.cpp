@@ -114,6 +114,15 @@ int d2xxPortWrite(JbPortHandle handle, const uint8_t *buffer, int count)
     return static_cast<int>(written);
 }
 
+int d2xxPortDiscardInput(JbPortHandle handle)
+{
+    if (FT_Purge(handleOf(handle), FT_PURGE_RX) != FT_OK) {
+        jbDebug(-1, 1, "FTDI port error: failed to set purge\n");
+        return 0;
+    }
+    return 1;
+}
+
 int d2xxPortClose(JbPortHandle handle)
 {
     if (FT_Close(handleOf(handle)) != FT_OK) {

@@ -31,6 +31,9 @@ typedef int (*JbPortCloseFn)(JbPortHandle port);
 typedef int (*JbPortReadFn)(JbPortHandle port, uint8_t *buffer, int count);
 /* Returns the number of bytes written. */
 typedef int (*JbPortWriteFn)(JbPortHandle port, const uint8_t *buffer, int count);
+/* Drops, without waiting, the input the port holds: bytes the driver has read ahead and bytes
+ * waiting in the port itself. Returns 1 when they are gone, 0 when they could not be dropped. */
+typedef int (*JbPortDiscardFn)(JbPortHandle port);
 
 /* Bus table and settings */
 /* Opens a bus on the named port: "/dev/tty..." or "/dev/cu..." (serial), a dotted IPv4 address with
@@ -39,6 +42,12 @@ typedef int (*JbPortWriteFn)(JbPortHandle port, const uint8_t *buffer, int count
 JbBusHandle jbOpenBus(const char *portName);
 JbBusHandle jbOpenBusWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
                                    JbPortWriteFn write);
+/* The same with a driver that can drop its port's input. Before every request the library drops
+ * what the port holds, and sends the request only when that worked, so that bytes left from an
+ * earlier exchange (a reply that came after its exchange gave up) are never taken for the reply.
+ * The built-in drivers of jbOpenBus all do this; a driver opened by jbOpenBusWithCallbacks does not. */
+JbBusHandle jbOpenBusWithDiscard(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
+                                 JbPortWriteFn write, JbPortDiscardFn discard);
 JbStatus jbCloseBus(JbBusHandle bus);
 bool jbIsHandleOpen(JbBusHandle bus);
 void jbBusesInit(void);
@@ -51,7 +60,8 @@ const char *cmdidToStr(uint8_t cmdid);
 JbStatus jbSendJBCMD(JbBusHandle bus, uint8_t cmdid, uint8_t address, uint8_t payloadSize, const uint8_t *payload);
 /* Buffers one byte for the port and advances *crc (when given); 1 stored, 0 refused. */
 JbStatus jbWriteByte(JbBusHandle bus, uint8_t byte, uint16_t *crc);
-/* Writes the buffered bytes to the port; 1 iff every byte was written. */
+/* Drops the port's waiting input (see jbOpenBusWithDiscard), then writes the buffered bytes to the
+ * port; 1 iff every byte was written. */
 JbStatus jbTransmitBuffer(JbBusHandle bus);
 JbStatus jbReceiveReturnPacket(JbBusHandle bus);
 JbStatus jbParseReturnData(JbBusHandle bus, uint8_t byte);

@@ -87,10 +87,16 @@ JbBusHandle jbOpenBus(const char *portName)
 JbBusHandle jbOpenBusWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
                                    JbPortWriteFn write)
 {
+    return jbOpenBusWithDiscard(portName, open, close, read, write, nullptr);
+}
+
+JbBusHandle jbOpenBusWithDiscard(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
+                                 JbPortWriteFn write, JbPortDiscardFn discard)
+{
     const JbBusHandle bus = jbFreeBusRecord();
     if (bus < 0)
         return -1;
-    return jbBindBusRecord(bus, jbBDOpenWithCallbacks(portName, open, close, read, write), portName);
+    return jbBindBusRecord(bus, jbBDOpenWithDiscard(portName, open, close, read, write, discard), portName);
 }
 
 JbStatus jbCloseBus(JbBusHandle bus)

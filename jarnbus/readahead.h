@@ -1,7 +1,8 @@
 // Read-ahead for the stream port drivers (serial and TCP, on every platform). One system call takes
 // whatever has arrived into a small buffer of the port, and the library's one-byte reads are served
 // from it; only an empty buffer waits for the line, at most the read timeout as before. A byte is
-// handed out once: the library's drain reads the buffer empty before it reads the line again.
+// handed out once: the library's drain reads the buffer empty before it reads the line again, and
+// the driver's discard before a request empties it together with the port's own buffer.
 // A port's buffer is claimed at open and given back at close, so bytes left over from a closed port
 // never reach a port opened later under the same descriptor.
 #ifndef JARNBUS_READAHEAD_H
@@ -22,6 +23,7 @@ struct ReadAhead
     uint8_t bytes[kReadAheadBytes];
 
     bool empty() const { return next == end; }
+    void clear() { next = end = 0; }
 };
 
 // The buffers of one driver's open ports, as many as the bus device layer has slots.
@@ -60,6 +62,23 @@ int readAhead(ReadAhead &r, uint8_t *buffer, int count, Fill fill)
     std::memcpy(buffer, r.bytes + r.next, size_t(n));
     r.next += n;
     return n;
+}
+
+// Drops the buffered bytes and then `waiting` more, as many as the port said it holds:
+// take(bytes, capacity) reads at most capacity of them into the buffer, where they are forgotten.
+// Bytes that arrive meanwhile are neither waited for nor read without end. False when a take reads
+// nothing.
+template<class Take>
+bool discardWaiting(ReadAhead &r, long waiting, Take take)
+{
+    r.clear();
+    while (waiting > 0) {
+        const int got = take(r.bytes, waiting < kReadAheadBytes ? int(waiting) : kReadAheadBytes);
+        if (got <= 0)
+            return false;
+        waiting -= got;
+    }
+    return true;
 }
 
 #endif

@@ -133,6 +133,15 @@ int serialPortWrite(JbPortHandle handle, const uint8_t *buffer, int count)
     return static_cast<int>(write(static_cast<int>(handle), buffer, static_cast<size_t>(count)));
 }
 
+int serialPortDiscardInput(JbPortHandle handle)
+{
+    ReadAhead *ahead = readAheads.find(handle);
+    if (!ahead)
+        return 0;
+    ahead->clear();
+    return tcflush(static_cast<int>(handle), TCIFLUSH) == 0;
+}
+
 int serialPortClose(JbPortHandle handle)
 {
     readAheads.release(handle);

@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -107,6 +108,19 @@ int tcpipPortWrite(JbPortHandle handle, const uint8_t *buffer, int count)
     if (count < 0)
         return -1;
     return static_cast<int>(send(static_cast<int>(handle), buffer, static_cast<size_t>(count), MSG_NOSIGNAL));
+}
+
+// Takes as many bytes as the socket holds at the start, none of them waited for.
+int tcpipPortDiscardInput(JbPortHandle handle)
+{
+    ReadAhead *ahead = readAheads.find(handle);
+    const int fd = static_cast<int>(handle);
+    int waiting = 0;
+    if (!ahead || ioctl(fd, FIONREAD, &waiting) != 0)
+        return 0;
+    return discardWaiting(*ahead, waiting, [fd](uint8_t *bytes, int capacity) {
+        return static_cast<int>(recv(fd, bytes, static_cast<size_t>(capacity), MSG_DONTWAIT));
+    });
 }
 
 int tcpipPortClose(JbPortHandle handle)

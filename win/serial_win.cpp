@@ -119,6 +119,15 @@ int serialPortWrite(JbPortHandle handle, const unsigned char *buffer, int count)
     return int(bytesWritten);
 }
 
+int serialPortDiscardInput(JbPortHandle handle)
+{
+    ReadAhead *ahead = readAheads.find(handle);
+    if (!ahead)
+        return 0;
+    ahead->clear();
+    return PurgeComm(toHandle(handle), PURGE_RXCLEAR) ? 1 : 0;
+}
+
 int serialPortClose(JbPortHandle handle)
 {
     readAheads.release(handle);

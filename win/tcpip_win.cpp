@@ -118,6 +118,19 @@ int tcpipPortWrite(JbPortHandle handle, const unsigned char *buffer, int count)
     return send(toSocket(handle), reinterpret_cast<const char *>(buffer), count, 0);
 }
 
+// Takes as many bytes as the socket holds at the start; the socket has them, so no receive waits.
+int tcpipPortDiscardInput(JbPortHandle handle)
+{
+    ReadAhead *ahead = readAheads.find(handle);
+    const SOCKET s = toSocket(handle);
+    u_long waiting = 0;
+    if (!ahead || ioctlsocket(s, FIONREAD, &waiting) != 0)
+        return 0;
+    return discardWaiting(*ahead, long(waiting), [s](uint8_t *bytes, int capacity) {
+        return recv(s, reinterpret_cast<char *>(bytes), capacity, 0);
+    });
+}
+
 int tcpipPortClose(JbPortHandle handle)
 {
     readAheads.release(handle);

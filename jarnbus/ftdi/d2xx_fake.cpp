@@ -180,9 +180,13 @@ FT_STATUS FT_SetTimeouts(FT_HANDLE h, uint32_t readTimeoutMs, uint32_t writeTime
     return configure(h, "SetTimeouts", std::to_string(readTimeoutMs) + ' ' + std::to_string(writeTimeoutMs));
 }
 
+// A purge of the receive side drops what the peer has answered and the host has not read.
 FT_STATUS FT_Purge(FT_HANDLE h, uint32_t mask)
 {
-    return configure(h, "Purge", std::to_string(mask));
+    const FT_STATUS status = configure(h, "Purge", std::to_string(mask));
+    if (status == FT_OK && (mask & FT_PURGE_RX))
+        openHandle(h)->pending.clear();
+    return status;
 }
 
 // Delivers what the peer has answered so far; a shortfall stands for a read timeout.

@@ -47,12 +47,28 @@ int fakeWrite(JbPortHandle port, const uint8_t *buffer, int count)
     return count - p->writeShortBy;
 }
 
+int fakeDiscard(JbPortHandle port)
+{
+    FakePort *p = fake(port);
+    ++p->discards;
+    if (p->discardFails)
+        return 0;
+    p->readPos = int(p->script.size());
+    return 1;
+}
+
 } // namespace
 
 JbBusHandle FakePort::openBus(const char *name)
 {
     portToOpen = this;
     return jbOpenBusWithCallbacks(name, fakeOpen, fakeClose, fakeRead, fakeWrite);
+}
+
+JbBusHandle FakePort::openBusWithDiscard()
+{
+    portToOpen = this;
+    return jbOpenBusWithDiscard("fake", fakeOpen, fakeClose, fakeRead, fakeWrite, fakeDiscard);
 }
 
 int16_t FakePort::openSlot()

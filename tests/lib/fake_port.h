@@ -19,12 +19,17 @@ struct FakePort
     int writeShortBy = 0;      // each driver write reports this many bytes fewer than given
     int readDelayMs = 0;       // each driver read waits this long first: a line that trickles
     bool refuseOpen = false;
+    bool discardFails = false; // the port's discard reports failure
+    int discards = 0;
     int opens = 0;
     int closes = 0;
     int reads = 0;
 
     // Opens a bus on this port through jbOpenBusWithCallbacks.
     JbBusHandle openBus(const char *name = "fake");
+    // Opens a bus through jbOpenBusWithDiscard, with a discard that drops the unread script: what
+    // has arrived, unlike the answers, which come only after a request.
+    JbBusHandle openBusWithDiscard();
     // Opens a bare bus device slot on this port through jbBDOpenWithCallbacks.
     int16_t openSlot();
     // Bytes left unread in the script.

@@ -1,7 +1,8 @@
 // The read-ahead cases shared by the serial and the TCP driver tests. A line plays the drive: for
 // each buffer clock request it reads, it writes a scripted answer, which may hold a bad packet,
 // stray bytes or a second reply. The bus is driven through the library, so the cases show that its
-// byte-by-byte reader, its drain and a close and reopen see every byte once, in order.
+// byte-by-byte reader, its drain and a close and reopen see every byte at most once, in order, and
+// that bytes waiting when a request goes out, read ahead or still in the port, are not its reply.
 #ifndef TESTS_LIB_READAHEAD_CASES_H
 #define TESTS_LIB_READAHEAD_CASES_H
 
@@ -35,7 +36,8 @@ inline QByteArray withBadCrc(QByteArray packet)
 
 // Columns: the answer to each request; where the first answer is cut in two writes with a pause
 // (0: one write); the status and clock each exchange must give; the exchange before which the bus is
-// closed and opened again (-1: never).
+// closed and opened again (-1: never); how long the line is left to itself before each exchange after
+// the first, so that what it was still sending has arrived when the request goes out.
 inline void addRows()
 {
     QTest::addColumn<QList<QByteArray>>("answers");
@@ -43,18 +45,23 @@ inline void addRows()
     QTest::addColumn<QList<uint>>("statuses");
     QTest::addColumn<QList<int>>("clocks");
     QTest::addColumn<int>("reopenBefore");
+    QTest::addColumn<int>("settleMs");
 
     QTest::newRow("reply split across reads") << QList<QByteArray>{clockReply(0x1234), clockReply(0x0102)} << 3
-                                              << QList<uint>{JB_OK, JB_OK} << QList<int>{0x1234, 0x0102} << -1;
+                                              << QList<uint>{JB_OK, JB_OK} << QList<int>{0x1234, 0x0102} << -1 << 0;
+    // The second reply is no answer to the second request: it was there before that request went out.
     QTest::newRow("two replies in one read")
         << QList<QByteArray>{clockReply(11) + clockReply(12), QByteArray(), clockReply(13)} << 0
-        << QList<uint>{JB_OK, JB_OK, JB_OK} << QList<int>{11, 12, 13} << -1;
+        << QList<uint>{JB_OK, JB_ERR_COMMUNICATION, JB_OK} << QList<int>{11, 0, 13} << -1 << 0;
+    QTest::newRow("reply waiting in the port")
+        << QList<QByteArray>{clockReply(41) + clockReply(42), clockReply(43)} << int(clockReply(41).size())
+        << QList<uint>{JB_OK, JB_OK} << QList<int>{41, 43} << -1 << 2 * kSplitPauseMs;
     QTest::newRow("drain with buffered bytes")
         << QList<QByteArray>{withBadCrc(clockReply(21)) + QByteArray("\x53\x01\x07", 3) + clockReply(22),
                              clockReply(23)}
-        << 0 << QList<uint>{JB_ERR_COMMUNICATION, JB_OK} << QList<int>{0, 23} << -1;
+        << 0 << QList<uint>{JB_ERR_COMMUNICATION, JB_OK} << QList<int>{0, 23} << -1 << 0;
     QTest::newRow("close and reopen") << QList<QByteArray>{clockReply(31) + clockReply(32), clockReply(33)} << 0
-                                      << QList<uint>{JB_OK, JB_OK} << QList<int>{31, 33} << 1;
+                                      << QList<uint>{JB_OK, JB_OK} << QList<int>{31, 33} << 1 << 0;
 }
 
 // Plays the drive on fd: reads one request per answer and writes the answer. A pseudo-terminal's
@@ -87,7 +94,7 @@ inline void playAnswers(int fd, const QList<QByteArray> &answers, int splitAt)
 // Runs the exchanges on an open bus; reopen() closes it and gives the bus opened again.
 template<class Reopen>
 void runExchanges(JbBusHandle bus, const QList<uint> &statuses, const QList<int> &clocks, int reopenBefore,
-                  Reopen reopen)
+                  int settleMs, Reopen reopen)
 {
     struct Closer
     {
@@ -96,6 +103,8 @@ void runExchanges(JbBusHandle bus, const QList<uint> &statuses, const QList<int>
     } closer{bus};
     QVERIFY(bus >= 0);
     for (qsizetype i = 0; i < statuses.size(); ++i) {
+        if (i > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
         if (i == reopenBefore) {
             bus = reopen(bus);
             QVERIFY(bus >= 0);

@@ -1,6 +1,7 @@
 // The FTDI port driver and the adapter listing, over the adapter layer's fake.
 #include "fake_adapters.h"
 #include "debug_capture.h"
+#include "fake_port.h"
 #include "portdrivers.h"
 
 #include <QtTest>
@@ -32,6 +33,7 @@ private slots:
     void closesAfterConfigurationFailure_data();
     void closesAfterConfigurationFailure();
     void movesBytesThroughAdapter();
+    void purgesReceiveSideBeforeEachRequest();
     void listsAdapters_data();
     void listsAdapters();
     void listingFailures();
@@ -153,6 +155,39 @@ void TestFtdiPort::movesBytesThroughAdapter()
     d2xxfake::failCall("Close");
     QCOMPARE(d2xxPortClose(handle), 0);
     QVERIFY(debug.text().endsWith("JBLib: FTDI port error: failed to close port\n"));
+}
+
+// A reply still in the adapter when the next request goes out is not that request's reply; an
+// adapter whose receive side cannot be purged gets no request.
+void TestFtdiPort::purgesReceiveSideBeforeEachRequest()
+{
+    QByteArray written;
+    int answered = 0;
+    d2xxfake::setAdapters({{"USB-JBV2", [&](const uint8_t *data, size_t size) {
+                                written.append(reinterpret_cast<const char *>(data), qsizetype(size));
+                                ++answered;
+                                QByteArray answer =
+                                    jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray(1, char(answered)) + '\0');
+                                if (answered == 1)
+                                    answer += jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray("\x63\x00", 2));
+                                return std::vector<uint8_t>(answer.begin(), answer.end());
+                            }}});
+    const JbBusHandle bus = jbOpenBus("FTDI0");
+    QVERIFY(bus >= 0);
+    uint16_t clock = 0;
+    QCOMPARE(jbGetBufferClock(bus, 1, &clock), JB_OK);
+    QCOMPARE(clock, uint16_t(1));
+    QCOMPARE(jbGetBufferClock(bus, 1, &clock), JB_OK);
+    QCOMPARE(clock, uint16_t(2));
+    QCOMPARE(fakeLog(), QStringList({"Open 0"}) + kConfiguration + QStringList({"Purge 1", "Purge 1"}));
+
+    d2xxfake::failCall("Purge");
+    written.clear();
+    DebugCapture debug(1);
+    QCOMPARE(jbGetBufferClock(bus, 1, &clock), JB_ERR_BUSERROR);
+    QCOMPARE(written, QByteArray());
+    QCOMPARE(debug.text(), QByteArray("JBLib: FTDI port error: failed to set purge\n"));
+    jbCloseBus(bus);
 }
 
 void TestFtdiPort::listsAdapters_data()

@@ -40,6 +40,9 @@ private slots:
     void lateAndEndlessReplies_data();
     void lateAndEndlessReplies();
     void tricklingReplyEndsAtItsDeadline();
+    void everyRequestDropsWaitingInput_data();
+    void everyRequestDropsWaitingInput();
+    void failedDiscardSendsNothing();
     void receive_data();
     void receive();
     void fastUpdate_data();

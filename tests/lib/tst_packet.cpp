@@ -235,6 +235,85 @@ void TestJarnbus::tricklingReplyEndsAtItsDeadline()
     QVERIFY2(tookMs < 2 * timeoutMs + byteEveryMs + wireAndSlackMs, qPrintable(QString::number(tookMs)));
 }
 
+namespace {
+
+enum class Exchange { ParameterRead, BufferedUpload, BufferClock, FastUpdate };
+
+// One exchange of the kind; the value it brought back, or -1 when it failed.
+int valueOf(JbBusHandle bus, Exchange kind)
+{
+    int value = 0;
+    uint16_t word = 0;
+    switch (kind) {
+    case Exchange::ParameterRead:
+        return jbRead1Parameter(bus, 1, 7, &value) == JB_OK ? value : -1;
+    case Exchange::BufferedUpload:
+        jbAppendJBCommandToQueue(bus, JB_ITEM_SETADDR, 7);
+        if (jbUploadCommandQueueToDeviceBuffer(bus, 1) != JB_OK
+            || jbGetQueuedJBCommandReturnValue(bus, &value) != JB_OK)
+            return -1;
+        return value;
+    case Exchange::BufferClock:
+        return jbGetBufferClock(bus, 1, &word) == JB_OK ? word : -1;
+    case Exchange::FastUpdate:
+        return jbFastUpdateCycle(bus, 1, 0, 0, &word, nullptr) == JB_OK ? word : -1;
+    }
+    return -1;
+}
+
+} // namespace
+
+void TestJarnbus::everyRequestDropsWaitingInput_data()
+{
+    QTest::addColumn<Exchange>("kind");
+    QTest::addColumn<QByteArray>("waiting"); // on the line before the request: an earlier reply
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("value");
+
+    auto parameterReply = [](char value) {
+        return jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c0c0c080") + value);
+    };
+    QTest::newRow("parameter read") << Exchange::ParameterRead << parameterReply(5) << parameterReply(7) << 7;
+    QTest::newRow("buffered upload") << Exchange::BufferedUpload << jbPacket(JBCMD_BUFFERED_CMD_RET, 1, "\xc5")
+                                     << jbPacket(JBCMD_BUFFERED_CMD_RET, 1, "\xc7") << 7;
+    QTest::newRow("buffer clock") << Exchange::BufferClock
+                                  << jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray("\x05\x00", 2))
+                                  << jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray("\x07\x00", 2)) << 7;
+    QTest::newRow("fast update") << Exchange::FastUpdate << fastReply(5, 0) << fastReply(7, 0) << 7;
+}
+
+// Whatever the line holds when a request goes out came before it: it is dropped, and the request
+// gets its own reply.
+void TestJarnbus::everyRequestDropsWaitingInput()
+{
+    QFETCH(Exchange, kind);
+    QFETCH(QByteArray, waiting);
+    QFETCH(QByteArray, reply);
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBusWithDiscard();
+    port.script = waiting;
+    port.answers = {reply};
+    QTEST(valueOf(bus, kind), "value");
+    QCOMPARE(port.discards, 1);
+}
+
+// A port whose input cannot be dropped gets no request; the next one goes out whole and alone.
+void TestJarnbus::failedDiscardSendsNothing()
+{
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBusWithDiscard();
+    port.discardFails = true;
+    int value = 0;
+    QVERIFY(jbRead1Parameter(bus, 1, 7, &value) & JB_ERR_BUSERROR);
+    QVERIFY(port.transmits.isEmpty());
+
+    port.discardFails = false;
+    port.answers = {jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c0c0c0c3"))};
+    QCOMPARE(jbRead1Parameter(bus, 1, 7, &value), JB_OK);
+    QCOMPARE(value, 3);
+    QCOMPARE(port.transmits, QList<int>{3 + 10 + 2});
+}
+
 void TestJarnbus::receive_data()
 {
     QTest::addColumn<int>("requestId");

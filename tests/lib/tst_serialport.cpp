@@ -227,16 +227,18 @@ void TestSerialPort::readAhead()
     QFETCH(QList<uint>, statuses);
     QFETCH(QList<int>, clocks);
     QFETCH(int, reopenBefore);
+    QFETCH(int, settleMs);
     PtyLink pty;
     REQUIRE_PTY_LINK(pty);
     jbSetTimeout(100);
     std::thread line([&] { readAheadCases::playAnswers(pty.master(), answers, splitAt); });
-    readAheadCases::runExchanges(jbOpenBus(pty.name()), statuses, clocks, reopenBefore, [&pty](JbBusHandle bus) {
-        jbCloseBus(bus);
-        const QByteArray stray = readAheadCases::clockReply(99);
-        write(pty.master(), stray.constData(), size_t(stray.size()));
-        return jbOpenBus(pty.name());
-    });
+    readAheadCases::runExchanges(jbOpenBus(pty.name()), statuses, clocks, reopenBefore, settleMs,
+                                 [&pty](JbBusHandle bus) {
+                                     jbCloseBus(bus);
+                                     const QByteArray stray = readAheadCases::clockReply(99);
+                                     write(pty.master(), stray.constData(), size_t(stray.size()));
+                                     return jbOpenBus(pty.name());
+                                 });
     line.join();
 }
 

@@ -146,6 +146,7 @@ void TestTcpPort::readAhead()
     QFETCH(QList<uint>, statuses);
     QFETCH(QList<int>, clocks);
     QFETCH(int, reopenBefore);
+    QFETCH(int, settleMs);
     jbSetTimeout(100);
     const QList<QByteArray> first = reopenBefore < 0 ? answers : answers.first(reopenBefore);
     const QList<QByteArray> second = reopenBefore < 0 ? QList<QByteArray>() : answers.sliced(reopenBefore);
@@ -158,7 +159,7 @@ void TestTcpPort::readAhead()
     };
     LoopbackPeer gateway(playUntilClosed(first));
     LoopbackPeer after(playUntilClosed(second));
-    readAheadCases::runExchanges(jbOpenBus(gateway.name().constData()), statuses, clocks, reopenBefore,
+    readAheadCases::runExchanges(jbOpenBus(gateway.name().constData()), statuses, clocks, reopenBefore, settleMs,
                                  [&after](JbBusHandle bus) {
                                      jbCloseBus(bus);
                                      return jbOpenBus(after.name().constData());

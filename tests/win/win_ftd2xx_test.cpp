@@ -41,11 +41,12 @@ std::string standinCalls()
     return calls ? calls() : "(the stand-in is not loaded)";
 }
 
+// The open's configuration, the purge of the receive side before the one request, and the close.
 std::string configuredCalls(const std::string &open)
 {
     return open
            + "\nResetDevice\nSetBaudRate 460800\nSetLatencyTimer 1\nSetFlowControl 0\n"
-             "SetDataCharacteristics 8 0 0\nSetTimeouts 1000 1000\nPurge 3\nClose\n";
+             "SetDataCharacteristics 8 0 0\nSetTimeouts 1000 1000\nPurge 3\nPurge 1\nClose\n";
 }
 
 bool checkText(const std::string &actual, const std::string &expected, const char *what)

@@ -1,8 +1,9 @@
 // The read-ahead of the Windows serial and TCP drivers, under wine. Each case is a script of what
-// the line sends and what one-byte reads must then give, so every byte shows up once and in order:
-// a reply split across reads, two replies in one read, a drain (reads until the line is silent)
-// with bytes still buffered, and a close and reopen (the serial open also purges the line). The
-// serial line is the echo port: what the driver writes comes back.
+// the line sends and what one-byte reads must then give, so every byte shows up at most once and in
+// order: a reply split across reads, two replies in one read, a drain (reads until the line is
+// silent) with bytes still buffered, a close and reopen (the serial open also purges the line), and
+// the discard a request starts with, of bytes read ahead and bytes still in the port. The serial
+// line is the echo port: what the driver writes comes back.
 #include "win_tests.h"
 
 #include "portdrivers.h"
@@ -15,11 +16,12 @@
 namespace {
 
 enum class Op {
-    Send,   // the line sends the bytes
-    Read,   // one-byte reads give exactly the bytes
-    Drain,  // reads until one gives no byte; the bytes are what they gave
-    Quiet,  // the next read gives no byte
-    Reopen, // the port is closed and opened again
+    Send,    // the line sends the bytes
+    Read,    // one-byte reads give exactly the bytes
+    Drain,   // reads until one gives no byte; the bytes are what they gave
+    Quiet,   // the next read gives no byte
+    Reopen,  // the port is closed and opened again
+    Discard, // once what the line sent has arrived, the driver drops its input
 };
 
 struct Step
@@ -31,7 +33,7 @@ struct Step
 struct Case
 {
     const char *name;
-    Step steps[6];
+    Step steps[7];
 };
 
 const Case cases[] = {
@@ -59,6 +61,14 @@ const Case cases[] = {
       {Op::Quiet, ""},
       {Op::Send, "xy"},
       {Op::Read, "xy"}}},
+    {"discard",
+     {{Op::Send, "0123456789"},
+      {Op::Read, "0"},
+      {Op::Send, "abc"},
+      {Op::Discard, ""},
+      {Op::Quiet, ""},
+      {Op::Send, "xy"},
+      {Op::Read, "xy"}}},
 };
 
 // One driver under test and the far end of its line.
@@ -69,6 +79,7 @@ struct Line
     virtual void close() = 0;
     virtual void send(const std::string &bytes) = 0;
     virtual int read(uint8_t *byte) = 0; // the driver's read of one byte
+    virtual int discard() = 0;
 };
 
 void run(Line &line, const Case &c)
@@ -104,6 +115,10 @@ void run(Line &line, const Case &c)
             if (!WCHECK(line.open()))
                 return;
             break;
+        case Op::Discard:
+            Sleep(50);
+            WCOMPARE(line.discard(), 1);
+            break;
         }
     }
     line.close();
@@ -128,6 +143,7 @@ struct EchoSerialLine : Line
         Sleep(50); // until the echo is back
     }
     int read(uint8_t *byte) override { return serialPortRead(handle, byte, 1); }
+    int discard() override { return serialPortDiscardInput(handle); }
 
     const char *name;
     JbPortHandle handle = 0;
@@ -150,6 +166,7 @@ struct GatewayLine : Line
     }
     void send(const std::string &bytes) override { ::send(peer, bytes.data(), int(bytes.size()), 0); }
     int read(uint8_t *byte) override { return tcpipPortRead(client, byte, 1); }
+    int discard() override { return tcpipPortDiscardInput(client); }
 
     WinsockUse winsock;
     LoopbackListener gateway;

@@ -78,6 +78,15 @@ int SimInProcessPort::read(JbPortHandle port, uint8_t *buffer, int count)
     return n;
 }
 
+int SimInProcessPort::discard(JbPortHandle port)
+{
+    auto *link = reinterpret_cast<Link *>(port);
+    const int64_t now = link->bus->now();
+    while (!link->pending.empty() && link->pending.front().atUs <= now)
+        link->pending.pop_front();
+    return 1;
+}
+
 int SimInProcessPort::write(JbPortHandle port, const uint8_t *buffer, int count)
 {
     auto *link = reinterpret_cast<Link *>(port);

@@ -27,8 +27,8 @@ struct DeployLine
                    - sleptAtStart;
         });
         bus.addNode(node, profile);
-        handle = jbOpenBusWithCallbacks(port.name().c_str(), SimInProcessPort::open, SimInProcessPort::close,
-                                        SimInProcessPort::read, SimInProcessPort::write);
+        handle = jbOpenBusWithDiscard(port.name().c_str(), SimInProcessPort::open, SimInProcessPort::close,
+                                      SimInProcessPort::read, SimInProcessPort::write, SimInProcessPort::discard);
         InstantSleep::clearWaits();
     }
     ~DeployLine() { jbCloseBus(handle); }

@@ -47,6 +47,7 @@ private slots:
     void finalSteps_data();
     void finalSteps();
     void restoresControlBitsAfterFailure();
+    void lateReplyMisleadsOneEntryAtMost();
     void missingFileAndSilentDrive();
     void appliesSavedSettingsFile();
     void readsUniqueId();
@@ -285,6 +286,39 @@ void TestDeployment::restoresControlBitsAfterFailure()
     QCOMPARE(line.writesTo(CONTROL_BITS1), (QList<int32_t>{0, 0x21}));
     QCOMPARE(line.value(node, CONTROL_BITS1), 0x21);
     QCOMPARE(line.value(node, 202), 2000);
+}
+
+// The loader goes on after a read that failed. A reply later than twice the read timeout lands in
+// the next entry's read, which takes it: nothing on the wire tells the two apart. Here it holds a
+// value that entry does not have, so the entry is written. The replies behind it are dropped before
+// each request: every later read and write gets its own reply, and the load writes every entry but
+// the one whose read failed.
+void TestDeployment::lateReplyMisleadsOneEntryAtMost()
+{
+    constexpr int timeoutMs = 50;
+    QCOMPARE(jbSetTimeout(timeoutMs), JB_OK);
+    DeployLine line(node, *simFindProfile("pexa"));
+    SimFault late;
+    late.kind = SimFaultKind::Late;
+    late.node = node;
+    late.paramAddress = 202;
+    late.delayMs = 5 * timeoutMs / 2;
+    line.bus.addFault(late);
+    const QByteArray text = entry(1, "202", "1111") + entry(2, "200", "222") + entry(3, "201", "333")
+                            + entry(4, "220", "444") + entry(5, "221", "555");
+    int skipped = 0, failed = 0;
+    const int result = jbLoadConfigurationFromBuffer(line.handle, node, text.constData(), uint32_t(text.size()),
+                                                     noFlags, &skipped, &failed);
+    jbSetTimeout(500);
+    QCOMPARE(result, JB_DEPLOY_DONE);
+    QCOMPARE(skipped, 1);
+    QCOMPARE(failed, 0);
+    QCOMPARE(line.value(node, 202), 2000);
+    QCOMPARE(line.value(node, 200), 222);
+    QCOMPARE(line.value(node, 201), 333);
+    QCOMPARE(line.value(node, 220), 444);
+    QCOMPARE(line.value(node, 221), 555);
+    QCOMPARE(line.writesTo(JBP_DEVICE_COMMAND), QList<int32_t>{1});
 }
 
 void TestDeployment::missingFileAndSilentDrive()

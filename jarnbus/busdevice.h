@@ -26,6 +26,15 @@ typedef struct JbPortDriver
  * read). Set through jbSetTimeout and jbSetBaudrate. */
 extern uint16_t readTimeoutMs;
 extern long JBBusBaudrate;
+/* While the library reads a reply or drains the line, the time left until that read's deadline when
+ * it is shorter than the read timeout; 0 otherwise. A driver that waits at every read waits at most
+ * jbReadWaitMs(), so that a byte arriving just before the deadline does not hold the read for one
+ * more read timeout. */
+extern uint16_t readWaitMs;
+static inline uint16_t jbReadWaitMs(void)
+{
+    return readWaitMs != 0 ? readWaitMs : readTimeoutMs;
+}
 
 /* Slot indexes are 0 .. JB_BUS_DEVICE_SLOTS-1, -1 for none. Every call on a bad or free slot
  * returns 0 without calling a driver. */

@@ -13,6 +13,7 @@ constexpr uint32_t libraryVersion = 0x20700;
 extern "C" {
 uint16_t readTimeoutMs = 500;
 long JBBusBaudrate = 460800;
+uint16_t readWaitMs = 0;
 }
 
 JbBusState *jbOpenRecord(JbBusHandle bus)

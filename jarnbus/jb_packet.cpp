@@ -26,14 +26,30 @@ Clock::time_point replyDeadline()
     return after(kReplyMaxTimeouts * long{readTimeoutMs} + wireMs);
 }
 
+// One byte from the line, waited for no longer than the deadline; false when none came in time.
+bool readByteBefore(const JbBusState &b, Clock::time_point deadline, uint8_t *byte)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0)
+        return false;
+    if (left < readTimeoutMs)
+        readWaitMs = static_cast<uint16_t>(left);
+    const bool read = jbBDRead(b.deviceHandle, byte) != 0;
+    readWaitMs = 0;
+    return read;
+}
+
 // Reads and discards what the line delivers; true when it ended in silence, false when cut short.
 bool drainLine(const JbBusState &b)
 {
     const Clock::time_point deadline = after(kDrainMaxTimeouts * long{readTimeoutMs});
     uint8_t discarded = 0;
-    for (int n = 0; n < kDrainMaxBytes && Clock::now() < deadline; ++n)
-        if (!jbBDRead(b.deviceHandle, &discarded))
-            return true;
+    for (int n = 0; n < kDrainMaxBytes; ++n) {
+        if (Clock::now() >= deadline)
+            return false;
+        if (!readByteBefore(b, deadline, &discarded))
+            return Clock::now() < deadline;
+    }
     return false;
 }
 
@@ -152,7 +168,7 @@ JbStatus jbReceiveReturnPacket(JbBusHandle bus)
         uint8_t byte = 0;
         // A reply that has not come whole by its deadline counts as not received in time; what is
         // left of it is drained before the next request to this node.
-        if (Clock::now() >= deadline || !jbBDRead(b->deviceHandle, &byte)) {
+        if (!readByteBefore(*b, deadline, &byte)) {
             jbReceiveErrorHandler(bus, false);
             jbDebug(bus, 3, "  jbRawCommand RX read byte failed\n");
             return recordStatus(bus, JB_ERR_COMMUNICATION);
@@ -267,9 +283,11 @@ JbStatus jbFastUpdateCycle(JbBusHandle bus, uint8_t address, uint16_t w1, uint16
             return abandonPacket(bus, *b);
     jbTransmitBuffer(bus);
     jbDebug(bus, 3, "  Reading reply packet\n");
+    // Its six bytes come by the same deadline as any reply, however slowly the line trickles.
+    const Clock::time_point deadline = replyDeadline();
     uint8_t reply[6];
     for (uint8_t &byte : reply)
-        if (!jbBDRead(b->deviceHandle, &byte))
+        if (!readByteBefore(*b, deadline, &byte))
             return recordStatus(bus, JB_ERR_DATALENGTH | JB_ERR_BUSERROR);
     if (calcCRC8Buf(reply, 5, 0x52) != reply[5] || reply[0] != JBCMD_FAST_UPDATE_CYCLE_RET)
         return recordStatus(bus, JB_ERR_COMMUNICATION);

@@ -93,8 +93,9 @@ JbPortHandle tcpipPortOpen(const char *portName, int baudRate, uint8_t *ok)
     return JbPortHandle(s);
 }
 
-// Served from the read-ahead; an empty one waits for the socket at most the read timeout current
-// at this call and then receives whatever has arrived.
+// Served from the read-ahead; an empty one waits for the socket at most the read wait current at
+// this call (the read timeout, or less near a reply's deadline) and then receives whatever has
+// arrived.
 int tcpipPortRead(JbPortHandle handle, unsigned char *buffer, int count)
 {
     ReadAhead *ahead = readAheads.find(handle);
@@ -105,7 +106,7 @@ int tcpipPortRead(JbPortHandle handle, unsigned char *buffer, int count)
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(s, &readable);
-        const unsigned timeoutMs = readTimeoutMs;
+        const unsigned timeoutMs = jbReadWaitMs();
         timeval wait{long(timeoutMs / 1000), long(timeoutMs % 1000) * 1000};
         if (select(0, &readable, nullptr, nullptr, &wait) <= 0 || !FD_ISSET(s, &readable))
             return -1;

@@ -30,6 +30,11 @@ int fakeRead(JbPortHandle port, uint8_t *buffer, int count)
 {
     FakePort *p = fake(port);
     ++p->reads;
+    // A byte that would come later than the read may wait does not come in this read.
+    if (p->readDelayMs > jbReadWaitMs()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(jbReadWaitMs()));
+        return 0;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(p->readDelayMs));
     int n = 0;
     while (n < count && p->readPos < p->script.size())

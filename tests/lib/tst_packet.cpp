@@ -214,13 +214,14 @@ void TestJarnbus::lateAndEndlessReplies()
 }
 
 // A line that keeps a reply coming, each byte within the read timeout, holds the read no longer
-// than the reply's deadline (two read timeouts and the wire time of the longest reply) and the wait
-// for the byte that crosses it; the reply announced here would take 125 bytes, over 7 s.
+// than the reply's deadline (two read timeouts and the wire time of the longest reply): the wait for
+// a byte that would come after it ends at the deadline. The reply announced here would take 125
+// bytes, over 11 s.
 void TestJarnbus::tricklingReplyEndsAtItsDeadline()
 {
     constexpr int timeoutMs = 100;
-    constexpr int byteEveryMs = 60;
-    constexpr int wireAndSlackMs = 50;
+    constexpr int byteEveryMs = 90; // one comes just before the deadline, the next well after it
+    constexpr int wireAndSlackMs = 30;
     QCOMPARE(jbSetTimeout(timeoutMs), JB_OK);
     FakePort &port = freshPort();
     const JbBusHandle bus = port.openBus();
@@ -232,7 +233,7 @@ void TestJarnbus::tricklingReplyEndsAtItsDeadline()
     clock.start();
     QVERIFY(jbRead1Parameter(bus, 1, 7, &value) & JB_ERR_COMMUNICATION);
     const qint64 tookMs = clock.elapsed();
-    QVERIFY2(tookMs < 2 * timeoutMs + byteEveryMs + wireAndSlackMs, qPrintable(QString::number(tookMs)));
+    QVERIFY2(tookMs < 2 * timeoutMs + wireAndSlackMs, qPrintable(QString::number(tookMs)));
 }
 
 namespace {

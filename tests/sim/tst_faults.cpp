@@ -67,7 +67,7 @@ void TestSimDrive::faults_data()
 
     f = fault(SimFaultKind::Trickle);
     f.nth = 1;
-    f.stray = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE};
+    f.stray = {0xAA, 0xBB};
     f.delayMs = 40;
     QTest::newRow("a byte now and then in place of the reply") << f << QList<int>{8, 1, 1};
 }

@@ -36,9 +36,10 @@ public:
 
     // Settings file (".drc"): each returns an empty text on success, otherwise the message to
     // show; a load from another device type succeeds with a text beginning "Warning: ". A load
-    // refuses a file larger than maxSettingsFileBytes, an entry whose address, scaling, offset or
-    // read-only flag differs from the set's record of that name (the set holds the program's
-    // catalogue; files the program writes always agree with it) and a number that is not finite.
+    // refuses what is not a regular file or is larger than maxSettingsFileBytes, a line or field in
+    // a form the writer never writes, and an entry whose address, scaling, offset or read-only flag
+    // differs from the set's record of that name (the set holds the program's catalogue; files the
+    // program writes always agree with it).
     // With keepLimits (a drive is connected) the records keep their minimum and maximum, which are
     // the drive's, and take only the file's value.
     QString saveToFile(const QString &fileName, const QString &deviceModelName,
@@ -56,6 +57,7 @@ public:
 
 private:
     int indexOf(const QString &name) const;
+    QString loadFile(const QString &fileName, bool keepLimits);
 
     QList<SingleParam> params;
 };

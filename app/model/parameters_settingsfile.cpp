@@ -2,15 +2,13 @@
 
 #include "devicemodelnames.h"
 #include "int32conversion.h"
+#include "settingsfiletext.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
-#include <QSettings>
 
 #include <algorithm>
-#include <cmath>
+#include <new>
 #include <optional>
 
 namespace {
@@ -18,17 +16,12 @@ namespace {
 constexpr int drcVersionWritten = 110;
 constexpr const char *writerVersionText = "1.14.0";
 constexpr int writerVersionInt = 11400;
-
-// Numbers as the settings file has always held them: up to 15 significant digits, plain
-// notation unless the exponent is below -4 or at least 15, two-digit exponents (1e-05).
-QString fileNumber(double v)
-{
-    return QString::number(v, 'g', 15);
-}
+constexpr char entriesSection[] = "BVT3Params";
+constexpr char headerSection[] = "Header";
 
 // The text of a settings file as written afresh. Lines of the parameter array stand sorted by
 // their whole key ("1/addr" < "10/addr" < "2/addr" < "size"), as the INI form has always had them.
-QByteArray settingsFileText(const QList<SingleParam> &entries)
+QByteArray writtenText(const QList<SingleParam> &entries)
 {
     QList<std::pair<QString, QString>> lines;
     for (int i = 0; i < entries.size(); ++i) {
@@ -38,25 +31,25 @@ QByteArray settingsFileText(const QList<SingleParam> &entries)
             lines.append({n + QLatin1Char('/') + QLatin1String(key), value});
         };
         add("addr", QString::number(p.addr));
-        add("max", fileNumber(p.max));
-        add("min", fileNumber(p.min));
+        add("max", settingsFileNumber(p.max));
+        add("min", settingsFileNumber(p.min));
         add("name", p.name);
-        add("offset", fileNumber(p.offset));
+        add("offset", settingsFileNumber(p.offset));
         add("readonly", p.readonly ? QStringLiteral("true") : QStringLiteral("false"));
-        add("scaling", fileNumber(p.scaling));
-        add("value", fileNumber(p.value));
+        add("scaling", settingsFileNumber(p.scaling));
+        add("value", settingsFileNumber(p.value));
     }
     lines.append({QStringLiteral("size"), QString::number(entries.size())});
     std::sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
-    QString text = QStringLiteral("[BVT3Params]\n");
+    const QLatin1String end("\n");
+    QString text = QStringLiteral("[%1]").arg(QLatin1String(entriesSection)) + end;
     for (const auto &[key, value] : std::as_const(lines))
-        text +=
-            QString(key).replace(QLatin1Char('/'), QLatin1Char('\\')) + QLatin1Char('=') + value + QLatin1Char('\n');
-    text += QStringLiteral("\n[Header]\nDRCVersion=%1\nTuneloVersion=%2\nTuneloVersionInt=%3\n")
-                .arg(drcVersionWritten)
-                .arg(QLatin1String(writerVersionText))
-                .arg(writerVersionInt);
+        text += QString(key).replace(QLatin1Char('/'), QLatin1Char('\\')) + QLatin1Char('=') + value + end;
+    text += end + QStringLiteral("[%1]").arg(QLatin1String(headerSection)) + end;
+    text += QStringLiteral("DRCVersion=%1").arg(drcVersionWritten) + end;
+    text += QStringLiteral("TuneloVersion=%1").arg(QLatin1String(writerVersionText)) + end;
+    text += QStringLiteral("TuneloVersionInt=%1").arg(writerVersionInt) + end;
     return text.toUtf8();
 }
 
@@ -69,29 +62,19 @@ struct FileEntry
     std::optional<bool> readonly;
 };
 
-FileEntry readEntry(const QSettings &ini)
+// Entry n of the parameter array; a key the entry lacks stays unset.
+FileEntry readEntry(SettingsFileText &file, int n)
 {
-    // A text that is not a number reads as 0; readonly is false only for "", "0" or "false".
-    const auto text = [&](const char *key) -> std::optional<QString> {
-        const QVariant v = ini.value(QLatin1String(key));
-        return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
-    };
-    const auto number = [&](const char *key) -> std::optional<double> {
-        const auto t = text(key);
-        return t ? std::optional<double>(t->toDouble()) : std::nullopt;
-    };
+    const auto key = [n](const char *name) { return QStringLiteral("%1\\%2").arg(n).arg(QLatin1String(name)); };
     FileEntry e;
-    e.name = text("name").value_or(QString());
-    if (const auto t = text("addr"))
-        e.addr = t->toInt();
-    e.scaling = number("scaling");
-    e.offset = number("offset");
-    if (const auto t = text("readonly"))
-        e.readonly =
-            !(t->isEmpty() || *t == QLatin1String("0") || t->compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
-    e.value = number("value");
-    e.min = number("min");
-    e.max = number("max");
+    e.name = file.text(entriesSection, key("name")).value_or(QString());
+    e.addr = file.integer(entriesSection, key("addr"));
+    e.scaling = file.number(entriesSection, key("scaling"));
+    e.offset = file.number(entriesSection, key("offset"));
+    e.readonly = file.flag(entriesSection, key("readonly"));
+    e.value = file.number(entriesSection, key("value"));
+    e.min = file.number(entriesSection, key("min"));
+    e.max = file.number(entriesSection, key("max"));
     return e;
 }
 
@@ -118,16 +101,10 @@ SingleParam mergedRecord(SingleParam record, const FileEntry &e, bool keepLimits
 bool agreesWithRecord(const FileEntry &e, const SingleParam &record)
 {
     const auto sameNumber = [](const std::optional<double> &file, double own) {
-        return !file || *file == own || fileNumber(*file) == fileNumber(own);
+        return !file || *file == own || settingsFileNumber(*file) == settingsFileNumber(own);
     };
     return (!e.addr || *e.addr == record.addr) && sameNumber(e.scaling, record.scaling)
            && sameNumber(e.offset, record.offset) && (!e.readonly || *e.readonly == record.readonly);
-}
-
-bool holdsFiniteNumbers(const FileEntry &e)
-{
-    const auto finite = [](const std::optional<double> &v) { return !v || std::isfinite(*v); };
-    return finite(e.value) && finite(e.min) && finite(e.max) && finite(e.scaling) && finite(e.offset);
 }
 
 QString readErrorText(const QString &fileName, const QString &note)
@@ -143,25 +120,6 @@ bool describesWritingDevice(const QString &name)
            || name == QLatin1String("BUILDREVISION");
 }
 
-// The INI form of the settings class turns a value written as "@Variant(...)" into data of any
-// type, with sizes taken from the file: a value of a hundred bytes can claim a list of four billion
-// entries, which the class then tries to allocate. Settings files hold only names and numbers
-// written without escapes, so a value with '@' or a backslash (which could spell '@' as an escape)
-// marks a file that is not one. A file that cannot be read passes: the settings class reports it.
-bool holdsOnlyPlainValues(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = file.readAll().replace('\r', '\n');
-    for (const QByteArray &line : text.split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        if (equals >= 0 && (line.indexOf('@', equals) >= 0 || line.indexOf('\\', equals) >= 0))
-            return false;
-    }
-    return true;
-}
-
 // Written afresh through a temporary file, so that no entries of an older, longer file survive and a
 // failed save leaves the previous file as it was. The explicit flush matters: commit() misses a
 // buffer that could be written only in part (disk full, file size limit) and would put the cut file
@@ -169,7 +127,7 @@ bool holdsOnlyPlainValues(const QString &fileName)
 QString writeSettingsFile(const QString &fileName, const QList<SingleParam> &entries)
 {
     QSaveFile file(fileName);
-    const QByteArray text = settingsFileText(entries);
+    const QByteArray text = writtenText(entries);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() || !file.commit())
         return QStringLiteral("Error writing settings to file ") + fileName.toHtmlEscaped();
     return QString();
@@ -197,14 +155,24 @@ QString Parameters::saveAllToFile(const QString &fileName) const
 
 QString Parameters::loadFromFile(const QString &fileName, bool keepLimits)
 {
+    // Whatever the file holds, the set changes only when the whole load succeeds.
+    try {
+        return loadFile(fileName, keepLimits);
+    } catch (const std::bad_alloc &) {
+        return readErrorText(fileName, QString());
+    }
+}
+
+QString Parameters::loadFile(const QString &fileName, bool keepLimits)
+{
     // The program writes about 30 KB; a file far beyond that is not one of its settings files, and
     // parsing it would hold the caller (and its lock on the set) for seconds.
-    if (QFileInfo(fileName).size() > maxSettingsFileBytes || !holdsOnlyPlainValues(fileName))
+    SettingsFileText file(fileName, maxSettingsFileBytes);
+    if (!file.takenWhole())
         return readErrorText(fileName, QString());
 
-    QSettings ini(fileName, QSettings::IniFormat);
-    const int drcVersion = ini.value(QStringLiteral("Header/DRCVersion")).toInt();
-    const QString writerVersion = ini.value(QStringLiteral("Header/TuneloVersion")).toString();
+    const QString writerVersion = file.text(headerSection, QStringLiteral("TuneloVersion")).value_or(QString());
+    const int drcVersion = file.integer(headerSection, QStringLiteral("DRCVersion")).value_or(0);
 
     // Texts from the file go into rich text, so they are escaped.
     const QString note = writerVersion.isEmpty()
@@ -212,20 +180,26 @@ QString Parameters::loadFromFile(const QString &fileName, bool keepLimits)
                              : QCoreApplication::translate("settingsfile", " File was saved with Tunelo version ")
                                    + writerVersion.toHtmlEscaped() + QLatin1Char('.');
 
+    if (file.fieldRefused())
+        return readErrorText(fileName, note);
+    // Before the form of the rest: a later program's file may hold what this one does not know.
     if (drcVersion != 100 && drcVersion != 110)
         return QCoreApplication::translate("settingsfile",
                                            "Unsupported file type or version (DRC version %1). Try with later "
                                            "Tunelo version.")
                    .arg(drcVersion)
                + note;
+    const int count = file.integer(entriesSection, QStringLiteral("size")).value_or(0);
+    if (!file.wellFormed() || file.fieldRefused())
+        return readErrorText(fileName, note);
 
     QList<SingleParam> loaded = params;
     std::optional<std::pair<int, int>> otherDeviceType; // file's type, connected device's type
 
-    const int count = ini.beginReadArray(QStringLiteral("BVT3Params"));
-    for (int i = 0; i < count; ++i) {
-        ini.setArrayIndex(i);
-        FileEntry e = readEntry(ini);
+    for (int n = 1; n <= count; ++n) {
+        FileEntry e = readEntry(file, n);
+        if (file.fieldRefused())
+            return readErrorText(fileName, note);
         if (describesWritingDevice(e.name))
             e.value = -1;
 
@@ -235,7 +209,7 @@ QString Parameters::loadFromFile(const QString &fileName, bool keepLimits)
             if (current.name != e.name)
                 continue;
             known = true;
-            if (!agreesWithRecord(e, current) || !holdsFiniteNumbers(e))
+            if (!agreesWithRecord(e, current))
                 return readErrorText(fileName, note);
             if (e.name == QLatin1String("HWTYPE")) {
                 // The connected device's type stays; a file from another type is only noted.
@@ -253,10 +227,6 @@ QString Parameters::loadFromFile(const QString &fileName, bool keepLimits)
                                                  ". Possibly Tunelo version too old, try later version.")
                    + note;
     }
-    ini.endArray();
-
-    if (ini.status() != QSettings::NoError)
-        return readErrorText(fileName, note);
 
     params = loaded;
 

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,6 +106,8 @@ private slots:
     void refusedEntries_data();
     void refusedEntries();
     void oversizedFile();
+    void filesThatAreNotRegular_data();
+    void filesThatAreNotRegular();
     void connectedLoadKeepsLimits();
     void shorterFileLeavesNoStaleEntries();
     void failedSaveKeepsOldFile();
@@ -255,6 +258,8 @@ void TestSettingsFile::load_data()
         << "Error reading settings from file {file}." << false;
     QTest::newRow("entries above size are not read")
         << file("DRCVersion=110", entries + "4\\name=NEW\n") << 0.0 << QString() << true;
+    QTest::newRow("CR LF line ends") << file("DRCVersion=110", entries).replace("\n", "\r\n") << 0.0 << QString()
+                                     << true;
 }
 
 void TestSettingsFile::load()
@@ -286,7 +291,7 @@ void TestSettingsFile::missingKeysKeepSetValues()
     // Only the name and the value: scaling, offset, address and read-only flag stay.
     const QString file = path("sparse.drc");
     writeAll(file, "[Header]\nDRCVersion=110\n[BVT3Params]\n1\\name=TRA2\n1\\value=3.5\n"
-                   "2\\name=CAPS1\n2\\readonly=YES\nsize=2\n");
+                   "2\\name=CAPS1\n2\\readonly=true\nsize=2\n");
     Parameters set;
     SingleParam tra2 = entry(427, "TRA2", 1, false);
     tra2.scaling = 10.24;
@@ -303,7 +308,6 @@ void TestSettingsFile::missingKeysKeepSetValues()
     QCOMPARE(t.addr, 427);
     QCOMPARE(t.readonly, false);
     QCOMPARE(t.min, -100.0);
-    // Any text but "", "0" and "false" reads as true.
     QCOMPARE(set.getParam("CAPS1").readonly, true);
 }
 
@@ -327,9 +331,25 @@ void TestSettingsFile::refusedEntries_data()
     QTest::newRow("maximum -inf") << QByteArray("1\\name=KVP\n1\\max=-inf\n") << false;
     QTest::newRow("a bad entry after a good one")
         << QByteArray("1\\name=KVP\n1\\value=5\n2\\name=MMC\n2\\scaling=0\n") << false;
-    // The same fields in other spellings are the same fields.
+    // Numbers are plain decimal numbers with a full stop, as the program writes them.
+    for (const char *text : {"abc", "0x10", "1,5", "", " 5", "5 ", "+5", "1e5", "1E+05", ".5", "5."})
+        QTest::newRow(qPrintable(QString("value '%1'").arg(text))) << "1\\name=KVP\n1\\value=" + QByteArray(text) + "\n"
+                                                                   << false;
+    QTest::newRow("minimum that is no number") << QByteArray("1\\name=KVP\n1\\min=abc\n") << false;
+    QTest::newRow("maximum with a decimal comma") << QByteArray("1\\name=KVP\n1\\max=1,5\n") << false;
+    QTest::newRow("offset that is no number") << QByteArray("1\\name=KVP\n1\\offset=abc\n") << false;
+    // The read-only flag is "true" or "false".
+    QTest::newRow("read-only flag YES") << QByteArray("1\\name=CAPS1\n1\\readonly=YES\n") << false;
+    QTest::newRow("read-only flag FALSE") << QByteArray("1\\name=KVP\n1\\readonly=FALSE\n") << false;
+    QTest::newRow("empty read-only flag") << QByteArray("1\\name=KVP\n1\\readonly=\n") << false;
+    // Lines the program never writes.
+    QTest::newRow("unknown key") << QByteArray("1\\name=KVP\n1\\unit=mA\n") << false;
+    QTest::newRow("a key given twice") << QByteArray("1\\name=KVP\n1\\value=5\n1\\value=6\n") << false;
+    QTest::newRow("entry number with a leading zero") << QByteArray("1\\name=KVP\n01\\value=5\n") << false;
+    QTest::newRow("blanks around the equals sign") << QByteArray("1\\name=KVP\n1\\value = 5\n") << false;
+    // The same fields in other spellings of a plain decimal number are the same fields.
     QTest::newRow("the catalogue's fields, spelt otherwise")
-        << QByteArray("1\\name=MMC\n1\\addr=411\n1\\scaling=1000.0\n1\\offset=-0\n1\\readonly=FALSE\n"
+        << QByteArray("1\\name=MMC\n1\\addr=411\n1\\scaling=1000.0\n1\\offset=-0\n1\\readonly=false\n"
                       "1\\value=2\n1\\max=1e+15\n")
         << true;
 }
@@ -367,6 +387,39 @@ void TestSettingsFile::oversizedFile()
     Parameters set = pexaProSet();
     QCOMPARE(set.loadFromFile(file), "Error reading settings from file " + file + ".");
     QCOMPARE(set.getParam("KVP").value, 0.0001);
+}
+
+void TestSettingsFile::filesThatAreNotRegular_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("loaded");
+    // Each reports size 0 and would never end, or block, if read.
+    QTest::newRow("link to /dev/zero") << "zero" << false;
+    QTest::newRow("named pipe") << "pipe" << false;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("link to a settings file") << "link" << true;
+}
+
+// Only a regular file is read, and no more of it than the size cap allows.
+void TestSettingsFile::filesThatAreNotRegular()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, loaded);
+    const QString file = dir.filePath(kind + ".drc");
+    const QString target = dir.filePath("target.drc");
+    writeAll(target, "[Header]\nDRCVersion=110\n[BVT3Params]\n1\\name=KVP\n1\\value=5\nsize=1\n");
+    if (kind == "zero")
+        QVERIFY(QFile::link("/dev/zero", file));
+    else if (kind == "pipe")
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(file));
+    else
+        QVERIFY(QFile::link(target, file));
+
+    Parameters set = pexaProSet();
+    QCOMPARE(set.loadFromFile(file), loaded ? QString() : "Error reading settings from file " + file + ".");
+    QCOMPARE(set.getParam("KVP").value, loaded ? 5.0 : 0.0001);
 }
 
 // While a drive is connected its limits stay and only the values are taken; offline the file's

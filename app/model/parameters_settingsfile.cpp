@@ -42,7 +42,7 @@ QByteArray writtenText(const QList<SingleParam> &entries)
     lines.append({QStringLiteral("size"), QString::number(entries.size())});
     std::sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
-    const QLatin1String end("\n");
+    const QLatin1String end(settingsFileLineEnd);
     QString text = QStringLiteral("[%1]").arg(QLatin1String(entriesSection)) + end;
     for (const auto &[key, value] : std::as_const(lines))
         text += QString(key).replace(QLatin1Char('/'), QLatin1Char('\\')) + QLatin1Char('=') + value + end;

@@ -9,8 +9,14 @@
 // The form of a drive settings file, both ways. INI text: the section [BVT3Params] holds the entries'
 // keys "<n>\<key>" (n from 1, no leading zeros) and "size", the section [Header] the format and
 // program versions. Numbers are written as QString::number(v, 'g', 15) writes them, whole numbers in
-// decimal, flags as "true" or "false", texts as they stand; lines end with a line feed, and the
-// reader takes carriage return and line feed as well.
+// decimal, flags as "true" or "false", texts as they stand.
+
+// The line end this build writes: the platform's own. The reader takes both.
+#ifdef Q_OS_WIN
+inline constexpr char settingsFileLineEnd[] = "\r\n";
+#else
+inline constexpr char settingsFileLineEnd[] = "\n";
+#endif
 
 QString settingsFileNumber(double v);
 

@@ -1,5 +1,6 @@
 #include "coretest.h"
 #include "parameters.h"
+#include "settingsfiletext.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +18,12 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A text written with line feeds as this build writes it: the platform's line ends.
+QByteArray withPlatformLineEnds(QByteArray text)
+{
+    return text.replace("\n", settingsFileLineEnd);
 }
 
 void writeAll(const QString &path, const QByteArray &bytes)
@@ -124,7 +131,7 @@ void TestSettingsFile::goldenFile()
     QCOMPARE(pexaProSet().saveToFile(file, "PEXA Pro", pexaProCaps), QString());
     const QByteArray golden = readAll(QStringLiteral(CORE_TEST_DATA "/pexapro.drc"));
     QVERIFY(!golden.isEmpty());
-    QCOMPARE(readAll(file), golden);
+    QCOMPARE(readAll(file), withPlatformLineEnds(golden));
 }
 
 void TestSettingsFile::smallFiles_data()
@@ -159,7 +166,7 @@ void TestSettingsFile::smallFiles()
 
     const QString file = path("small.drc");
     QCOMPARE(set.saveToFile(file, "PEXA Pro", pexaProCaps), QString());
-    QCOMPARE(readAll(file), text);
+    QCOMPARE(readAll(file), withPlatformLineEnds(text));
 }
 
 void TestSettingsFile::roundTrip()
@@ -450,7 +457,7 @@ void TestSettingsFile::shorterFileLeavesNoStaleEntries()
     QCOMPARE(two.saveToFile(file, "PEXA Pro", pexaProCaps), QString());
 
     const QByteArray text = readAll(file);
-    QVERIFY(text.contains("\nsize=2\n"));
+    QVERIFY(text.contains(withPlatformLineEnds("\nsize=2\n")));
     QVERIFY2(!text.contains("\n3\\"), text.constData());
     QVERIFY2(!text.contains("\n14\\"), text.constData());
 }

@@ -17,6 +17,13 @@ inline qint32 truncateToInt32(double v)
     return qint32(std::clamp(std::trunc(v), lo, hi));
 }
 
+// A display value that names a drive address, as the address that is sent: cut to a whole number,
+// its low 16 bits.
+inline qint16 truncateToAddress(double v)
+{
+    return qint16(truncateToInt32(v));
+}
+
 // A double rounded to the nearest signed 32-bit integer, halves away from zero; clamped and NaN
 // handled as truncateToInt32 does.
 inline qint32 roundToInt32(double v)

@@ -3,9 +3,27 @@
 #include "capability.h"
 #include "singleparam.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+
+// What the set's owner knows of a settings file beyond the set itself; a load refuses a file that
+// breaks it.
+struct SettingsFileRules
+{
+    // A drive is connected: the records keep their limits, which are the drive's, and take only values.
+    bool keepLimits = false;
+    // Parameters whose value picks one of a number of choices, by that number: the value is the index
+    // of a choice.
+    QHash<QString, int> choiceCounts;
+    // Parameters whose value is a drive address that Apply writes to, and the addresses that a file
+    // may not name there, as the 16 bits that are sent.
+    QStringList addressEntries;
+    QSet<qint16> unwritableAddresses;
+};
 
 // An ordered set of parameter records, keyed by name. A plain value type: copies share their
 // storage until one is written, so a set can travel between threads by value. Lookups by name
@@ -39,14 +57,12 @@ public:
     // refuses what is not a regular file or is larger than maxSettingsFileBytes, a line or field in
     // a form the writer never writes, and an entry whose address, scaling, offset or read-only flag
     // differs from the set's record of that name (the set holds the program's catalogue; files the
-    // program writes always agree with it).
-    // With keepLimits (a drive is connected) the records keep their minimum and maximum, which are
-    // the drive's, and take only the file's value.
+    // program writes always agree with it), and a file that breaks the owner's rules.
     QString saveToFile(const QString &fileName, const QString &deviceModelName,
                        const QList<Capability> &capabilities) const;
     // Every entry, for a save before any drive has been identified.
     QString saveAllToFile(const QString &fileName) const;
-    QString loadFromFile(const QString &fileName, bool keepLimits = false);
+    QString loadFromFile(const QString &fileName, const SettingsFileRules &rules = {});
     static constexpr qint64 maxSettingsFileBytes = 1024 * 1024;
 
     // Listings for people: plain text and an HTML table in set order, and a wiki table of the
@@ -57,7 +73,7 @@ public:
 
 private:
     int indexOf(const QString &name) const;
-    QString loadFile(const QString &fileName, bool keepLimits);
+    QString loadFile(const QString &fileName, const SettingsFileRules &rules);
 
     QList<SingleParam> params;
 };

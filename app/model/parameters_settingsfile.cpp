@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <optional>
 
@@ -107,10 +108,34 @@ bool agreesWithRecord(const FileEntry &e, const SingleParam &record)
            && sameNumber(e.offset, record.offset) && (!e.readonly || *e.readonly == record.readonly);
 }
 
-QString readErrorText(const QString &fileName, const QString &note)
+// The read error; `detail`, when given, says what was refused.
+QString readErrorText(const QString &fileName, const QString &note, const QString &detail = QString())
 {
     return QCoreApplication::translate("settingsfile", "Error reading settings from file ") + fileName.toHtmlEscaped()
-           + QLatin1Char('.') + note;
+           + QLatin1Char('.') + (detail.isEmpty() ? QString() : QLatin1Char(' ') + detail) + note;
+}
+
+// A value that picks one of `count` choices is the index of one of them.
+bool isChoice(double value, int count)
+{
+    return value >= 0 && value < count && value == std::trunc(value);
+}
+
+// Unset when the entry keeps the owner's rules; otherwise what the read error adds about it (it may
+// be empty).
+std::optional<QString> breaksRules(const FileEntry &e, const SettingsFileRules &rules)
+{
+    if (!e.value)
+        return std::nullopt;
+    if (const auto count = rules.choiceCounts.constFind(e.name);
+        count != rules.choiceCounts.cend() && !isChoice(*e.value, *count))
+        return QCoreApplication::translate("settingsfile", "%1: %2 in the file is not one of its choices.")
+            .arg(e.name.toHtmlEscaped(), settingsFileNumber(*e.value));
+    // An address written on every Apply outside the catalogue: never the device command register
+    // (554 = 2 restarts the drive) nor a read-only parameter.
+    if (rules.addressEntries.contains(e.name) && rules.unwritableAddresses.contains(truncateToAddress(*e.value)))
+        return QString();
+    return std::nullopt;
 }
 
 bool describesWritingDevice(const QString &name)
@@ -153,17 +178,17 @@ QString Parameters::saveAllToFile(const QString &fileName) const
     return writeSettingsFile(fileName, params);
 }
 
-QString Parameters::loadFromFile(const QString &fileName, bool keepLimits)
+QString Parameters::loadFromFile(const QString &fileName, const SettingsFileRules &rules)
 {
     // Whatever the file holds, the set changes only when the whole load succeeds.
     try {
-        return loadFile(fileName, keepLimits);
+        return loadFile(fileName, rules);
     } catch (const std::bad_alloc &) {
         return readErrorText(fileName, QString());
     }
 }
 
-QString Parameters::loadFile(const QString &fileName, bool keepLimits)
+QString Parameters::loadFile(const QString &fileName, const SettingsFileRules &rules)
 {
     // The program writes about 30 KB; a file far beyond that is not one of its settings files, and
     // parsing it would hold the caller (and its lock on the set) for seconds.
@@ -211,13 +236,15 @@ QString Parameters::loadFile(const QString &fileName, bool keepLimits)
             known = true;
             if (!agreesWithRecord(e, current))
                 return readErrorText(fileName, note);
+            if (const std::optional<QString> refusal = breaksRules(e, rules))
+                return readErrorText(fileName, note, *refusal);
             if (e.name == QLatin1String("HWTYPE")) {
                 // The connected device's type stays; a file from another type is only noted.
                 const double fileType = e.value.value_or(current.value);
                 if (current.value != 0 && fileType != current.value)
                     otherDeviceType = {truncateToInt32(fileType), truncateToInt32(current.value)};
             } else {
-                loaded[j] = mergedRecord(current, e, keepLimits);
+                loaded[j] = mergedRecord(current, e, rules.keepLimits);
             }
         }
         if (!known)

@@ -187,6 +187,8 @@ MW::MW(QWidget *parent, bool developerMode)
         ui->TRF1->addItem(text);
         ui->TRF2->addItem(text);
     }
+    // With every combo box filled: a settings file's value that no item shows is refused.
+    connection.setValueChoices(valueChoices());
 
     buildLanguageList();
 

@@ -241,6 +241,7 @@ private:
     bool areParamsChanged();
     const ParamBinding *bindingOf(const SingleParam &p) const;
     void showParamInWidgets(const SingleParam &p);
+    QHash<QString, int> valueChoices() const;
     void addComposedBindings(); // mw_bindingtable.cpp
     bool absoluteHomingPossible() const;
     double getCurrentTSRInHerz() const;

@@ -56,6 +56,18 @@ const ParamBinding *MW::bindingOf(const SingleParam &p) const
     return it->byName && !p.boundToWidget ? nullptr : &*it;
 }
 
+// The number of items of each combo box that shows a parameter: a value from a file must be one of
+// their indexes.
+QHash<QString, int> MW::valueChoices() const
+{
+    QHash<QString, int> counts;
+    for (auto it = paramBindings.cbegin(); it != paramBindings.cend(); ++it) {
+        if (it->choices)
+            counts.insert(it.key(), it->choices->count());
+    }
+    return counts;
+}
+
 // The window's set without the parameters that the last connected drive does not use.
 Parameters MW::paramsUsedByDevice() const
 {

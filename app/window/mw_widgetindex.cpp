@@ -44,6 +44,7 @@ ParamBinding comboBoxBinding(QComboBox *box)
     ParamBinding b;
     b.read = [box] { return double(box->currentIndex()); };
     b.show = [box](const SingleParam &p) { box->setCurrentIndex(roundToInt32(p.value)); };
+    b.choices = box;
     return b;
 }
 

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QComboBox;
+
 // How the window shows one parameter in its widgets and reads it back. The window builds one of
 // these per parameter name when its forms are set up, so neither direction searches the widget
 // tree by name again.
@@ -19,6 +21,8 @@ struct ParamBinding
     bool counts = true;
     // The widget carries the parameter's name: used only while the parameter is bound to a widget.
     bool byName = true;
+    // A combo box that shows the value as the index of one of its items; none for other widgets.
+    const QComboBox *choices = nullptr;
 };
 
 // One field of a parameter packed from several widgets, tied to its widget in both directions.

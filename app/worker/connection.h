@@ -12,6 +12,7 @@
 #include "jarnbus.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QRecursiveMutex>
@@ -128,6 +129,9 @@ public:
     void setParams(Parameters p);
     double getActiveParamValue(QString name);
     void emitParameters();
+    // The parameters the window shows as one of a number of choices (a combo box's items), by that
+    // number: a settings file value of one of them must be the index of a choice. Set once.
+    void setValueChoices(QHash<QString, int> choiceCounts);
     // The setpoint offset (CAO, percent) that cancels the average of the last eight setpoints.
     float getAutozeroedCAOValueInPercents();
     // Step-input divider for a feedback resolution and a maximum speed.
@@ -357,6 +361,7 @@ protected:
     JbStatus writeTransaction(short addr, int value, Pass pass = Pass::Step, int *commandStatus = nullptr);
 
     Parameters params;
+    QHash<QString, int> valueChoices; // guarded by paramMutex
 
     QMutex taskMutex;
     QRecursiveMutex paramMutex;

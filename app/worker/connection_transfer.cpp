@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -21,12 +22,73 @@ bool isCM(const SingleParam &p)
     return p.name == QLatin1String("CM");
 }
 
+constexpr unsigned overrideSlots = 3;
+
+QString overrideAddressName(unsigned slot)
+{
+    return QStringLiteral("overrideAddr%1").arg(slot);
+}
+
+// What override slot `slot` (1 .. 3) of the table writes on every Apply: an address and a value; none
+// while its address is 0.
+struct OverrideWrite
+{
+    qint16 address;
+    qint32 value;
+};
+std::optional<OverrideWrite> overrideWrite(const Parameters &table, unsigned slot)
+{
+    const double address = table.getParam(overrideAddressName(slot)).value;
+    if (address == 0)
+        return std::nullopt;
+    return OverrideWrite{truncateToAddress(address),
+                         truncateToInt32(table.getParam(QStringLiteral("overrideVal%1").arg(slot)).value)};
+}
+
+// What a settings file may hold beyond what the table decides itself: choices the window offers,
+// and override slots that never aim at the device command register or at a read-only parameter.
+SettingsFileRules settingsFileRules(const Parameters &table, bool connected, const QHash<QString, int> &choices)
+{
+    SettingsFileRules rules;
+    rules.keepLimits = connected;
+    rules.choiceCounts = choices;
+    for (unsigned slot = 1; slot <= overrideSlots; ++slot)
+        rules.addressEntries << overrideAddressName(slot);
+    rules.unwritableAddresses.insert(JBP_DEVICE_COMMAND);
+    for (int i = 0; i < table.getParamCount(); ++i) {
+        const SingleParam p = table.getParam(i);
+        if (p.readonly)
+            rules.unwritableAddresses.insert(truncateToAddress(p.addr));
+    }
+    return rules;
+}
+
+// The override slots the table sets, each with its address and value; empty when none does.
+QString overrideSlotsText(const Parameters &table)
+{
+    QStringList lines;
+    for (unsigned slot = 1; slot <= overrideSlots; ++slot) {
+        if (const std::optional<OverrideWrite> write = overrideWrite(table, slot))
+            lines << Connection::tr("address %1: %2").arg(write->address).arg(write->value);
+    }
+    if (lines.isEmpty())
+        return {};
+    return Connection::tr("these parameter overrides are written on every Apply:") + QStringLiteral("<br>")
+           + lines.join(QStringLiteral("<br>"));
+}
+
 } // namespace
 
 void Connection::setParams(Parameters p)
 {
     QMutexLocker locker(&paramMutex);
     params = p;
+}
+
+void Connection::setValueChoices(QHash<QString, int> choiceCounts)
+{
+    QMutexLocker locker(&paramMutex);
+    valueChoices = choiceCounts;
 }
 
 double Connection::getActiveParamValue(QString name)
@@ -123,20 +185,17 @@ void Connection::fillParamStruct(int index)
 // An override slot is written as the table's entries are, with its address named in a report.
 void Connection::setOverriddenParam(unsigned n)
 {
-    if (n < 1 || n > 3)
+    if (n < 1 || n > overrideSlots)
         return;
-    SingleParam addr;
-    SingleParam value;
+    std::optional<OverrideWrite> write;
     {
         QMutexLocker locker(&paramMutex);
-        addr = params.getParam(QStringLiteral("overrideAddr%1").arg(n));
-        value = params.getParam(QStringLiteral("overrideVal%1").arg(n));
+        write = overrideWrite(params, n);
     }
-    if (addr.value == 0)
+    if (!write)
         return;
-    qCDebug(lcWorker) << "overriding " << addr.value << " to " << value.value;
-    const SingleParam slot = undefinedParam(truncateToInt32(addr.value), truncateToInt32(value.value));
-    writeSettingsEntry(slot, true);
+    qCDebug(lcWorker) << "overriding " << write->address << " to " << write->value;
+    writeSettingsEntry(undefinedParam(write->address, write->value), true);
 }
 
 // One entry of the write of all parameters. The reply form set at the task's start returns each
@@ -189,7 +248,7 @@ void Connection::setParamsTask()
         if (taskFailed())
             return;
     }
-    for (unsigned n = 1; n <= 3 && !taskFailed(); ++n)
+    for (unsigned n = 1; n <= overrideSlots && !taskFailed(); ++n)
         setOverriddenParam(n);
 }
 
@@ -282,12 +341,15 @@ void Connection::loadSettingsFileTask()
     QMutexLocker locker(&paramMutex);
     // While a drive is connected its limits stay: a file's wider ones would let the window take
     // values that the drive refuses on Apply.
-    QString result = params.loadFromFile(fileName, connected);
+    QString result = params.loadFromFile(fileName, settingsFileRules(params, connected, valueChoices));
     const bool loaded = result.isEmpty() || result.startsWith(QLatin1String("Warning"));
-    if (loaded && connected) {
-        const QString outside = valuesOutsideLimitsText();
-        if (!outside.isEmpty())
-            result += (result.isEmpty() ? QStringLiteral("Warning: ") : QStringLiteral("<br><br>")) + outside;
+    if (loaded) {
+        // Nothing the file sets changes silently: values the drive's limits hold, and the override
+        // slots, which write outside the catalogue on every Apply.
+        for (const QString &notice : {connected ? valuesOutsideLimitsText() : QString(), overrideSlotsText(params)}) {
+            if (!notice.isEmpty())
+                result += (result.isEmpty() ? QStringLiteral("Warning: ") : QStringLiteral("<br><br>")) + notice;
+        }
     }
     if (!result.isEmpty())
         emit error(result);

@@ -438,7 +438,9 @@ void TestSettingsFile::connectedLoadKeepsLimits()
                    "1\\max=99999999\nsize=1\n");
     for (bool connected : {true, false}) {
         Parameters set = pexaProSet();
-        QCOMPARE(set.loadFromFile(file, connected), QString());
+        SettingsFileRules rules;
+        rules.keepLimits = connected;
+        QCOMPARE(set.loadFromFile(file, rules), QString());
         const SingleParam kvp = set.getParam("KVP");
         QCOMPARE(kvp.value, 200000.0);
         QCOMPARE(kvp.min, connected ? 0.0 : -5.0);

@@ -13,12 +13,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QErrorMessage>
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -92,6 +94,53 @@ private:
     static int fileEntries(const QString &path)
     {
         return QSettings(path, QSettings::IniFormat).value(QStringLiteral("BVT3Params/size")).toInt();
+    }
+
+    // Replaces the value text of entry `name` in a settings file.
+    static void setFileValue(const QString &path, const QString &name, const QByteArray &value)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = file.readAll().split('\n');
+        file.close();
+        QByteArray entry;
+        for (const QByteArray &line : std::as_const(lines)) {
+            if (line.endsWith("\\name=" + name.toLatin1()))
+                entry = line.left(line.indexOf('\\'));
+        }
+        QVERIFY(!entry.isEmpty());
+        for (QByteArray &line : lines) {
+            if (line.startsWith(entry + "\\value="))
+                line = entry + "\\value=" + value;
+        }
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines.join('\n'));
+    }
+
+    // The message the error dialog shows; empty while it is closed.
+    static QString errorShown(MW &window)
+    {
+        auto *text = inside(window).errorDialog->findChild<QTextEdit *>();
+        return inside(window).errorDialog->isVisible() && text ? text->toPlainText() : QString();
+    }
+
+    // Closes the error dialog and every message queued behind it.
+    static void dismissErrors(MW &window)
+    {
+        for (int i = 0; i < 100 && inside(window).errorDialog->isVisible(); ++i)
+            inside(window).errorDialog->accept();
+    }
+
+    // Saves the window's settings as `name` in the scratch folder and returns the file's path.
+    QString saveSettingsFile(const char *name)
+    {
+        const QString path = files.filePath(QLatin1String(name));
+        QFile::remove(path);
+        answerFileQuestions(*w, QLatin1String(name));
+        inside(w).on_save_settings_to_file_clicked();
+        if (!QTest::qWaitFor([&] { return QFile::exists(path); }, 5000))
+            return QString();
+        return path;
     }
 
     // The value a spin box or combo box shows.
@@ -655,6 +704,49 @@ private slots:
             QCOMPARE(old.readAll(), QByteArray("the engineer's older settings\n"));
         }
         QVERIFY(!QFile::exists(typed));
+    }
+
+    void loadedValueThatNoItemShows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("control mode 9, connected") << "CM" << QByteArray("9") << true;
+        QTest::newRow("trigger 20, offline") << "TBW" << QByteArray("20") << false;
+    }
+
+    // A file value that none of its combo box's items shows is refused, naming the entry; the widgets
+    // and the change mark stay as they were.
+    void loadedValueThatNoItemShows()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, value);
+        QFETCH(bool, connected);
+        resetToDrive();
+        const QString path = saveSettingsFile("choice.drc");
+        QVERIFY(!path.isEmpty());
+        setFileValue(path, name, value);
+
+        std::unique_ptr<MW> offline;
+        if (!connected)
+            offline = std::make_unique<MW>(nullptr, true);
+        MW &window = connected ? *w : *offline;
+        dismissErrors(window);
+        answerFileQuestions(window, QStringLiteral("choice.drc"));
+        const auto *combo = window.findChild<QComboBox *>(name);
+        QVERIFY(combo);
+        const int shown = combo->currentIndex();
+        const bool changed = inside(window).paramsChanged;
+
+        inside(window).on_load_settings_from_file_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(!errorShown(window).isEmpty(), 5000);
+        QCOMPARE(errorShown(window), QString("Error reading settings from file %1. %2: %3 in the file is not one of "
+                                             "its choices. File was saved with Tunelo version 1.14.0.")
+                                         .arg(path, name, QString::fromLatin1(value)));
+        QTest::qWait(100);
+        QCOMPARE(combo->currentIndex(), shown);
+        QCOMPARE(inside(window).paramsChanged, changed);
+        dismissErrors(window);
     }
 
     // A cancelled dialog changes nothing, not even the start folder.

@@ -7,10 +7,13 @@
 #include "workertest.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using Write = QPair<int, int>;
 
@@ -336,6 +339,133 @@ void WorkerTest::loadKeepsDriveLimits()
     QCOMPARE(param(loaded, "KVP").max, 30000.0);
     QCOMPARE(param(loaded, "KVP").value, 99999999.0); // held by its widget's range
     QCOMPARE(param(loaded, "KVI").value, 1234.0);
+}
+
+namespace {
+
+// The catalogue with `values`, saved as the program saves a file, loaded by a worker without a drive
+// or, with `drive`, one connected to it. Returns the errors the load reported; `loaded` gets the sets
+// it delivered and `kvp` the value of KVP in the worker's table after the load.
+QStringList loadIntoWorker(const QString &file, std::initializer_list<std::pair<const char *, double>> values,
+                           const QHash<QString, int> &choices, SimDriveLink *drive, QList<Parameters> *loaded,
+                           double *kvp)
+{
+    Parameters set = WorkerProbe().access.params;
+    for (const auto &[name, value] : values)
+        set.setParamValue(QString::fromLatin1(name), value);
+    set.setParamValue("KVP", 4321);
+    if (set.saveAllToFile(file) != QString())
+        return {"file not written"};
+
+    Connection worker;
+    WorkerEvents events(worker);
+    ParameterSets sets(worker);
+    worker.setValueChoices(choices);
+    if (drive) {
+        worker.connectDevice(drive->portName(), 1);
+        worker.getParams();
+        events.takeUntilDone(Connection::TaskGetParams);
+    }
+    QTest::qWait(20);
+    sets.sets.clear();
+    worker.setSettingsFileName(file);
+    worker.command(Connection::TaskLoadSettingsFile, true);
+    const QStringList report = events.takeUntilDone(Connection::TaskLoadSettingsFile);
+    QTest::qWait(50);
+    for (const auto &[p, fromFile] : std::as_const(sets.sets))
+        loaded->append(p);
+    *kvp = worker.getActiveParamValue("KVP");
+    return report.filter(QRegularExpression("^error "));
+}
+
+} // namespace
+
+void WorkerTest::overrideSlotsFromAFile_data()
+{
+    QTest::addColumn<double>("address");
+    QTest::addColumn<QString>("message"); // null: refused with the read error
+    QTest::newRow("device command register") << 554.0 << QString();
+    QTest::newRow("device command register beyond 16 bits") << 554.0 + 65536 << QString();
+    QTest::newRow("read-only parameter") << 6002.0 << QString(); // HWSERIAL
+    QTest::newRow("a gain") << 202.0
+                            << "Warning: these parameter overrides are written on every Apply:<br>address 202: 7";
+    QTest::newRow("slot off") << 0.0 << "";
+}
+
+// An override slot writes its value outside the catalogue on every Apply: a file never aims one at
+// the device command register or at a read-only parameter, and the slots a file sets are named.
+void WorkerTest::overrideSlotsFromAFile()
+{
+    QFETCH(double, address);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("slots.drc");
+    QList<Parameters> loaded;
+    double kvp = 0;
+    const QStringList errors =
+        loadIntoWorker(file, {{"overrideAddr1", address}, {"overrideVal1", 7}}, {}, nullptr, &loaded, &kvp);
+
+    if (message.isNull()) {
+        QCOMPARE(errors, QStringList{"error Error reading settings from file " + file
+                                     + ". File was saved with Tunelo version 1.14.0."});
+        QVERIFY(loaded.isEmpty());
+        QCOMPARE(kvp, 0.0);
+        return;
+    }
+    QCOMPARE(errors, message.isEmpty() ? QStringList() : QStringList{"error " + message});
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(param(loaded.first(), "overrideAddr1").value, address);
+    QCOMPARE(kvp, 4321.0);
+}
+
+void WorkerTest::choicesFromAFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("control mode 9") << "CM" << 9.0 << false << false;
+    QTest::newRow("control mode 9, connected") << "CM" << 9.0 << true << false;
+    QTest::newRow("control mode 1.5") << "CM" << 1.5 << false << false;
+    QTest::newRow("control mode -1") << "CM" << -1.0 << false << false;
+    QTest::newRow("trigger 20 of 12") << "TBW" << 20.0 << false << false;
+    QTest::newRow("control mode 2") << "CM" << 2.0 << false << true;
+    QTest::newRow("control mode 2, connected") << "CM" << 2.0 << true << true;
+}
+
+// A value that none of the window's items shows is refused, naming the entry; the worker's table
+// stays as it was.
+void WorkerTest::choicesFromAFile()
+{
+    QFETCH(QString, name);
+    QFETCH(double, value);
+    QFETCH(bool, connected);
+    QFETCH(bool, loaded);
+    std::optional<SimDriveLink> drive;
+    if (connected) {
+        drive.emplace();
+        drive->addNode(1, "pexa");
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath("choices.drc");
+    QList<Parameters> sets;
+    double kvp = 0;
+    const QByteArray key = name.toLatin1();
+    const QStringList errors = loadIntoWorker(file, {{key.constData(), value}}, {{"CM", 3}, {"TBW", 12}},
+                                              drive ? &*drive : nullptr, &sets, &kvp);
+
+    if (loaded) {
+        QVERIFY2(errors.filter("Error").isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(sets.size(), 1);
+        QCOMPARE(param(sets.first(), key.constData()).value, value);
+        QCOMPARE(kvp, 4321.0);
+        return;
+    }
+    QCOMPARE(errors, QStringList{QString("error Error reading settings from file %1. %2: %3 in the file is not one "
+                                         "of its choices. File was saved with Tunelo version 1.14.0.")
+                                     .arg(file, name, QString::number(value))});
+    QVERIFY(sets.isEmpty());
+    QVERIFY(kvp != 4321.0);
 }
 
 void WorkerTest::saveAfterConnect_data()

@@ -86,6 +86,10 @@ private slots:
     void clearFaults();
     void settingsFiles();
     void loadKeepsDriveLimits();
+    void overrideSlotsFromAFile_data();
+    void overrideSlotsFromAFile();
+    void choicesFromAFile_data();
+    void choicesFromAFile();
     void saveAfterConnect_data();
     void saveAfterConnect();
     void parameterTableAccess();

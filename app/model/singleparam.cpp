@@ -1,5 +1,6 @@
 #include "singleparam.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool SingleParam::supportedInDevice(const QString &deviceModelName, const QList<Capability> &capabilities) const
@@ -32,6 +33,11 @@ double SingleParam::convertToGUIScale(double deviceValue) const
 double SingleParam::convertToDeviceScale(double guiValue) const
 {
     return std::round(guiValue * scaling - offset);
+}
+
+double SingleParam::valueWithinLimits() const
+{
+    return std::max(min, std::min(value, max));
 }
 
 bool singleparamLessThan(const SingleParam &a, const SingleParam &b)

@@ -38,6 +38,9 @@ public:
     double convertToGUIScale(double deviceValue) const;
     // The whole number nearest to the device-scale value, halves rounded away from zero.
     double convertToDeviceScale(double guiValue) const;
+    // The value as a widget with the record's range holds it: the maximum applies first, then the
+    // minimum (which wins where the two cross).
+    double valueWithinLimits() const;
 
     double value = 0;
     double min = 0;

@@ -10,6 +10,17 @@ DriveValues driveValuesAsShown(const Parameters &fromDrive, const Parameters &sh
     return values;
 }
 
+DriveValues loadedValuesAsShown(const Parameters &loaded, const Parameters &shown)
+{
+    Parameters taken = loaded;
+    for (int i = 0; i < taken.getParamCount(); ++i) {
+        SingleParam p = taken.getParam(i);
+        p.value = p.valueWithinLimits();
+        taken.replaceParam(p, i);
+    }
+    return driveValuesAsShown(taken, shown);
+}
+
 Parameters valuesToWrite(const Parameters &shown, const DriveValues &drive)
 {
     Parameters out = shown;

@@ -304,7 +304,7 @@ private:
     QLabel *viewLogLabel = nullptr;
     QErrorMessage *errorDialog = nullptr;
     Parameters guiParams;
-    DriveValues driveValues;                    // of the last read of the drive, as the widgets showed them
+    DriveValues driveValues;                    // of the last read or load, as the widgets showed them
     QHash<QString, QWidget *> namedWidgets;     // the first widget of each object name
     QHash<QString, ParamBinding> paramBindings; // by parameter name
     // A unit label and the spin box whose value it shows (none found: both null).

@@ -115,10 +115,10 @@ void MW::paramsRetreived(Parameters params, bool loadedFromFile)
     }
     refreshSafetyHints();
 
-    // From here on the window's set is what the widgets show; what they showed for the drive's values
-    // is kept, so that Apply writes the drive's own value for whatever the user leaves alone.
+    // From here on the window's set is what the widgets show; what they showed for the set's values
+    // is kept, so that Apply writes the drive's own value, or the loaded file's, for whatever the
+    // user leaves alone.
     setParams();
-    if (!loadedFromFile)
-        driveValues = driveValuesAsShown(params, guiParams);
+    driveValues = loadedFromFile ? loadedValuesAsShown(params, guiParams) : driveValuesAsShown(params, guiParams);
     paramsChanged = loadedFromFile;
 }

@@ -319,8 +319,7 @@ QString Connection::valuesOutsideLimitsText()
         const SingleParam p = params.getParam(i);
         if (p.readonly || !isParamAvailableInCurrentDevice(i))
             continue;
-        // As a spin box holds it: the maximum first, then the minimum (which wins when above it).
-        const double taken = std::max(p.min, std::min(p.value, p.max));
+        const double taken = p.valueWithinLimits();
         if (taken != p.value)
             lines << tr("%1: %2 in the file, %3 taken")
                          .arg(p.name, QString::number(p.value, 'g', 15), QString::number(taken, 'g', 15));

@@ -320,6 +320,51 @@ private slots:
         QCOMPARE(driveRegister(p), *lastWrite());
     }
 
+    void loadedPackedWord_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("notch frequency edited") << true;
+    }
+
+    // A loaded value that its widgets cannot show (the drive's NOTCHFILT 0, saved as the drive holds
+    // it) is written as the file holds it, not as the widgets rebuild it, until the user edits them.
+    void loadedPackedWord()
+    {
+        QFETCH(bool, edited);
+        resetToDrive();
+        const SingleParam notch = param(*w, "NOTCHFILT");
+        QCOMPARE(driveSet.getParam(notch.name).value, 0.0);
+        const QString path = saveSettingsFile("notch.drc");
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(fileValue(*w, path, "NOTCHFILT"), 0.0);
+
+        // The drive now holds a notch filter its widgets show.
+        constexpr int32_t onDrive = 6556315;
+        bus.withNode(1, [&](SimNode &n) { n.registers().setValue(uint16_t(notch.addr), onDrive); });
+        Parameters read = driveSet;
+        read.setParamValue(notch.name, onDrive);
+        inside(w).paramsRetreived(read, false);
+        QCOMPARE(param(*w, "NOTCHFILT").value, double(onDrive));
+
+        answerFileQuestions(*w, QStringLiteral("notch.drc"));
+        QVERIFY(!inside(w).paramsChanged);
+        inside(w).on_load_settings_from_file_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(inside(w).paramsChanged, 5000); // the loaded set has arrived
+        if (edited)
+            inside(w).ui->NFF->setValue(20.0);
+        inside(w).setParams();
+        const double expected = edited ? param(*w, "NOTCHFILT").value : 0.0;
+
+        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        inside(w).on_apply_button_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskSetParams)}), 10000);
+        const int32_t written = driveRegister(notch);
+        bus.withNode(1, [&](SimNode &n) { n.registers().setValue(uint16_t(notch.addr), 0); });
+        QCOMPARE(written, deviceValue(notch, expected));
+        dismissErrors(*w);
+    }
+
     // The button announces an edit and is the default; after Apply it reads as at start.
     void applyButtonFollowsTheChangeMark()
     {

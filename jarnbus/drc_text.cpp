@@ -12,8 +12,8 @@ namespace {
 
 constexpr int lineCapacity = 100;
 
-// Numbers are read the same whatever the locale: optional blanks and sign, then the digits; what
-// follows the number is ignored.
+// Numbers are read the same whatever the locale: optional blanks and sign, then the digits, and
+// nothing after them.
 const char *skipBlanksAndPlus(const char *text, const char *end)
 {
     while (text < end && (*text == ' ' || *text == '\t'))
@@ -23,8 +23,9 @@ const char *skipBlanksAndPlus(const char *text, const char *end)
     return text;
 }
 
-// A number beyond its type's range (1e400, 1e-400, an address of 11 digits) is present but unsafe:
-// it is read as one that no drive takes (NaN, or address -1), so the loader skips the entry.
+// A number beyond its type's range (1e400, 1e-400, an address of 11 digits), or one followed by
+// other text (0x10, 1,5), is present but unsafe: it is read as one that no drive takes (NaN, or
+// address -1), so the loader skips the entry.
 template<typename T>
 T unsafeNumber()
 {
@@ -41,13 +42,9 @@ bool parseNumber(const char *text, T &out)
     const char *start = skipBlanksAndPlus(text, end);
     T value{};
     const auto result = std::from_chars(start, end, value);
-    if (result.ec == std::errc::result_out_of_range && result.ptr != start) {
-        out = unsafeNumber<T>();
-        return true;
-    }
-    if (result.ec != std::errc() || result.ptr == start)
-        return false;
-    out = value;
+    if (result.ptr == start)
+        return false; // no number at all
+    out = result.ec == std::errc() && result.ptr == end ? value : unsafeNumber<T>();
     return true;
 }
 

@@ -89,9 +89,9 @@ void TestDeployment::parsesEntry_data()
         << "2\\addr=\n" + entry(2, "", "1").replace("2\\addr=\n", "") + "2\\addr=12\n"
         << 1 << 12 << 1.0 << 1.0 << 0.0 << 0;
     QTest::newRow("addr not a number") << entry(2, "abc", "1") << 0 << 0 << 0.0 << 0.0 << 0.0 << 0;
-    // The settings file writes a decimal point; a comma ends the number.
-    QTest::newRow("decimal comma") << entry(2, "7", "2,5") << 1 << 7 << 2.0 << 1.0 << 0.0 << 0;
-    // Not numbers a drive can take, but the entry is complete: the load skips it.
+    // Not numbers a drive can take, but the entry is complete: the load skips it. The settings file
+    // writes a decimal point, so a number followed by a comma is none.
+    QTest::newRow("decimal comma") << entry(2, "7", "2,5") << 1 << 7 << qQNaN() << 1.0 << 0.0 << 0;
     QTest::newRow("infinite value") << entry(2, "7", "inf") << 1 << 7 << qInf() << 1.0 << 0.0 << 0;
 }
 
@@ -201,10 +201,15 @@ void TestDeployment::skipsNumbersOutOfRange_data()
     QTest::newRow("address of 11 digits") << entry(1, "99999999999", "5");
     QTest::newRow("scaling overflows") << entry(1, "202", "5", "1e400");
     QTest::newRow("offset underflows") << entry(1, "202", "5", "1", "1e-400");
+    // A number followed by other text is no number the settings file holds.
+    QTest::newRow("value in hexadecimal") << entry(1, "202", "0x10");
+    QTest::newRow("value with a decimal comma") << entry(1, "202", "1,5");
+    QTest::newRow("address followed by text") << entry(1, "202abc", "5");
+    QTest::newRow("scaling followed by a blank") << entry(1, "202", "5", "1 ");
 }
 
-// A number the parse cannot hold is an unsafe entry like any other: skipped and counted, and the
-// entries after it are still applied.
+// A number the parse cannot hold, or one followed by other text, is an unsafe entry like any
+// other: skipped and counted, and the entries after it are still applied.
 void TestDeployment::skipsNumbersOutOfRange()
 {
     QFETCH(QByteArray, unsafe);

@@ -17,8 +17,6 @@ namespace {
 constexpr int drcVersionWritten = 110;
 constexpr const char *writerVersionText = "1.14.0";
 constexpr int writerVersionInt = 11400;
-constexpr char entriesSection[] = "BVT3Params";
-constexpr char headerSection[] = "Header";
 
 // The text of a settings file as written afresh. Lines of the parameter array stand sorted by
 // their whole key ("1/addr" < "10/addr" < "2/addr" < "size"), as the INI form has always had them.
@@ -44,10 +42,10 @@ QByteArray writtenText(const QList<SingleParam> &entries)
     std::sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
     const QLatin1String end(settingsFileLineEnd);
-    QString text = QStringLiteral("[%1]").arg(QLatin1String(entriesSection)) + end;
+    QString text = QStringLiteral("[%1]").arg(QLatin1String(settingsEntriesSection)) + end;
     for (const auto &[key, value] : std::as_const(lines))
         text += QString(key).replace(QLatin1Char('/'), QLatin1Char('\\')) + QLatin1Char('=') + value + end;
-    text += end + QStringLiteral("[%1]").arg(QLatin1String(headerSection)) + end;
+    text += end + QStringLiteral("[%1]").arg(QLatin1String(settingsHeaderSection)) + end;
     text += QStringLiteral("DRCVersion=%1").arg(drcVersionWritten) + end;
     text += QStringLiteral("TuneloVersion=%1").arg(QLatin1String(writerVersionText)) + end;
     text += QStringLiteral("TuneloVersionInt=%1").arg(writerVersionInt) + end;
@@ -68,14 +66,14 @@ FileEntry readEntry(SettingsFileText &file, int n)
 {
     const auto key = [n](const char *name) { return QStringLiteral("%1\\%2").arg(n).arg(QLatin1String(name)); };
     FileEntry e;
-    e.name = file.text(entriesSection, key("name")).value_or(QString());
-    e.addr = file.integer(entriesSection, key("addr"));
-    e.scaling = file.number(entriesSection, key("scaling"));
-    e.offset = file.number(entriesSection, key("offset"));
-    e.readonly = file.flag(entriesSection, key("readonly"));
-    e.value = file.number(entriesSection, key("value"));
-    e.min = file.number(entriesSection, key("min"));
-    e.max = file.number(entriesSection, key("max"));
+    e.name = file.text(settingsEntriesSection, key("name")).value_or(QString());
+    e.addr = file.integer(settingsEntriesSection, key("addr"));
+    e.scaling = file.number(settingsEntriesSection, key("scaling"));
+    e.offset = file.number(settingsEntriesSection, key("offset"));
+    e.readonly = file.flag(settingsEntriesSection, key("readonly"));
+    e.value = file.number(settingsEntriesSection, key("value"));
+    e.min = file.number(settingsEntriesSection, key("min"));
+    e.max = file.number(settingsEntriesSection, key("max"));
     return e;
 }
 
@@ -196,8 +194,8 @@ QString Parameters::loadFile(const QString &fileName, const SettingsFileRules &r
     if (!file.takenWhole())
         return readErrorText(fileName, QString());
 
-    const QString writerVersion = file.text(headerSection, QStringLiteral("TuneloVersion")).value_or(QString());
-    const int drcVersion = file.integer(headerSection, QStringLiteral("DRCVersion")).value_or(0);
+    const QString writerVersion = file.text(settingsHeaderSection, QStringLiteral("TuneloVersion")).value_or(QString());
+    const int drcVersion = file.integer(settingsHeaderSection, QStringLiteral("DRCVersion")).value_or(0);
 
     // Texts from the file go into rich text, so they are escaped.
     const QString note = writerVersion.isEmpty()
@@ -214,7 +212,7 @@ QString Parameters::loadFile(const QString &fileName, const SettingsFileRules &r
                                            "Tunelo version.")
                    .arg(drcVersion)
                + note;
-    const int count = file.integer(entriesSection, QStringLiteral("size")).value_or(0);
+    const int count = file.integer(settingsEntriesSection, QStringLiteral("size")).value_or(0);
     if (!file.wellFormed() || file.fieldRefused())
         return readErrorText(fileName, note);
 

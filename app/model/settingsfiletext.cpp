@@ -11,6 +11,7 @@
 
 namespace {
 
+constexpr const char *entryKeys[] = {"addr", "max", "min", "name", "offset", "readonly", "scaling", "value"};
 constexpr const char *headerKeys[] = {"DRCVersion", "TuneloVersion", "TuneloVersionInt"};
 
 bool isDigit(char c)
@@ -81,15 +82,14 @@ bool isEntryKey(const QByteArray &key)
         || !std::all_of(key.cbegin(), key.cbegin() + backslash, [](char c) { return isDigit(c); }))
         return false;
     const QByteArray name = key.mid(backslash + 1);
-    return std::any_of(std::cbegin(settingsEntryKeys), std::cend(settingsEntryKeys),
-                       [&](const char *k) { return name == k; });
+    return std::any_of(std::cbegin(entryKeys), std::cend(entryKeys), [&](const char *k) { return name == k; });
 }
 
 bool isKnownKey(const QByteArray &section, const QByteArray &key)
 {
-    if (section == "BVT3Params")
+    if (section == settingsEntriesSection)
         return key == "size" || isEntryKey(key);
-    if (section == "Header")
+    if (section == settingsHeaderSection)
         return std::any_of(std::cbegin(headerKeys), std::cend(headerKeys), [&](const char *k) { return key == k; });
     return false;
 }
@@ -138,7 +138,7 @@ void SettingsFileText::parse(const QByteArray &bytes)
             continue;
         if (line.startsWith('[') && line.endsWith(']')) {
             section = line.mid(1, line.size() - 2);
-            formed = formed && (section == "BVT3Params" || section == "Header");
+            formed = formed && (section == settingsEntriesSection || section == settingsHeaderSection);
             continue;
         }
         const qsizetype equals = line.indexOf('=');

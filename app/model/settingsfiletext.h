@@ -18,11 +18,10 @@ inline constexpr char settingsFileLineEnd[] = "\r\n";
 inline constexpr char settingsFileLineEnd[] = "\n";
 #endif
 
-QString settingsFileNumber(double v);
+inline constexpr char settingsEntriesSection[] = "BVT3Params";
+inline constexpr char settingsHeaderSection[] = "Header";
 
-// The keys of one entry, in the order the file holds them.
-inline constexpr const char *settingsEntryKeys[] = {"addr",   "max",      "min",     "name",
-                                                    "offset", "readonly", "scaling", "value"};
+QString settingsFileNumber(double v);
 
 // A settings file read strictly: every field goes through one of the typed readers below, which take
 // exactly the forms the writer writes. A field present in any other form marks the file as refused,

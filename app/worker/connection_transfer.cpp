@@ -9,7 +9,6 @@
 #include <QMutexLocker>
 #include <QStringList>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -29,13 +28,14 @@ QString overrideAddressName(unsigned slot)
     return QStringLiteral("overrideAddr%1").arg(slot);
 }
 
-// What override slot `slot` (1 .. 3) of the table writes on every Apply: an address and a value; none
-// while its address is 0.
 struct OverrideWrite
 {
     qint16 address;
     qint32 value;
 };
+
+// What override slot `slot` (1 .. 3) of the table writes on every Apply: an address and a value; none
+// while its address is 0.
 std::optional<OverrideWrite> overrideWrite(const Parameters &table, unsigned slot)
 {
     const double address = table.getParam(overrideAddressName(slot)).value;

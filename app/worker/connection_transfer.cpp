@@ -310,19 +310,26 @@ void Connection::saveSettingsFileTask()
 }
 
 // The writable entries of the drive whose value lies outside the drive's limits, each with the value
-// its widget takes in its place (the nearest limit); empty when there are none. Called with the
-// parameter lock held.
+// its widget takes in its place (the nearest limit); empty when there are none. A spin box holds the
+// taken value by its range; a value that picks one of the window's choices is taken in the table
+// itself, so that its combo box shows the choice that Apply writes. Called with the parameter lock
+// held.
 QString Connection::valuesOutsideLimitsText()
 {
     QStringList lines;
     for (int i = 0; i < params.getParamCount(); ++i) {
-        const SingleParam p = params.getParam(i);
+        SingleParam p = params.getParam(i);
         if (p.readonly || !isParamAvailableInCurrentDevice(i))
             continue;
         const double taken = p.valueWithinLimits();
-        if (taken != p.value)
-            lines << tr("%1: %2 in the file, %3 taken")
-                         .arg(p.name, QString::number(p.value, 'g', 15), QString::number(taken, 'g', 15));
+        if (taken == p.value)
+            continue;
+        lines << tr("%1: %2 in the file, %3 taken")
+                     .arg(p.name, QString::number(p.value, 'g', 15), QString::number(taken, 'g', 15));
+        if (valueChoices.contains(p.name)) {
+            p.value = taken;
+            params.replaceParam(p, i);
+        }
     }
     if (lines.isEmpty())
         return {};

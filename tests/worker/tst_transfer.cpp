@@ -424,13 +424,16 @@ void WorkerTest::choicesFromAFile_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("connected");
     QTest::addColumn<bool>("loaded");
-    QTest::newRow("control mode 9") << "CM" << 9.0 << false << false;
-    QTest::newRow("control mode 9, connected") << "CM" << 9.0 << true << false;
-    QTest::newRow("control mode 1.5") << "CM" << 1.5 << false << false;
-    QTest::newRow("control mode -1") << "CM" << -1.0 << false << false;
-    QTest::newRow("trigger 20 of 12") << "TBW" << 20.0 << false << false;
-    QTest::newRow("control mode 2") << "CM" << 2.0 << false << true;
-    QTest::newRow("control mode 2, connected") << "CM" << 2.0 << true << true;
+    QTest::addColumn<double>("taken"); // the value the table holds after a load
+    QTest::newRow("control mode 9") << "CM" << 9.0 << false << false << 0.0;
+    QTest::newRow("control mode 9, connected") << "CM" << 9.0 << true << false << 0.0;
+    QTest::newRow("control mode 1.5") << "CM" << 1.5 << false << false << 0.0;
+    QTest::newRow("control mode -1") << "CM" << -1.0 << false << false << 0.0;
+    QTest::newRow("trigger 20 of 12") << "TBW" << 20.0 << false << false << 0.0;
+    QTest::newRow("control mode 2") << "CM" << 2.0 << false << true << 2.0;
+    QTest::newRow("control mode 2, connected") << "CM" << 2.0 << true << true << 2.0;
+    // The connected drive offers modes 0 and 1 only: the choice shown is the one taken and written.
+    QTest::newRow("control mode 2, connected, beyond the drive's limit") << "CM" << 2.0 << true << true << 1.0;
 }
 
 // A value that none of the window's items shows is refused, naming the entry; the worker's table
@@ -441,10 +444,13 @@ void WorkerTest::choicesFromAFile()
     QFETCH(double, value);
     QFETCH(bool, connected);
     QFETCH(bool, loaded);
+    QFETCH(double, taken);
     std::optional<SimDriveLink> drive;
     if (connected) {
         drive.emplace();
         drive->addNode(1, "pexa");
+        if (taken != value)
+            drive->defineRegister(1, JBP_CONTROL_MODE, 1, 1, 2); // drive modes 1 and 2, shown as 0 and 1
     }
     QTemporaryDir dir;
     const QString file = dir.filePath("choices.drc");
@@ -457,7 +463,7 @@ void WorkerTest::choicesFromAFile()
     if (loaded) {
         QVERIFY2(errors.filter("Error").isEmpty(), qPrintable(errors.join('\n')));
         QCOMPARE(sets.size(), 1);
-        QCOMPARE(param(sets.first(), key.constData()).value, value);
+        QCOMPARE(param(sets.first(), key.constData()).value, taken);
         QCOMPARE(kvp, 4321.0);
         return;
     }

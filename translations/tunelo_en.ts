@@ -714,6 +714,14 @@
         <source>these values of the file lie outside the limits of the connected drive:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>address %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>these parameter overrides are written on every Apply:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FirmwareFile</name>
@@ -2508,6 +2516,11 @@
         <source>Nothing was written to %1: graphs are saved as a picture (.png) or as raw data (.csv).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ZTSpecialFWDialog</name>
@@ -2676,6 +2689,10 @@
     </message>
     <message>
         <source>the loaded file is saved on different device type &lt;b&gt;%1&lt;/b&gt; while connected device type is &lt;b&gt;%2&lt;/b&gt;. Some settings and their value ranges may be incompatible. Apply button might cause connection error if any parameter value is out of supported bounds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 in the file is not one of its choices.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

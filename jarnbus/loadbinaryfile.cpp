@@ -3,9 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 extern "C" int loadBinaryFile(const char *path, uint8_t **buffer, uint32_t *length)
 {
     *length = 0;
+    // Opening a pipe waits for a writer, and a device may never end: only a regular file is read.
+    struct stat info;
+    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
     FILE *file = std::fopen(path, "rb");
     if (!file)
         return 0;

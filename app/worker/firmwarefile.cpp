@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -47,6 +48,9 @@ FirmwareFile::FirmwareFile(QObject *parent)
 
 QString FirmwareFile::loadFile(QString fileName, int hwType)
 {
+    // Opening a pipe waits for a writer, and a device may never end: only a regular file is read.
+    if (!QFileInfo(fileName).isFile())
+        return tr("Can't open file");
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return tr("Can't open file");

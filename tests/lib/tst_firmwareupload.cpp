@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "deploy_line.h"
 #include "devicedeployment.h"
 #include "sim_bootloader.h"
@@ -333,6 +335,12 @@ void TestFirmwareUpload::uploadsFromFile()
 {
     DeployLine line(node, pexa());
     QCOMPARE(jbFirmwareUpload(line.handle, node, "/nonexistent/firmware.bvf"), JB_DEPLOY_ERR_FILE);
+    QVERIFY(line.bus.log().empty());
+    // Only a regular file is read: opening a pipe would wait for something to write to it.
+    QTemporaryDir pipes;
+    const QByteArray pipe = QFile::encodeName(pipes.filePath(QStringLiteral("pipe.bvf")));
+    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+    QCOMPARE(jbFirmwareUpload(line.handle, node, pipe.constData()), JB_DEPLOY_ERR_FILE);
     QVERIFY(line.bus.log().empty());
 
     const QList<uint16_t> section = countingWords(70);

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using Words = QList<quint16>;
 
 namespace {
@@ -105,4 +107,25 @@ void WorkerTest::firmwareFile()
         QCOMPARE(hasIo, !firmware.ioWords.isEmpty());
         QCOMPARE(hasCore, !firmware.bkWords.isEmpty());
     }
+}
+
+void WorkerTest::firmwareFileNotRegular_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a link to a device") << "device";
+}
+
+// Only a regular file is read: opening a pipe would hold the worker until something writes to it.
+void WorkerTest::firmwareFileNotRegular()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("fw.bvf");
+    if (kind == "pipe")
+        QCOMPARE(mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link("/dev/zero", name));
+    FirmwareFile firmware;
+    QCOMPARE(firmware.loadFile(name, 11000), QString("Can't open file"));
 }

@@ -130,6 +130,8 @@ private slots:
     // firmware container and flashing, the latter against the simulated drive
     void firmwareFile_data();
     void firmwareFile();
+    void firmwareFileNotRegular_data();
+    void firmwareFileNotRegular();
     void flash_data();
     void flash();
     void flashEndsWhenQuitting();

@@ -1,6 +1,7 @@
 #include "mw.h"
 
 #include "eventlog.h"
+#include "savefilename.h"
 #include "webviewhtml.h"
 
 #include "ui_mw.h"
@@ -57,7 +58,10 @@ void MW::saveLog_clicked()
 {
     static QString lastFname = tr("Tunelo log.html", "default file name for log save");
 
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save log to file"), lastFname, tr("HTML (*.html)"));
+    const QString caption = tr("Save log to file");
+    const QString filter = tr("HTML (*.html)"); // the only one, so the one chosen
+    const QString fileName =
+        completeSaveFileName(this, caption, QFileDialog::getSaveFileName(this, caption, lastFname, filter), filter);
     if (fileName.isEmpty())
         return;
     lastFname = fileName;

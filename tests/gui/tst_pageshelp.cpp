@@ -469,8 +469,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "document.querySelectorAll('.main div').length").toInt(), 82, 10000);
     }
 
-    // Saving: the page link opens the dialog; ".html" in any case is written, other names are not
-    // but are offered next time.
+    // Saving: the page link opens the dialog; ".html" in any case is written, other endings are not
+    // but are offered next time, and a name without an ending gets ".html".
     void saveLog()
     {
         QTemporaryDir dir;
@@ -507,6 +507,17 @@ private slots:
             inside(w).saveLog_clicked();
             QCOMPARE(answerer.startName, QString("run.txt"));
         }
+
+        // A name typed without an ending is saved with ".html", as the other save dialogs add theirs.
+        {
+            FileDialogAnswerer answerer(dir.filePath("run"));
+            inside(w).saveLog_clicked();
+            QVERIFY(answerer.answered);
+        }
+        QVERIFY(!QFile::exists(dir.filePath("run")));
+        QFile completed(dir.filePath("run.html"));
+        QVERIFY(completed.open(QIODevice::ReadOnly | QIODevice::Text));
+        QCOMPARE(QString::fromUtf8(completed.readAll()), inside(w).eventLogPageText());
     }
 };
 

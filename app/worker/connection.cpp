@@ -35,10 +35,27 @@ bool needsConnection(Connection::Task task)
 
 // A write of the settings or a store that the user asked for (the prompts before a disconnect or
 // a close queue them just before it) still runs after that disconnect or quit request: dropping it
-// would lose the user's changes without a word. Nothing else queued survives either request.
+// would lose the user's changes without a word.
 bool keptByDisconnectAndQuit(Connection::Task task)
 {
     return task == Connection::TaskSetParams || task == Connection::TaskSaveToFlash;
+}
+
+// At a quit, the user's stop commands run too (a drive left enabled, streaming or homing after the
+// program has gone is worse than a slower close), and so does the disconnect's clearing write.
+// Reads, polls, scans and error checks have nobody left to tell.
+bool keptByQuit(Connection::Task task, bool disableRequested)
+{
+    switch (task) {
+    case Connection::TaskSetDriveEnable:
+        return disableRequested;
+    case Connection::TaskStopStimulus:
+    case Connection::TaskAbortHoming:
+    case Connection::TaskDisconnect:
+        return true;
+    default:
+        return keptByDisconnectAndQuit(task);
+    }
 }
 
 } // namespace
@@ -249,9 +266,10 @@ void Connection::run()
             QMutexLocker locker(&taskMutex);
             taskPortName = portName;
             taskNodeAddress = nodeAddress;
-            // Once quitting, only the disconnect and what the user chose to keep still run.
+            // Once quitting, only the disconnect and what the user asked for still run.
+            const bool disableRequested = !softEnableRequested;
             if (quitting())
-                tasks.removeIf([](Task t) { return !keptByDisconnectAndQuit(t) && t != TaskDisconnect; });
+                tasks.removeIf([&](Task t) { return !keptByQuit(t, disableRequested); });
             if (!tasks.isEmpty())
                 task = tasks.takeFirst();
             else if (quitting())
@@ -285,7 +303,10 @@ void Connection::run()
 bool Connection::executeTask(Task taken)
 {
     beginTask();
-    runningTaskOutlivesQuit = keptByDisconnectAndQuit(taken);
+    {
+        QMutexLocker locker(&taskMutex);
+        runningTaskOutlivesQuit = keptByQuit(taken, !softEnableRequested);
+    }
     Task task = taken;
     if (bootloaderMode && !runsInBootloaderMode(task))
         task = TaskNone;

@@ -224,7 +224,8 @@ protected:
     // is 0 (nothing sent, no new failure to report). Otherwise the result is the OR of the statuses
     // of every library call the transaction made. Two kinds of exchange pass anyway, each named
     // where it is made: a restore that puts back what the running task itself changed (also while
-    // quitting), and a bus scan's probe, where silence is an answer (not while quitting).
+    // quitting), and a bus scan's probe, where silence is an answer (not while quitting). Once an
+    // exchange has failed after the quit request, nothing passes.
     enum class Pass { Step, Restore, Probe };
     template<typename Transaction>
     JbStatus exchange(Pass pass, Transaction &&transaction)
@@ -380,8 +381,10 @@ protected:
     // The statuses of the current task's failed exchanges; 0 while none failed. Unlike busStatus,
     // no report clears it before the task ends.
     JbStatus taskFailure = 0;
-    // The running task is one that the user chose to keep, which still runs after a quit request.
+    // The running task is one that the user asked for, which still runs after a quit request.
     bool runningTaskOutlivesQuit = false;
+    // An exchange failed after the quit request: nothing more is sent, whatever is still kept.
+    bool failedWhileQuitting = false;
     int deviceErrors = 0;
     bool softEnableRequested = false;
     bool forceEnableRequested = false;

@@ -9,6 +9,12 @@
 
 bool Connection::mayExchange(Pass pass) const
 {
+    // The line failed after the quit request: nothing more is tried, so the close takes no longer
+    // than the exchange that failed.
+    if (failedWhileQuitting) {
+        qCDebug(lcWorker) << "exchange not sent: an exchange failed since the worker was asked to quit";
+        return false;
+    }
     if (pass == Pass::Restore)
         return true;
     if (quitting() && !runningTaskOutlivesQuit) {
@@ -25,8 +31,11 @@ bool Connection::mayExchange(Pass pass) const
 JbStatus Connection::exchangeDone(Pass pass, JbStatus status)
 {
     // A probe that nobody answers found an empty address; that is no failure of the scan.
-    if (pass != Pass::Probe && (status & ~JB_OK) != 0)
+    if (pass != Pass::Probe && (status & ~JB_OK) != 0) {
         taskFailure |= status;
+        if (quitting())
+            failedWhileQuitting = true;
+    }
     return status;
 }
 
@@ -37,7 +46,7 @@ void Connection::beginTask()
 
 bool Connection::taskFailed() const
 {
-    return taskFailure != 0 || (quitting() && !runningTaskOutlivesQuit);
+    return taskFailure != 0 || failedWhileQuitting || (quitting() && !runningTaskOutlivesQuit);
 }
 
 JbStatus Connection::readTransaction(int node, std::initializer_list<QueuedRead> reads, Pass pass)

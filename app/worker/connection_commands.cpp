@@ -199,8 +199,9 @@ void Connection::setpointTask(short addr)
 // The measurement and the autodetection start alike: their two title lines, the window held busy,
 // the control mode kept in savedMode for the restore, torque control, then the function's command.
 // The function is not started (false, with the window released) when an exchange fails on the way:
-// a control mode that could not be read is not guessed, a drive that did not take torque control is
-// not sent the command, and a command that was lost is followed only by the restore of the mode.
+// a control mode that could not be read is not guessed, a drive that may not have taken torque
+// control is not sent the command, and once the mode write has gone out, whatever its reply, the
+// earlier mode is put back.
 bool Connection::startTorqueControlFunction(const QString &title, const QString &duration, int deviceCommand,
                                             int &savedMode)
 {
@@ -212,12 +213,13 @@ bool Connection::startTorqueControlFunction(const QString &title, const QString 
     readParameters(JBP_CONTROL_MODE, mode);
     if (!taskFailed()) {
         savedMode = mode;
-        const bool torqueSet = writeParameter(JBP_CONTROL_MODE, JB_CONTROL_MODE_TORQUE, false) == JB_OK;
+        // A write that went out may have been executed though its reply was lost or spoiled.
+        const bool torqueSent = writeParameter(JBP_CONTROL_MODE, JB_CONTROL_MODE_TORQUE, false) != 0;
         if (!taskFailed())
             setParameter(JBP_DEVICE_COMMAND, deviceCommand, false);
         if (!taskFailed())
             return true;
-        if (torqueSet)
+        if (torqueSent)
             restoreParameter(JBP_CONTROL_MODE, savedMode);
     }
     emit busy(false, false);

@@ -223,8 +223,9 @@ void Connection::writeSettingsEntry(const SingleParam &p, bool write)
 void Connection::setParamsTask()
 {
     qCDebug(lcWorker) << "   SET PARAMS";
-    // "Capture on Apply": the capture is armed before anything is written.
-    if (captureOnApply)
+    // "Capture on Apply": the capture is armed before anything is written; not by the write that
+    // the close prompts keep, as nobody will be left to download it.
+    if (captureOnApply && !quitting())
         startWaitingScopeTrigger();
     setParameter(JBP_REPLY_PARAM_LEN, JB_REPLY_FORM_STATUS, false);
     if (taskFailed())

@@ -278,6 +278,38 @@ private slots:
         QVERIFY(disableAt < lastSetpointAt);
     }
 
+    // Esc and at once closing the window: the program goes, the drive is left disabled with its
+    // stimulus stopped, and the disconnect's clearing write is the last thing it received.
+    void escapeThenCloseDisablesTheDrive()
+    {
+        SimDrive sim;
+        auto w = connectedWindow(sim);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::mouseClick(inside(w).ui->soft_enable_checkbox, Qt::LeftButton);
+        inside(w).ui->stimulusEnabled->setChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!sim.writesTo(JBP_BUFFER_PERIOD).isEmpty(), 5000); // streaming
+        QCOMPARE(sim.writesTo(CONTROL_BITS1).value(0), int(JB_CONTROL_SOFT_ENABLE));
+        SimFault slow; // the worker is still inside an exchange when the window closes
+        slow.kind = SimFaultKind::Late;
+        slow.node = 1;
+        slow.times = -1;
+        slow.delayMs = 200;
+        sim.bus.addFault(slow);
+        QTest::qWait(100);
+
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        ModalAnswerer noQuestion({ModalAnswerer::Escape});
+        QVERIFY(w->close());
+        w.reset();
+        QCOMPARE(noQuestion.seen.size(), 0);
+        QCOMPARE(sim.writesTo(CONTROL_BITS1), QList<int>({int(JB_CONTROL_SOFT_ENABLE), 0}));
+        QCOMPARE(sim.writesTo(JBP_DEVICE_COMMAND), QList<int>{int(JB_DEVCMD_STOP_STREAM)});
+        const std::vector<SimWrite> writes = sim.bus.writes();
+        QCOMPARE(writes.back().address, JBP_CONNECT_CLEAR);
+    }
+
     // Alt+R while disconnected does nothing; the other drive buttons report in the status bar.
     void clearFaultsOnlyWhenConnected()
     {

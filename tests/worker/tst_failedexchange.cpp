@@ -1,6 +1,6 @@
 // A task that writes to the drive stops at its first failed exchange: against the simulated drive,
-// each write of each such task is lost once, and nothing reaches the drive after it but the restore
-// of a control mode that the task itself had changed.
+// each write of each such task is lost once (or executed with its reply spoiled), and nothing
+// reaches the drive after it but the restore of a control mode that the task itself had sent.
 
 #include "firmwarebuilder.h"
 #include "sim_drivefunctions.h"
@@ -41,9 +41,9 @@ struct FaultRun
         QObject::connect(&probe, &Connection::firmwareUpgradeMsg, &probe, [this](QString text) { reports << text; });
     }
 
-    // Runs the task as the worker loop does; with lostRequest >= 0 that request of the task goes
-    // unanswered.
-    bool run(Connection::Task task, int lostRequest)
+    // Runs the task as the worker loop does; with lostRequest >= 0 that request of the task is
+    // spoiled by the fault: unanswered, or executed with its reply spoiled.
+    bool run(Connection::Task task, int lostRequest, SimFaultKind fault = SimFaultKind::Silence)
     {
         if (!probe.connectTo(drive.portName(), node))
             return false;
@@ -62,8 +62,15 @@ struct FaultRun
         probe.setDriveForceEnableStatus(true);
         drive.clearLog();
         reports.clear();
-        if (lostRequest >= 0)
-            drive.silence(node, -1, 1, lostRequest + 1);
+        if (lostRequest >= 0) {
+            SimFault rule;
+            rule.kind = fault;
+            rule.node = node;
+            rule.nth = lostRequest + 1;
+            rule.delayMs = 300; // three read timeouts
+            rule.stray = {0x55, 0xAA, 0x01};
+            drive.addFault(rule);
+        }
         probe.access.executeTask(task);
         return true;
     }
@@ -103,6 +110,7 @@ void WorkerTest::noExchangeAfterFailedWrite_data()
     QTest::addColumn<QString>("profile");
     QTest::addColumn<bool>("bootloaderMode");
     QTest::addColumn<int>("task");
+    QTest::addColumn<SimFaultKind>("fault");
 
     const struct
     {
@@ -126,8 +134,26 @@ void WorkerTest::noExchangeAfterFailedWrite_data()
         {"enable with force, no force bit", Connection::TaskSetDriveEnable},
     };
     for (const auto &row : normalMode)
-        QTest::newRow(row.name) << "pexa-pro" << false << int(row.task);
-    QTest::newRow("firmware flash") << "pexa" << true << int(Connection::TaskFlashFirmware);
+        QTest::newRow(row.name) << "pexa-pro" << false << int(row.task) << SimFaultKind::Silence;
+    QTest::newRow("firmware flash") << "pexa" << true << int(Connection::TaskFlashFirmware) << SimFaultKind::Silence;
+
+    // The drive executes these requests; only their replies are spoiled.
+    const struct
+    {
+        const char *name;
+        SimFaultKind kind;
+    } spoiledReplies[] = {
+        {"bad CRC", SimFaultKind::BadCrc},
+        {"late", SimFaultKind::Late},
+        {"garbled size", SimFaultKind::GarbledSize},
+        {"stray bytes", SimFaultKind::Stray},
+    };
+    for (const auto &fault : spoiledReplies) {
+        QTest::addRow("motor measurement, %s reply", fault.name)
+            << "pexa-pro" << false << int(Connection::TaskMeasureMotorRL) << fault.kind;
+        QTest::addRow("commutation sensor detection, %s reply", fault.name)
+            << "pexa-pro" << false << int(Connection::TaskDetectCommutationSensor) << fault.kind;
+    }
 }
 
 void WorkerTest::noExchangeAfterFailedWrite()
@@ -135,6 +161,7 @@ void WorkerTest::noExchangeAfterFailedWrite()
     QFETCH(QString, profile);
     QFETCH(bool, bootloaderMode);
     QFETCH(int, task);
+    QFETCH(SimFaultKind, fault);
     const auto taskCode = Connection::Task(task);
 
     std::vector<SimTransaction> clean;
@@ -150,18 +177,24 @@ void WorkerTest::noExchangeAfterFailedWrite()
             continue;
         ++writeRequests;
         FaultRun run(profile, bootloaderMode);
-        QVERIFY(run.run(taskCode, int(lost)));
+        QVERIFY(run.run(taskCode, int(lost), fault));
+
+        // A control mode that this task sent, whatever became of its reply, is put back unless it is
+        // back already.
+        const auto upTo = clean.cbegin() + qsizetype(lost) + 1;
+        const QList<QList<QPair<int, int>>> restore{{{JBP_CONTROL_MODE, savedControlMode}}};
+        const bool restoring = std::any_of(clean.cbegin(), upTo, writesTorqueMode)
+                               && std::none_of(clean.cbegin(), upTo,
+                                               [&](const SimTransaction &t) { return writesOf(t) == restore.first(); });
+        if (fault == SimFaultKind::Late) {
+            // The gateway sends the late reply, and takes the requests behind it, once the drive's
+            // clock has moved past it.
+            run.drive.advanceClock(1000);
+            QTRY_VERIFY(run.drive.transactions(node).size() >= lost + 1 + (restoring ? 1 : 0));
+        }
         const std::vector<SimTransaction> log = run.drive.transactions(node);
         const QByteArray where = QByteArray("request ") + QByteArray::number(qsizetype(lost));
         QVERIFY2(log.size() > lost && log[lost].request == clean[lost].request, where);
-
-        // Only a control mode that this task set, that went through and that is not back yet, is put
-        // back.
-        const auto before = clean.cbegin() + qsizetype(lost);
-        const QList<QList<QPair<int, int>>> restore{{{JBP_CONTROL_MODE, savedControlMode}}};
-        const bool restoring = std::any_of(clean.cbegin(), before, writesTorqueMode)
-                               && std::none_of(clean.cbegin(), before + 1,
-                                               [&](const SimTransaction &t) { return writesOf(t) == restore.first(); });
         QList<QList<QPair<int, int>>> later;
         for (size_t i = lost + 1; i < log.size(); ++i)
             later << writesOf(log[i]);

@@ -166,4 +166,11 @@ private slots:
     void noExchangeAfterFailedWrite_data();
     void noExchangeAfterFailedWrite();
     void keptDisableWritesOnlyTheDisable();
+
+    // closing: what the user asked for still reaches the drive, against the simulated drive
+    void closeKeepsStopCommands_data();
+    void closeKeepsStopCommands();
+    void closeOnFailingLine_data();
+    void closeOnFailingLine();
+    void closeKeepsPromptWrites();
 };

@@ -2521,6 +2521,10 @@
 Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Settings not saved to the drive</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ZTSpecialFWDialog</name>

@@ -276,6 +276,8 @@ private:
 
     // Drive controls (mw_controls.cpp).
     void restartDevice(Connection::Task restartTask);
+    // A store to the drive's memory has ended, or can no longer reach the drive.
+    void storeEnded(bool stored);
     // The remembered answer to the position-reset question; it holds for the rest of the run.
     enum { NoAnswer = 0, AlwaysReset = 1, NeverReset = 2 };
     static inline int positionResetAnswer = NoAnswer;

@@ -70,14 +70,25 @@ void MW::on_abort_homing_clicked()
     statusBar()->showMessage(tr("Abort homing command performed"), 3000);
 }
 
-// The settings count as saved only once the store has ended without an error report.
+// The settings count as saved, and the status bar says so, only once the store has ended without an
+// error report.
 void MW::on_saveToFlash_clicked()
 {
     if (checkIfParamsChangedAndAskUser(AskApplyOrAbort))
         return;
     storePending = true;
     connection.command(Connection::TaskSaveToFlash, true);
-    statusBar()->showMessage(tr("Active parameters on device saved on device's memory"), 3000);
+}
+
+void MW::storeEnded(bool stored)
+{
+    storePending = false;
+    if (stored) {
+        paramsSaved = true;
+        statusBar()->showMessage(tr("Active parameters on device saved on device's memory"), 3000);
+    } else {
+        statusBar()->showMessage(tr("Settings not saved to the drive"));
+    }
 }
 
 void MW::workerErrorReported()
@@ -93,14 +104,19 @@ void MW::workerErrorReported()
 
 // Judged in the worker's order of events, not by the link's state when the window gets to them: a
 // store followed at once by a disconnect has still reached the drive, a store queued after the drive
-// was lost has not. A new connection starts with no write of the settings: the window shows what the
-// drive holds, as read back after the connect.
+// was lost has not. A store still pending when the connection ends never reaches the drive: the
+// error report that ended it dropped the store from the queue, or the worker refuses it without a
+// drive. A new connection starts with no write of the settings: the window shows what the drive
+// holds, as read back after the connect.
 void MW::workerConnectionChanged(bool connected)
 {
-    if (!connected)
-        errorSinceLastTask = true;
-    else
+    if (connected) {
         settingsWriteFailed = false;
+        return;
+    }
+    errorSinceLastTask = true;
+    if (storePending)
+        storeEnded(false);
 }
 
 // A store counts only when it ran without an error on a drive that took the whole last write of the
@@ -112,11 +128,8 @@ void MW::workerTaskDone(int task)
         applyOutstanding = false;
         settingsWriteFailed = errorSinceLastTask;
     }
-    if (task == Connection::TaskSaveToFlash && storePending) {
-        storePending = false;
-        if (!errorSinceLastTask && !settingsWriteFailed)
-            paramsSaved = true;
-    }
+    if (task == Connection::TaskSaveToFlash && storePending)
+        storeEnded(!errorSinceLastTask && !settingsWriteFailed);
     errorSinceLastTask = false;
 }
 

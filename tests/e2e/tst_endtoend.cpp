@@ -300,9 +300,9 @@ private:
         CHECKED(showPage(1));
         const qint64 clicked = steadyNowUs();
         CHECKED(click(find<QPushButton>("saveToFlash")));
-        QCOMPARE(find<QStatusBar>("statusBar")->currentMessage(),
-                 QString("Active parameters on device saved on device's memory"));
         QTRY_VERIFY_WITH_TIMEOUT(driveTook(554, 1, clicked), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(find<QStatusBar>("statusBar")->currentMessage(),
+                                  QString("Active parameters on device saved on device's memory"), 5000);
         busyUntil(clicked);
     }
 

@@ -330,7 +330,7 @@ private slots:
 
     // The settings count as saved only once the drive has stored them: also when a disconnect follows
     // the store at once (as the Disconnect prompt's "Save to drive now" does), not when the drive was
-    // gone before the store.
+    // gone before the store. The status bar says so only then, and otherwise that nothing was saved.
     void storeMarksSavedOnlyOnSuccess_data()
     {
         QTest::addColumn<bool>("refused");
@@ -366,11 +366,13 @@ private slots:
         inside(w).on_saveToFlash_clicked(); // the button itself is disabled without a drive
         if (disconnectAfter)
             inside(w).connection.command(Connection::TaskDisconnect);
-        QCOMPARE(w->statusBar()->currentMessage(), QString("Active parameters on device saved on device's memory"));
         const int last = disconnectAfter ? Connection::TaskDisconnect : Connection::TaskSaveToFlash;
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{last}), 5000);
         QCoreApplication::processEvents();
         QCOMPARE(inside(w).paramsSaved, saved);
+        const QString said = saved ? QString("Active parameters on device saved on device's memory")
+                                   : QString("Settings not saved to the drive");
+        QCOMPARE(w->statusBar()->currentMessage(), said);
     }
 
     // "Save to drive" answered with "Apply settings" queues the write of the settings, its error check
@@ -397,6 +399,7 @@ private slots:
         QVERIFY(!sim.writesTo(JBP_DEVICE_COMMAND).contains(JB_DEVCMD_STORE));
         QVERIFY(!errors.isEmpty());
         QVERIFY(!inside(w).connection.isConnected());
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Settings not saved to the drive"));
 
         inside(w).connection.connectDevice(sim.portName(), 1);
         inside(w).connection.getParams();

@@ -2525,6 +2525,18 @@ Do you want to replace it?</source>
         <source>Settings not saved to the drive</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Values not all read from the drive: the read stopped at %1 (address %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not all values were read from the drive: the read stopped at %1 (address %2). That entry and the ones after it show earlier values, not the drive&apos;s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the values shown to the file anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ZTSpecialFWDialog</name>

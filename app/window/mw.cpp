@@ -116,14 +116,19 @@ MW::MW(QWidget *parent, bool developerMode)
     viewLogLabel = new QLabel(QStringLiteral("<a href=viewlog>View log</a>"), ui->statusBar);
     viewLogLabel->setTextFormat(Qt::RichText);
     viewLogLabel->setMargin(2);
+    const QString noticeStyle = QStringLiteral("background-color:#ffcc00;padding-left:5px;padding-right:5px;");
     restartNoticeLabel = new QLabel(tr("<b>Drive needs to be restarted to continue operation. You may restart "
                                        "manually from the Connect tab.</b>"),
                                     ui->statusBar);
-    restartNoticeLabel->setStyleSheet(QStringLiteral("background-color:#ffcc00;padding-left:5px;padding-right:5px;"));
+    restartNoticeLabel->setStyleSheet(noticeStyle);
+    partialReadLabel = new QLabel(ui->statusBar);
+    partialReadLabel->setStyleSheet(noticeStyle);
     ui->statusBar->addPermanentWidget(connectionStatusLabel, 0);
     ui->statusBar->addPermanentWidget(viewLogLabel, 0);
     ui->statusBar->addPermanentWidget(restartNoticeLabel, 0);
+    ui->statusBar->addPermanentWidget(partialReadLabel, 0);
     restartNoticeLabel->hide();
+    partialReadLabel->hide();
 
     applyStateTimer = new QTimer(this);
     applyStateTimer->setInterval(1000);

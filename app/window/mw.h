@@ -176,6 +176,8 @@ private slots:
     void workerErrorReported();
     void workerConnectionChanged(bool connected);
     void workerTaskDone(int task);
+    // Whether the values shown are the drive's (mw_driveread.cpp).
+    void parametersReadEnded(bool complete, QString stoppedAt, int stoppedAtAddress);
     // Apply and settings files (mw_apply.cpp).
     void on_apply_button_clicked();
     void updateApplyButtonState();
@@ -278,6 +280,16 @@ private:
     void restartDevice(Connection::Task restartTask);
     // A store to the drive's memory has ended, or can no longer reach the drive.
     void storeEnded(bool stored);
+
+    // Whether the values shown are the drive's (mw_driveread.cpp).
+    struct ReadStop
+    {
+        QString name;
+        int address;
+    };
+    void showReadState();
+    // False when the user chose not to save values that were not all read from the drive.
+    bool saveOfPartialReadConfirmed();
     // The remembered answer to the position-reset question; it holds for the rest of the run.
     enum { NoAnswer = 0, AlwaysReset = 1, NeverReset = 2 };
     static inline int positionResetAnswer = NoAnswer;
@@ -289,6 +301,9 @@ private:
     bool errorSinceLastTask = false;  // the worker reported an error or lost the drive since its last finished task
     bool applyOutstanding = false;    // an Apply whose write of the settings has not ended yet
     bool settingsWriteFailed = false; // the connection's last write of the settings failed: the drive holds part of it
+    // The entry at which the last read of all parameters stopped; from there on the values shown are
+    // earlier ones. None after a complete read.
+    std::optional<ReadStop> readStop;
     bool helpShown = true;
     bool offlineHelp = false;
     std::unique_ptr<Ui_MW> ui;
@@ -333,6 +348,7 @@ private:
     bool firmwareUpgraded = false;
     QString appPath;
     QLabel *restartNoticeLabel = nullptr;
+    QLabel *partialReadLabel = nullptr; // shown while readStop is set
     const bool developerMode;
     QStringList translationFiles;
     QTranslator translator;

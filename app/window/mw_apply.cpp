@@ -196,6 +196,8 @@ void MW::on_load_settings_from_file_clicked()
 
 void MW::on_save_settings_to_file_clicked()
 {
+    if (!saveOfPartialReadConfirmed())
+        return;
     const QString caption = tr("Save settings to file");
     const QString filter = tr("Drive settings (*.drc)"); // the only one, so the one chosen
     const QString typed =

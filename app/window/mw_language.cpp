@@ -94,4 +94,5 @@ void MW::changeEvent(QEvent *event)
     on_FBD_currentTextChanged(ui->FBD->currentText());
     on_FUV_valueChanged(ui->FUV->value());
     updateAdvancedSettingsCaption();
+    showReadState();
 }

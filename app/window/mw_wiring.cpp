@@ -16,6 +16,7 @@ void MW::connectWorkerSignals()
     connect(&connection, &Connection::statusChanged, this, &MW::connectionStatusChanged);
     connect(&connection, &Connection::error, errorDialog, qOverload<const QString &>(&QErrorMessage::showMessage));
     connect(&connection, &Connection::parametersRetreived, this, &MW::paramsRetreived);
+    connect(&connection, &Connection::parametersReadEnded, this, &MW::parametersReadEnded);
     connect(&connection, &Connection::plotReady, this, &MW::plotCapture);
     connect(&connection, &Connection::physInputsUpdated, ui->physInputStatus, &QLabel::setText);
     connect(&connection, &Connection::statusRegisterUpdated, ui->statusRegister, &QLabel::setText);

@@ -189,6 +189,9 @@ signals:
     // The bus scan could not open the bus: no node list follows. Sent before its status text.
     void busScanFailed();
     void parametersRetreived(Parameters params, bool loadedFromFile);
+    // Follows the parameter set of every read of all parameters. A read cut short names the entry it
+    // stopped at: that entry and those after it hold the values they had before the read.
+    void parametersReadEnded(bool complete, QString stoppedAt, int stoppedAtAddress);
     void error(QString msg);
     void plotReady(QList<CaptureData> capture);
     void updateCaptureButtonText(QString text);

@@ -257,6 +257,7 @@ void Connection::setParamsTask()
 void Connection::getParamsTask()
 {
     QMutexLocker locker(&paramMutex);
+    std::optional<SingleParam> stoppedAt;
     for (int i = 0; i < params.getParamCount(); ++i) {
         SingleParam p = params.getParam(i);
         if (!isParamAvailableInCurrentDevice(i)) {
@@ -279,12 +280,15 @@ void Connection::getParamsTask()
         const QString report = stringifyJBBusErrors(p.addr, -1);
         if (!report.isEmpty())
             emit error(report);
-        if (failed)
+        if (failed) {
+            stoppedAt = p;
             break;
+        }
         if (isCM(p))
             lastControlMode = truncateToInt32(params.getParam(i).value);
     }
     emit parametersRetreived(params, false);
+    emit parametersReadEnded(!stoppedAt, stoppedAt ? stoppedAt->name : QString(), stoppedAt ? stoppedAt->addr : 0);
 }
 
 void Connection::clearFaultsTask()

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QErrorMessage>
+#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
@@ -29,6 +30,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -133,6 +135,17 @@ private:
                 return;
             }
         }
+    }
+
+    // What the status bar says: its message and the labels it shows.
+    static QString statusBarText(MW &w)
+    {
+        QStringList texts{w.statusBar()->currentMessage()};
+        for (const QLabel *label : w.statusBar()->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(&w))
+                texts << label->text();
+        }
+        return texts.join(QLatin1Char('\n'));
     }
 
     // A left click where the button takes it: a check box takes clicks on its box and its text only.
@@ -449,6 +462,82 @@ private slots:
         ModalAnswerer closing({"Abort"});
         QVERIFY(w->close());
         QCOMPARE(closing.seen.size(), 0);
+    }
+
+    // A request lost during a read of all parameters cuts the read short: the entries from there on
+    // keep the values of the read before, which are not the drive's. The status bar says so and names
+    // the entry the read stopped at, a save to a file asks first, and a complete read ends both.
+    void readCutShort_data()
+    {
+        QTest::addColumn<int>("entry"); // the writable entry whose request is lost, counted from 1
+        QTest::newRow("entry 5") << 5;
+        QTest::newRow("entry 30") << 30;
+        QTest::newRow("entry 60") << 60;
+    }
+    void readCutShort()
+    {
+        QFETCH(int, entry);
+        SimDrive sim("pexa-pro");
+        auto w = connectedWindow(sim);
+        const Connection::DeviceIdentity device = inside(w).connection.deviceIdentity();
+        const QString model = Connection::deviceModelName(device.hwType, false);
+        QList<SingleParam> writable;
+        for (int i = 0; i < inside(w).guiParams.getParamCount(); ++i) {
+            const SingleParam p = inside(w).guiParams.getParam(i);
+            if (!p.readonly && p.supportedInDevice(model, device.capabilities))
+                writable << p;
+        }
+        QVERIFY(writable.size() > entry);
+        const SingleParam stop = writable.at(entry - 1);
+        SimFault lost;
+        lost.node = 1;
+        lost.paramAddress = int(stop.addr);
+        sim.bus.addFault(lost);
+        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        inside(w).connection.getParams();
+        QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskDisconnect)}), 10000);
+        QCoreApplication::processEvents();
+        const QString cutShort =
+            QStringLiteral("Values not all read from the drive: the read stopped at %1 (address %2)")
+                .arg(stop.name)
+                .arg(stop.addr);
+        QVERIFY2(statusBarText(*w).contains(cutShort), qPrintable(statusBarText(*w)));
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("cut.drc"));
+        int fileQuestions = 0;
+        inside(w).askFileName = [&](const MWTestAccess::FileQuestion &) {
+            ++fileQuestions;
+            return path;
+        };
+        {
+            ModalAnswerer answerer({"Cancel"});
+            inside(w).on_save_settings_to_file_clicked();
+            QCOMPARE(answerer.seen.size(), 1);
+            QVERIFY2(answerer.seen[0].text.contains(stop.name), qPrintable(answerer.seen[0].text));
+            QCOMPARE(answerer.seen[0].defaultButton, QString("Cancel"));
+            QCOMPARE(fileQuestions, 0);
+        }
+        {
+            ModalAnswerer answerer({"Save"});
+            inside(w).on_save_settings_to_file_clicked();
+            QCOMPARE(answerer.seen.size(), 1);
+            QCOMPARE(fileQuestions, 1);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 5000);
+        }
+
+        done.clear();
+        inside(w).connection.connectDevice(sim.portName(), 1);
+        inside(w).connection.getParams();
+        QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskGetParams)}), 10000);
+        QCoreApplication::processEvents();
+        QVERIFY(inside(w).connection.isConnected());
+        QVERIFY2(!statusBarText(*w).contains(QStringLiteral("not all read")), qPrintable(statusBarText(*w)));
+        QVERIFY(QFile::remove(path));
+        ModalAnswerer none({"Cancel"});
+        inside(w).on_save_settings_to_file_clicked();
+        QCOMPARE(none.seen.size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 5000);
     }
 
     // A value the drive refuses ends the connection: the report names the parameter (also as the

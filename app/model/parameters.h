@@ -54,10 +54,12 @@ public:
 
     // Settings file (".drc"): each returns an empty text on success, otherwise the message to
     // show; a load from another device type succeeds with a text beginning "Warning: ". A load
-    // refuses what is not a regular file or is larger than maxSettingsFileBytes, a line or field in
-    // a form the writer never writes, and an entry whose address, scaling, offset or read-only flag
-    // differs from the set's record of that name (the set holds the program's catalogue; files the
-    // program writes always agree with it), and a file that breaks the owner's rules.
+    // refuses what is not a regular file or is larger than maxSettingsFileBytes, a field that is no
+    // number where a number belongs, a key given twice with other texts, a line that is no section,
+    // key or comment, an entry whose address, scaling, offset or read-only flag differs from the
+    // set's record of that name (the set holds the program's catalogue; files the program writes
+    // always agree with it), naming the line, the key and the reason, and a file that breaks the
+    // owner's rules.
     QString saveToFile(const QString &fileName, const QString &deviceModelName,
                        const QList<Capability> &capabilities) const;
     // Every entry, for a save before any drive has been identified.

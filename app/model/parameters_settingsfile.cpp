@@ -55,17 +55,24 @@ QByteArray writtenText(const QList<SingleParam> &entries)
 // One entry of the parameter array as the file holds it; a key the entry lacks stays empty.
 struct FileEntry
 {
+    int n = 0;
     QString name;
     std::optional<int> addr;
     std::optional<double> scaling, offset, value, min, max;
     std::optional<bool> readonly;
 };
 
+QString entryKey(int n, const char *name)
+{
+    return QStringLiteral("%1\\%2").arg(n).arg(QLatin1String(name));
+}
+
 // Entry n of the parameter array; a key the entry lacks stays unset.
 FileEntry readEntry(SettingsFileText &file, int n)
 {
-    const auto key = [n](const char *name) { return QStringLiteral("%1\\%2").arg(n).arg(QLatin1String(name)); };
+    const auto key = [n](const char *name) { return entryKey(n, name); };
     FileEntry e;
+    e.n = n;
     e.name = file.text(settingsEntriesSection, key("name")).value_or(QString());
     e.addr = file.integer(settingsEntriesSection, key("addr"));
     e.scaling = file.number(settingsEntriesSection, key("scaling"));
@@ -95,22 +102,33 @@ SingleParam mergedRecord(SingleParam record, const FileEntry &e, bool keepLimits
 
 // A file decides values and, offline, limits; never where a value goes or how it is scaled. An entry
 // that would send its value to another address (the device command register, say), scale it by 0 or
-// write a read-only parameter marks a damaged or forged file. Numbers compare as the file writes
-// them.
-bool agreesWithRecord(const FileEntry &e, const SingleParam &record)
+// write a read-only parameter marks a damaged or forged file: its first such field is refused.
+// Numbers compare as the file writes them.
+bool agreesWithRecord(SettingsFileText &file, const FileEntry &e, const SingleParam &record)
 {
-    const auto sameNumber = [](const std::optional<double> &file, double own) {
-        return !file || *file == own || settingsFileNumber(*file) == settingsFileNumber(own);
+    const auto sameNumber = [](const std::optional<double> &fromFile, double own) {
+        return !fromFile || *fromFile == own || settingsFileNumber(*fromFile) == settingsFileNumber(own);
     };
-    return (!e.addr || *e.addr == record.addr) && sameNumber(e.scaling, record.scaling)
-           && sameNumber(e.offset, record.offset) && (!e.readonly || *e.readonly == record.readonly);
+    const auto refuse = [&](const char *key, const QString &own) {
+        file.refuseOtherThan(settingsEntriesSection, entryKey(e.n, key), own);
+        return false;
+    };
+    if (e.addr && *e.addr != record.addr)
+        return refuse("addr", QString::number(record.addr));
+    if (!sameNumber(e.scaling, record.scaling))
+        return refuse("scaling", settingsFileNumber(record.scaling));
+    if (!sameNumber(e.offset, record.offset))
+        return refuse("offset", settingsFileNumber(record.offset));
+    if (e.readonly && *e.readonly != record.readonly)
+        return refuse("readonly", record.readonly ? QStringLiteral("true") : QStringLiteral("false"));
+    return true;
 }
 
-// The read error; `detail`, when given, says what was refused.
-QString readErrorText(const QString &fileName, const QString &note, const QString &detail = QString())
+// The read error; `fault`, when given, names the line, the key and the reason.
+QString readErrorText(const QString &fileName, const QString &note, const QString &fault = QString())
 {
     return QCoreApplication::translate("settingsfile", "Error reading settings from file ") + fileName.toHtmlEscaped()
-           + QLatin1Char('.') + (detail.isEmpty() ? QString() : QLatin1Char(' ') + detail) + note;
+           + QLatin1Char('.') + (fault.isEmpty() ? QString() : QLatin1Char(' ') + fault + QLatin1Char('.')) + note;
 }
 
 // A value that picks one of `count` choices is the index of one of them.
@@ -127,7 +145,7 @@ std::optional<QString> breaksRules(const FileEntry &e, const SettingsFileRules &
         return std::nullopt;
     if (const auto count = rules.choiceCounts.constFind(e.name);
         count != rules.choiceCounts.cend() && !isChoice(*e.value, *count))
-        return QCoreApplication::translate("settingsfile", "%1: %2 in the file is not one of its choices.")
+        return QCoreApplication::translate("settingsfile", "%1: %2 in the file is not one of its choices")
             .arg(e.name.toHtmlEscaped(), settingsFileNumber(*e.value));
     // An address written on every Apply outside the catalogue: never the device command register
     // (554 = 2 restarts the drive) nor a read-only parameter.
@@ -195,17 +213,18 @@ QString Parameters::loadFile(const QString &fileName, const SettingsFileRules &r
         return readErrorText(fileName, QString());
 
     const QString writerVersion = file.text(settingsHeaderSection, QStringLiteral("TuneloVersion")).value_or(QString());
-    const int drcVersion = file.integer(settingsHeaderSection, QStringLiteral("DRCVersion")).value_or(0);
-
     // Texts from the file go into rich text, so they are escaped.
     const QString note = writerVersion.isEmpty()
                              ? QString()
                              : QCoreApplication::translate("settingsfile", " File was saved with Tunelo version ")
                                    + writerVersion.toHtmlEscaped() + QLatin1Char('.');
 
-    if (file.fieldRefused())
-        return readErrorText(fileName, note);
-    // Before the form of the rest: a later program's file may hold what this one does not know.
+    // A damaged line comes first: the version it hides would otherwise read as 0, "a later version".
+    if (!file.formFault().isEmpty())
+        return readErrorText(fileName, note, file.formFault());
+    const int drcVersion = file.integer(settingsHeaderSection, QStringLiteral("DRCVersion")).value_or(0);
+    if (!file.fieldFault().isEmpty())
+        return readErrorText(fileName, note, file.fieldFault());
     if (drcVersion != 100 && drcVersion != 110)
         return QCoreApplication::translate("settingsfile",
                                            "Unsupported file type or version (DRC version %1). Try with later "
@@ -213,16 +232,16 @@ QString Parameters::loadFile(const QString &fileName, const SettingsFileRules &r
                    .arg(drcVersion)
                + note;
     const int count = file.integer(settingsEntriesSection, QStringLiteral("size")).value_or(0);
-    if (!file.wellFormed() || file.fieldRefused())
-        return readErrorText(fileName, note);
+    if (!file.fieldFault().isEmpty())
+        return readErrorText(fileName, note, file.fieldFault());
 
     QList<SingleParam> loaded = params;
     std::optional<std::pair<int, int>> otherDeviceType; // file's type, connected device's type
 
     for (int n = 1; n <= count; ++n) {
         FileEntry e = readEntry(file, n);
-        if (file.fieldRefused())
-            return readErrorText(fileName, note);
+        if (!file.fieldFault().isEmpty())
+            return readErrorText(fileName, note, file.fieldFault());
         if (describesWritingDevice(e.name))
             e.value = -1;
 
@@ -232,8 +251,8 @@ QString Parameters::loadFile(const QString &fileName, const SettingsFileRules &r
             if (current.name != e.name)
                 continue;
             known = true;
-            if (!agreesWithRecord(e, current))
-                return readErrorText(fileName, note);
+            if (!agreesWithRecord(file, e, current))
+                return readErrorText(fileName, note, file.fieldFault());
             if (const std::optional<QString> refusal = breaksRules(e, rules))
                 return readErrorText(fileName, note, *refusal);
             if (e.name == QLatin1String("HWTYPE")) {

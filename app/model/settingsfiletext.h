@@ -8,8 +8,8 @@
 
 // The form of a drive settings file, both ways. INI text: the section [BVT3Params] holds the entries'
 // keys "<n>\<key>" (n from 1, no leading zeros) and "size", the section [Header] the format and
-// program versions. Numbers are written as QString::number(v, 'g', 15) writes them, whole numbers in
-// decimal, flags as "true" or "false", texts as they stand.
+// program versions. Numbers are written as settingsFileNumber writes them, whole numbers in decimal,
+// flags as "true" or "false", texts as they stand.
 
 // The line end this build writes: the platform's own. The reader takes both.
 #ifdef Q_OS_WIN
@@ -21,11 +21,16 @@ inline constexpr char settingsFileLineEnd[] = "\n";
 inline constexpr char settingsEntriesSection[] = "BVT3Params";
 inline constexpr char settingsHeaderSection[] = "Header";
 
+// A number as the file holds it: 15 significant digits, as the program has always written them,
+// unless those would read back beyond the range of numbers (the largest doubles): then as many as
+// it takes to read back.
 QString settingsFileNumber(double v);
 
-// A settings file read strictly: every field goes through one of the typed readers below, which take
-// exactly the forms the writer writes. A field present in any other form marks the file as refused,
-// so a field added later is checked without anyone remembering to.
+// A settings file read strictly about values and tolerantly about layout. Every field goes through
+// one of the typed readers below, which take any decimal spelling of a number (a whole one where a
+// whole number is asked for) and refuse anything else, naming the line, the key and the reason.
+// Layout carries no meaning: a byte order mark, LF, CR LF or CR line ends, blanks around sections,
+// keys and values, blank and comment lines (";" or "#"), and sections and keys no one reads.
 class SettingsFileText
 {
 public:
@@ -34,11 +39,11 @@ public:
 
     // The file was taken whole: a regular file of at most maxBytes.
     bool takenWhole() const { return whole; }
-    // Every line is empty, a section the writer writes, or a key the writer writes in that section,
-    // each key once.
-    bool wellFormed() const { return formed; }
-    // A field read so far was present in a form the writer never writes.
-    bool fieldRefused() const { return refused; }
+    // The first line that is no section, key or comment, or that gives a key again with another
+    // text, as the refusal names it; empty when there is none.
+    const QString &formFault() const { return fault; }
+    // The first field read so far that was refused, as the refusal names it; empty when none was.
+    const QString &fieldFault() const { return refusal; }
 
     // A field by section and key ("Header", "DRCVersion"); unset when the file does not hold it, or
     // when its text is refused.
@@ -47,14 +52,25 @@ public:
     std::optional<int> integer(const char *section, const QString &key);
     std::optional<bool> flag(const char *section, const QString &key);
 
-private:
-    void parse(const QByteArray &bytes);
-    std::optional<QByteArray> field(const char *section, const QString &key) const;
-    template<class T>
-    std::optional<T> checked(std::optional<QByteArray> text, std::optional<T> (*read)(const QByteArray &));
+    // Refuses a field that differs from what the program holds for it (`own`), named as the typed
+    // readers name the fields they refuse; the first refusal stays the one reported.
+    void refuseOtherThan(const char *section, const QString &key, const QString &own);
 
-    QHash<QByteArray, QByteArray> fields; // "section/key" to its value text
+private:
+    struct Field
+    {
+        QByteArray text;
+        int line = 0;
+    };
+
+    void parse(const QByteArray &bytes);
+    std::optional<Field> field(const char *section, const QString &key) const;
+    template<class T, class Reason>
+    std::optional<T> checked(const char *section, const QString &key,
+                             std::optional<T> (*read)(const QByteArray &, Reason *));
+
+    QHash<QByteArray, Field> fields; // "section/key" to its value text and line
     bool whole = true;
-    bool formed = true;
-    bool refused = false;
+    QString fault;
+    QString refusal;
 };

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <limits>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -112,6 +113,10 @@ private slots:
     void missingKeysKeepSetValues();
     void refusedEntries_data();
     void refusedEntries();
+    void formOfTheFile_data();
+    void formOfTheFile();
+    void saveLoadSave_data();
+    void saveLoadSave();
     void oversizedFile();
     void filesThatAreNotRegular_data();
     void filesThatAreNotRegular();
@@ -253,16 +258,23 @@ void TestSettingsFile::load_data()
         << false;
     QTest::newRow("line without equals sign")
         << file("DRCVersion=110\nTuneloVersion=1.14.0", entries + "garbage\n") << 0.0
-        << "Error reading settings from file {file}. File was saved with Tunelo version 1.14.0." << false;
+        << R"(Error reading settings from file {file}. line 13: "garbage" is no section, key or comment. )"
+           "File was saved with Tunelo version 1.14.0."
+        << false;
     // Values in the settings class's binary form, plain and spelt with an escape: a list that
     // claims 0xfffffff0 entries, which must not be allocated.
-    QTest::newRow("binary value") << file(
-        "DRCVersion=110", "[BVT3Params]\n1\\name=KVP\n1\\value=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)\n"
-                          "size=1\n")
-                                  << 0.0 << "Error reading settings from file {file}." << false;
+    QTest::newRow("binary value")
+        << file("DRCVersion=110", "[BVT3Params]\n1\\name=KVP\n1\\value=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)\n"
+                                  "size=1\n")
+        << 0.0
+        << R"~(Error reading settings from file {file}. line 5: 1\value: "@Variant(\0\0\0\t\xff\xff\xff\xf0)" is )~"
+           "not a number."
+        << false;
     QTest::newRow("binary value behind an escape")
         << file("DRCVersion=\\x40Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)", entries) << 0.0
-        << "Error reading settings from file {file}." << false;
+        << R"~(Error reading settings from file {file}. line 2: DRCVersion: "\x40Variant(\0\0\0\t\xff\xff\xff\xf0)" )~"
+           "is not a number."
+        << false;
     QTest::newRow("entries above size are not read")
         << file("DRCVersion=110", entries + "4\\name=NEW\n") << 0.0 << QString() << true;
     QTest::newRow("CR LF line ends") << file("DRCVersion=110", entries).replace("\n", "\r\n") << 0.0 << QString()
@@ -276,7 +288,6 @@ void TestSettingsFile::load()
     QFETCH(QString, result);
     QFETCH(bool, loaded);
 
-    // A name per row: the settings class caches a file it has read until its size or time changes.
     const QString file = dir.filePath(QString("load-%1.drc").arg(QTest::currentDataTag()));
     if (!text.isNull())
         writeAll(file, text);
@@ -321,59 +332,76 @@ void TestSettingsFile::missingKeysKeepSetValues()
 void TestSettingsFile::refusedEntries_data()
 {
     QTest::addColumn<QByteArray>("entries"); // the parameter array without its size
-    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("refusal");    // line, key and reason; null: the file loads
 
+    // The parameter array starts on line 4.
     // What decides where a value goes and how it is scaled is the program's, never the file's.
-    QTest::newRow("scaling 0") << QByteArray("1\\name=MMC\n1\\scaling=0\n1\\value=2\n") << false;
-    QTest::newRow("scaling that is no number") << QByteArray("1\\name=MMC\n1\\scaling=oops\n") << false;
+    QTest::newRow("scaling 0") << QByteArray("1\\name=MMC\n1\\scaling=0\n1\\value=2\n")
+                               << R"(line 5: 1\scaling: "0" differs from the program's 1000)";
+    QTest::newRow("scaling that is no number")
+        << QByteArray("1\\name=MMC\n1\\scaling=oops\n") << R"(line 5: 1\scaling: "oops" is not a number)";
     QTest::newRow("the device command register as address")
-        << QByteArray("1\\name=KVP\n1\\addr=554\n1\\value=1\n") << false;
-    QTest::newRow("another offset") << QByteArray("1\\name=CM\n1\\offset=0\n1\\value=1\n") << false;
+        << QByteArray("1\\name=KVP\n1\\addr=554\n1\\value=1\n")
+        << R"(line 5: 1\addr: "554" differs from the program's 202)";
+    QTest::newRow("another offset") << QByteArray("1\\name=CM\n1\\offset=0\n1\\value=1\n")
+                                    << R"(line 5: 1\offset: "0" differs from the program's -1)";
     QTest::newRow("a read-only parameter made writable")
-        << QByteArray("1\\name=HWSERIAL\n1\\readonly=false\n1\\value=1\n") << false;
-    QTest::newRow("a writable parameter made read-only") << QByteArray("1\\name=KVP\n1\\readonly=YES\n") << false;
-    QTest::newRow("value nan") << QByteArray("1\\name=KVP\n1\\value=nan\n") << false;
-    QTest::newRow("value inf") << QByteArray("1\\name=KVP\n1\\value=inf\n") << false;
-    QTest::newRow("value 1e400") << QByteArray("1\\name=KVP\n1\\value=1e400\n") << false;
-    QTest::newRow("maximum -inf") << QByteArray("1\\name=KVP\n1\\max=-inf\n") << false;
-    QTest::newRow("a bad entry after a good one")
-        << QByteArray("1\\name=KVP\n1\\value=5\n2\\name=MMC\n2\\scaling=0\n") << false;
-    // Numbers are plain decimal numbers with a full stop, as the program writes them.
-    for (const char *text : {"abc", "0x10", "1,5", "", " 5", "5 ", "+5", "1e5", "1E+05", ".5", "5."})
-        QTest::newRow(qPrintable(QString("value '%1'").arg(text))) << "1\\name=KVP\n1\\value=" + QByteArray(text) + "\n"
-                                                                   << false;
-    QTest::newRow("minimum that is no number") << QByteArray("1\\name=KVP\n1\\min=abc\n") << false;
-    QTest::newRow("maximum with a decimal comma") << QByteArray("1\\name=KVP\n1\\max=1,5\n") << false;
-    QTest::newRow("offset that is no number") << QByteArray("1\\name=KVP\n1\\offset=abc\n") << false;
-    // The read-only flag is "true" or "false".
-    QTest::newRow("read-only flag YES") << QByteArray("1\\name=CAPS1\n1\\readonly=YES\n") << false;
-    QTest::newRow("read-only flag FALSE") << QByteArray("1\\name=KVP\n1\\readonly=FALSE\n") << false;
-    QTest::newRow("empty read-only flag") << QByteArray("1\\name=KVP\n1\\readonly=\n") << false;
-    // Lines the program never writes.
-    QTest::newRow("unknown key") << QByteArray("1\\name=KVP\n1\\unit=mA\n") << false;
-    QTest::newRow("a key given twice") << QByteArray("1\\name=KVP\n1\\value=5\n1\\value=6\n") << false;
-    QTest::newRow("entry number with a leading zero") << QByteArray("1\\name=KVP\n01\\value=5\n") << false;
-    QTest::newRow("blanks around the equals sign") << QByteArray("1\\name=KVP\n1\\value = 5\n") << false;
+        << QByteArray("1\\name=HWSERIAL\n1\\readonly=false\n1\\value=1\n")
+        << R"(line 5: 1\readonly: "false" differs from the program's true)";
+    QTest::newRow("a writable parameter made read-only")
+        << QByteArray("1\\name=KVP\n1\\readonly=YES\n") << R"(line 5: 1\readonly: "YES" is neither true nor false)";
+    QTest::newRow("value nan") << QByteArray("1\\name=KVP\n1\\value=nan\n")
+                               << R"(line 5: 1\value: "nan" is not a number)";
+    QTest::newRow("value inf") << QByteArray("1\\name=KVP\n1\\value=inf\n")
+                               << R"(line 5: 1\value: "inf" is not a number)";
+    QTest::newRow("value 1e400") << QByteArray("1\\name=KVP\n1\\value=1e400\n")
+                                 << R"(line 5: 1\value: "1e400" lies beyond the range of numbers)";
+    QTest::newRow("maximum -inf") << QByteArray("1\\name=KVP\n1\\max=-inf\n")
+                                  << R"(line 5: 1\max: "-inf" is not a number)";
+    QTest::newRow("a bad entry after a good one") << QByteArray("1\\name=KVP\n1\\value=5\n2\\name=MMC\n2\\scaling=0\n")
+                                                  << R"(line 7: 2\scaling: "0" differs from the program's 1000)";
+    for (const char *text : {"abc", "0x10", "1,5", ""})
+        QTest::newRow(qPrintable(QString("value '%1'").arg(text)))
+            << "1\\name=KVP\n1\\value=" + QByteArray(text) + "\n"
+            << QString(R"(line 5: 1\value: "%1" is not a number)").arg(text);
+    QTest::newRow("minimum that is no number")
+        << QByteArray("1\\name=KVP\n1\\min=abc\n") << R"(line 5: 1\min: "abc" is not a number)";
+    QTest::newRow("maximum with a decimal comma")
+        << QByteArray("1\\name=KVP\n1\\max=1,5\n") << R"(line 5: 1\max: "1,5" is not a number)";
+    QTest::newRow("offset that is no number")
+        << QByteArray("1\\name=KVP\n1\\offset=abc\n") << R"(line 5: 1\offset: "abc" is not a number)";
+    QTest::newRow("address with a fraction")
+        << QByteArray("1\\name=KVP\n1\\addr=202.5\n") << R"(line 5: 1\addr: "202.5" is not a whole number)";
+    QTest::newRow("address of 11 digits") << QByteArray("1\\name=KVP\n1\\addr=20200000000\n")
+                                          << R"(line 5: 1\addr: "20200000000" lies beyond the range of numbers)";
+    QTest::newRow("read-only flag YES") << QByteArray("1\\name=CAPS1\n1\\readonly=YES\n")
+                                        << R"(line 5: 1\readonly: "YES" is neither true nor false)";
+    QTest::newRow("a key given twice, with other texts")
+        << QByteArray("1\\name=KVP\n1\\value=5\n1\\value=6\n") << R"(line 6: 1\value: "6" differs from "5" on line 5)";
+    QTest::newRow("a line that is no section, key or comment")
+        << QByteArray("1\\name=KVP\n1\\value\n") << R"(line 5: "1\value" is no section, key or comment)";
     // The same fields in other spellings of a plain decimal number are the same fields.
     QTest::newRow("the catalogue's fields, spelt otherwise")
         << QByteArray("1\\name=MMC\n1\\addr=411\n1\\scaling=1000.0\n1\\offset=-0\n1\\readonly=false\n"
                       "1\\value=2\n1\\max=1e+15\n")
-        << true;
+        << QString();
 }
 
-// A damaged or forged entry fails the load with the read error and leaves the set as it was.
+// A damaged or forged entry fails the load with the read error, which names the line, the key and
+// the reason, and leaves the set as it was.
 void TestSettingsFile::refusedEntries()
 {
     QFETCH(QByteArray, entries);
-    QFETCH(bool, loaded);
+    QFETCH(QString, refusal);
     const QString file = dir.filePath(QString("refused-%1.drc").arg(QTest::currentDataTag()));
     writeAll(file, "[Header]\nDRCVersion=110\n[BVT3Params]\n" + entries
                        + "size=" + QByteArray::number(entries.count("\\name=")) + "\n");
     Parameters set = pexaProSet();
     const Parameters before = set;
 
-    QCOMPARE(set.loadFromFile(file), loaded ? QString() : "Error reading settings from file " + file + ".");
-    if (loaded) {
+    QCOMPARE(set.loadFromFile(file),
+             refusal.isNull() ? QString() : "Error reading settings from file " + file + ". " + refusal + ".");
+    if (refusal.isNull()) {
         QCOMPARE(set.getParam("MMC").value, 2.0);
         return;
     }
@@ -381,6 +409,167 @@ void TestSettingsFile::refusedEntries()
     QCOMPARE(set.saveAllToFile(path("after.drc")), QString());
     QCOMPARE(before.saveAllToFile(path("before.drc")), QString());
     QCOMPARE(readAll(path("after.drc")), readAll(path("before.drc")));
+}
+
+namespace {
+
+// A file the program writes, small: KVP 7 and CM 2, and the read-only capability word.
+const QByteArray formBase = "[BVT3Params]\n"
+                            "1\\addr=202\n1\\name=KVP\n1\\readonly=false\n1\\value=7\n"
+                            "2\\name=CM\n2\\offset=-1\n2\\value=2\n"
+                            "3\\name=CAPS1\n3\\readonly=true\n"
+                            "size=3\n"
+                            "\n"
+                            "[Header]\nDRCVersion=110\nTuneloVersion=1.14.0\nTuneloVersionInt=11400\n";
+
+QByteArray formVariant(const char *from, const QByteArray &to)
+{
+    QByteArray text = formBase;
+    return text.replace(from, to);
+}
+
+} // namespace
+
+void TestSettingsFile::formOfTheFile_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<double>("kvp");
+    QTest::addColumn<QString>("result"); // {file} stands for the file's path
+
+    // Layout carries no meaning: each of these is the file the program writes.
+    QTest::newRow("as written") << formBase << 7.0 << QString();
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + formBase << 7.0 << QString();
+    QTest::newRow("CR line ends") << QByteArray(formBase).replace('\n', '\r') << 7.0 << QString();
+    QTest::newRow("CR LF line ends") << QByteArray(formBase).replace("\n", "\r\n") << 7.0 << QString();
+    QByteArray blanks = formVariant("[BVT3Params]", " [ BVT3Params ]\t");
+    blanks.replace("1\\value=7", "\t1\\value = 7 ").replace("2\\name=CM", "2\\name =\tCM");
+    blanks.replace("DRCVersion=110", "DRCVersion = 110").replace("[Header]", "[Header ]");
+    QTest::newRow("blanks around keys, values and section names") << blanks << 7.0 << QString();
+    QTest::newRow("blank and comment lines")
+        << "; saved by hand\n\n" + formVariant("2\\name=CM", "\n# the control mode\n  ; velocity\n\n2\\name=CM") << 7.0
+        << QString();
+    QTest::newRow("sections and keys this version does not read")
+        << "Tool=editor\n"
+               + formVariant("1\\value=7", "1\\value=7\n1\\unit=A\n01\\value=5\nsizes=4")
+                     .replace("TuneloVersionInt=11400", "TuneloVersionInt=11400\nSavedBy=later\n\n[Later]\nx=1")
+        << 7.0 << QString();
+    for (const char *flag : {"", "0", "false", "FALSE", "False"})
+        QTest::newRow(qPrintable(QString("writable, read-only flag '%1'").arg(flag)))
+            << formVariant("1\\readonly=false", "1\\readonly=" + QByteArray(flag)) << 7.0 << QString();
+    for (const char *flag : {"1", "true", "TRUE", "True"})
+        QTest::newRow(qPrintable(QString("read-only, read-only flag '%1'").arg(flag)))
+            << formVariant("3\\readonly=true", "3\\readonly=" + QByteArray(flag)) << 7.0 << QString();
+    const std::pair<const char *, double> numbers[] = {{"1e3", 1000},    {"+2000", 2000}, {".5", 0.5},  {"5.", 5},
+                                                       {"2000.0", 2000}, {"7E0", 7},      {"70e-1", 7}, {"-.5e+1", -5}};
+    for (const auto &[text, value] : numbers)
+        QTest::newRow(qPrintable(QString("value '%1'").arg(text)))
+            << formVariant("1\\value=7", "1\\value=" + QByteArray(text)) << value << QString();
+    for (const char *text : {"202.0", "2.02e2", "+202"})
+        QTest::newRow(qPrintable(QString("address '%1'").arg(text)))
+            << formVariant("1\\addr=202", "1\\addr=" + QByteArray(text)) << 7.0 << QString();
+    QTest::newRow("version 1.1e2") << formVariant("DRCVersion=110", "DRCVersion=1.1e2") << 7.0 << QString();
+    QTest::newRow("size 3.0") << formVariant("size=3", "size=3.0") << 7.0 << QString();
+    QTest::newRow("a key repeated with the same text")
+        << formVariant("1\\value=7", "1\\value=7\n1\\value= 7") << 7.0 << QString();
+    QTest::newRow("the entries in two sections")
+        << formVariant("2\\name=CM", "[Header]\nDRCVersion=110\n[BVT3Params]\n2\\name=CM") << 7.0 << QString();
+
+    const QString refused = "Error reading settings from file {file}. %1. File was saved with Tunelo version 1.14.0.";
+    const auto refusal = [&](const char *detail) { return refused.arg(QString(detail)); };
+    for (const char *text : {"abc", "0x10", "1,5", "", "nan", "inf", "1e5x"})
+        QTest::newRow(qPrintable(QString("value '%1', refused").arg(text)))
+            << formVariant("1\\value=7", "1\\value=" + QByteArray(text)) << 0.0001
+            << refused.arg(QString(R"(line 5: 1\value: "%1" is not a number)").arg(text));
+    QTest::newRow("value beyond the range of numbers")
+        << formVariant("1\\value=7", "1\\value=-2e308") << 0.0001
+        << refusal(R"(line 5: 1\value: "-2e308" lies beyond the range of numbers)");
+    QTest::newRow("a key repeated with another text") << formVariant("1\\value=7", "1\\value=7\n1\\value=8") << 0.0001
+                                                      << refusal(R"(line 6: 1\value: "8" differs from "7" on line 5)");
+    // A version that is no whole number is a damaged file, not one of a later version.
+    QTest::newRow("version that is no number") << formVariant("DRCVersion=110", "DRCVersion=11O") << 0.0001
+                                               << refusal(R"(line 14: DRCVersion: "11O" is not a number)");
+    QTest::newRow("version with a fraction") << formVariant("DRCVersion=110", "DRCVersion=110.5") << 0.0001
+                                             << refusal(R"(line 14: DRCVersion: "110.5" is not a whole number)");
+    QTest::newRow("damaged section line") << formVariant("[Header]", "[Header") << 0.0001
+                                          << "Error reading settings from file {file}. "
+                                                 + QString(R"(line 13: "[Header" is no section, key or comment)") + ".";
+    QTest::newRow("version 120") << formVariant("DRCVersion=110", "DRCVersion=120") << 0.0001
+                                 << "Unsupported file type or version (DRC version 120). Try with later Tunelo "
+                                    "version. File was saved with Tunelo version 1.14.0.";
+
+    // A settings file of an older program from another drive, with its read-only flag written "0".
+    QFile seed(QStringLiteral(CORE_TEST_DATA "/../../../fuzz/corpus/settings_file/old-version-other-type.drc"));
+    QVERIFY(seed.open(QIODevice::ReadOnly));
+    QTest::newRow("the fuzz seed of an old version") << seed.readAll() << 1234.5
+                                                     << "Warning: the loaded file is saved on different device type "
+                                                        "<b>KALDER</b> while connected device type is <b>PEXA "
+                                                        "Pro</b>. Some settings and their value ranges may be "
+                                                        "incompatible. Apply button might cause connection error if "
+                                                        "any parameter value is out of supported bounds.";
+}
+
+// Strict about values, tolerant about layout: a file loads whatever its byte order mark, line ends,
+// blanks, comments, spellings of numbers and flags, and sections or keys this version does not
+// read; what is no number, or holds two values for one key, is refused.
+void TestSettingsFile::formOfTheFile()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(double, kvp);
+    QFETCH(QString, result);
+    static int serial = 0;
+    const QString file = dir.filePath(QString("form-%1.drc").arg(++serial));
+    writeAll(file, text);
+    Parameters set = pexaProSet();
+    const bool loaded = result.isEmpty() || result.startsWith("Warning");
+
+    QCOMPARE(set.loadFromFile(file), QString(result).replace("{file}", file));
+    QCOMPARE(set.getParam("KVP").value, loaded ? kvp : 0.0001);
+    QCOMPARE(set.getParam("CM").value, loaded ? 2.0 : 0.0);
+}
+
+void TestSettingsFile::saveLoadSave_data()
+{
+    QTest::addColumn<double>("number");
+    const double extremes[] = {std::numeric_limits<double>::max(),
+                               -std::numeric_limits<double>::max(),
+                               1.797693134862315e308,
+                               std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::denorm_min(),
+                               -std::numeric_limits<double>::denorm_min(),
+                               1e-300,
+                               1e300,
+                               0.1 + 0.2,
+                               1.0 / 3,
+                               9007199254740993.0,
+                               999999999999999.9,
+                               1e15,
+                               -0.0,
+                               123456.789};
+    for (double v : extremes)
+        QTest::newRow(qPrintable(QString::number(v, 'g', 17))) << v;
+}
+
+// Every value the reader takes is written so that it reads back: a save, a load of that file and a
+// save again write the same bytes, for numbers at the ends of the double range too.
+void TestSettingsFile::saveLoadSave()
+{
+    QFETCH(double, number);
+    Parameters set;
+    for (const char *name : {"KVP", "MMC", "CM", "TRA2", "AXS", "FVT"}) {
+        SingleParam p = pexaProSet().getParam(name);
+        p.value = p.min = p.max = number;
+        set.addParameter(p);
+    }
+    const QString first = path("first.drc");
+    const QString second = path("second.drc");
+    QCOMPARE(set.saveAllToFile(first), QString());
+
+    Parameters loaded = pexaProSet();
+    QCOMPARE(loaded.loadFromFile(first), QString());
+    for (int i = 0; i < set.getParamCount(); ++i)
+        set.replaceParam(loaded.getParam(set.getParam(i).name), i);
+    QCOMPARE(set.saveAllToFile(second), QString());
+    QCOMPARE(readAll(second), readAll(first));
 }
 
 // A file far larger than any the program writes is refused before it is read.

@@ -3,26 +3,15 @@
 #include "capability.h"
 #include "singleparam.h"
 
-#include <QHash>
 #include <QList>
 #include <QMetaType>
-#include <QSet>
 #include <QString>
-#include <QStringList>
 
-// What the set's owner knows of a settings file beyond the set itself; a load refuses a file that
-// breaks it.
+// What the set's owner knows of a settings file's load beyond the set itself.
 struct SettingsFileRules
 {
     // A drive is connected: the records keep their limits, which are the drive's, and take only values.
     bool keepLimits = false;
-    // Parameters whose value picks one of a number of choices, by that number: the value is the index
-    // of a choice.
-    QHash<QString, int> choiceCounts;
-    // Parameters whose value is a drive address that Apply writes to, and the addresses that a file
-    // may not name there, as the 16 bits that are sent.
-    QStringList addressEntries;
-    QSet<qint16> unwritableAddresses;
 };
 
 // An ordered set of parameter records, keyed by name. A plain value type: copies share their
@@ -53,13 +42,13 @@ public:
     void removeUnusedParamsInCurrentDevice(const QString &deviceModelName, const QList<Capability> &capabilities);
 
     // Settings file (".drc"): each returns an empty text on success, otherwise the message to
-    // show; a load from another device type succeeds with a text beginning "Warning: ". A load
-    // refuses what is not a regular file or is larger than maxSettingsFileBytes, a field that is no
-    // number where a number belongs, a key given twice with other texts, a line that is no section,
-    // key or comment, an entry whose address, scaling, offset or read-only flag differs from the
-    // set's record of that name (the set holds the program's catalogue; files the program writes
-    // always agree with it), naming the line, the key and the reason, and a file that breaks the
-    // owner's rules.
+    // show; a load succeeds with a text beginning "Warning: " when the file comes from another
+    // device type or sets parameter overrides (each named). A load refuses what is not a regular file
+    // or is larger than maxSettingsFileBytes, a field that is no number where a number belongs, a
+    // key given twice with other texts, a line that is no section, key or comment, and an entry whose
+    // address, scaling, offset or read-only flag differs from the set's record of that name (the set
+    // holds the program's catalogue; files the program writes always agree with it), naming the
+    // line, the key and the reason.
     QString saveToFile(const QString &fileName, const QString &deviceModelName,
                        const QList<Capability> &capabilities) const;
     // Every entry, for a save before any drive has been identified.

@@ -2,13 +2,14 @@
 
 #include "devicemodelnames.h"
 #include "int32conversion.h"
+#include "overrideslots.h"
 #include "settingsfiletext.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 #include <optional>
 
@@ -131,29 +132,6 @@ QString readErrorText(const QString &fileName, const QString &note, const QStrin
            + QLatin1Char('.') + (fault.isEmpty() ? QString() : QLatin1Char(' ') + fault + QLatin1Char('.')) + note;
 }
 
-// A value that picks one of `count` choices is the index of one of them.
-bool isChoice(double value, int count)
-{
-    return value >= 0 && value < count && value == std::trunc(value);
-}
-
-// Unset when the entry keeps the owner's rules; otherwise what the read error adds about it (it may
-// be empty).
-std::optional<QString> breaksRules(const FileEntry &e, const SettingsFileRules &rules)
-{
-    if (!e.value)
-        return std::nullopt;
-    if (const auto count = rules.choiceCounts.constFind(e.name);
-        count != rules.choiceCounts.cend() && !isChoice(*e.value, *count))
-        return QCoreApplication::translate("settingsfile", "%1: %2 in the file is not one of its choices")
-            .arg(e.name.toHtmlEscaped(), settingsFileNumber(*e.value));
-    // An address written on every Apply outside the catalogue: never the device command register
-    // (554 = 2 restarts the drive) nor a read-only parameter.
-    if (rules.addressEntries.contains(e.name) && rules.unwritableAddresses.contains(truncateToAddress(*e.value)))
-        return QString();
-    return std::nullopt;
-}
-
 bool describesWritingDevice(const QString &name)
 {
     // Versions and serial of the drive that wrote the file say nothing about the connected one.
@@ -253,8 +231,6 @@ QString Parameters::loadFile(const QString &fileName, const SettingsFileRules &r
             known = true;
             if (!agreesWithRecord(file, e, current))
                 return readErrorText(fileName, note, file.fieldFault());
-            if (const std::optional<QString> refusal = breaksRules(e, rules))
-                return readErrorText(fileName, note, *refusal);
             if (e.name == QLatin1String("HWTYPE")) {
                 // The connected device's type stays; a file from another type is only noted.
                 const double fileType = e.value.value_or(current.value);
@@ -274,16 +250,22 @@ QString Parameters::loadFile(const QString &fileName, const SettingsFileRules &r
 
     params = loaded;
 
+    // What the file sets that needs the user's eye: a file from another device type, and the
+    // override slots, which write outside the catalogue on every Apply.
+    QStringList warnings;
     if (otherDeviceType) {
         const QString fileType = DeviceModelNames::deviceModelNameTranslated(otherDeviceType->first, false);
         const QString deviceType = DeviceModelNames::deviceModelNameTranslated(otherDeviceType->second, false);
-        return QStringLiteral("Warning: ")
-               + QCoreApplication::translate(
-                     "settingsfile", "the loaded file is saved on different device type <b>%1</b> while connected "
-                                     "device type is <b>%2</b>. Some settings and their value ranges may be "
-                                     "incompatible. Apply button might cause connection error if any parameter "
-                                     "value is out of supported bounds.")
-                     .arg(fileType, deviceType);
+        warnings << QCoreApplication::translate(
+                        "settingsfile", "the loaded file is saved on different device type <b>%1</b> while connected "
+                                        "device type is <b>%2</b>. Some settings and their value ranges may be "
+                                        "incompatible. Apply button might cause connection error if any parameter "
+                                        "value is out of supported bounds.")
+                        .arg(fileType, deviceType);
     }
-    return QString();
+    if (const QString overrides = overrideSlotsNote(*this); !overrides.isEmpty())
+        warnings << overrides;
+    if (warnings.isEmpty())
+        return QString();
+    return QStringLiteral("Warning: ") + warnings.join(QStringLiteral("<br><br>"));
 }

@@ -40,6 +40,12 @@ double SingleParam::valueWithinLimits() const
     return std::max(min, std::min(value, max));
 }
 
+bool SingleParam::withinDriveLimits() const
+{
+    const double v = convertToDeviceScale(value);
+    return v >= convertToDeviceScale(min) && v <= convertToDeviceScale(max);
+}
+
 bool singleparamLessThan(const SingleParam &a, const SingleParam &b)
 {
     return a.addr < b.addr;

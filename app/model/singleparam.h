@@ -41,6 +41,10 @@ public:
     // The value as a widget with the record's range holds it: the maximum applies first, then the
     // minimum (which wins where the two cross).
     double valueWithinLimits() const;
+    // Whether the drive takes the value as lying within the record's limits: compared as the whole
+    // numbers the drive holds, so that a limit read back in display scale (100 / (50/3) gives
+    // 5.999999999999999) holds the value the file wrote for it (6).
+    bool withinDriveLimits() const;
 
     double value = 0;
     double min = 0;

@@ -192,7 +192,7 @@ MW::MW(QWidget *parent, bool developerMode)
         ui->TRF1->addItem(text);
         ui->TRF2->addItem(text);
     }
-    // With every combo box filled: a settings file's value that no item shows is refused.
+    // With every combo box filled: a settings file's value that no item shows is named on its load.
     connection.setValueChoices(valueChoices());
 
     buildLanguageList();

@@ -56,8 +56,8 @@ const ParamBinding *MW::bindingOf(const SingleParam &p) const
     return it->byName && !p.boundToWidget ? nullptr : &*it;
 }
 
-// The number of items of each combo box that shows a parameter: a value from a file must be one of
-// their indexes.
+// The number of items of each combo box that shows a parameter by their index: a value from a file
+// that none of them shows is named when the file is loaded.
 QHash<QString, int> MW::valueChoices() const
 {
     QHash<QString, int> counts;

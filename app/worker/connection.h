@@ -130,7 +130,8 @@ public:
     double getActiveParamValue(QString name);
     void emitParameters();
     // The parameters the window shows as one of a number of choices (a combo box's items), by that
-    // number: a settings file value of one of them must be the index of a choice. Set once.
+    // number, with how many it offers: a settings file's value that none of them shows is named when
+    // the file is loaded. Set once.
     void setValueChoices(QHash<QString, int> choiceCounts);
     // The setpoint offset (CAO, percent) that cancels the average of the last eight setpoints.
     float getAutozeroedCAOValueInPercents();
@@ -312,7 +313,6 @@ protected:
     void clearFaultsTask();
     void saveSettingsFileTask();
     void loadSettingsFileTask();
-    QString valuesOutsideLimitsText();
     void updateStatusTask();
 
     // The status poll's panels, from the readings of the poll that just ran.

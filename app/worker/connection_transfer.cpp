@@ -4,10 +4,11 @@
 #include "connection.h"
 
 #include "int32conversion.h"
+#include "overrideslots.h"
+#include "settingsfileload.h"
 #include "tracecategories.h"
 
 #include <QMutexLocker>
-#include <QStringList>
 
 #include <optional>
 
@@ -19,62 +20,6 @@ constexpr double caoCountsPerPercent = 163.84;
 bool isCM(const SingleParam &p)
 {
     return p.name == QLatin1String("CM");
-}
-
-constexpr unsigned overrideSlots = 3;
-
-QString overrideAddressName(unsigned slot)
-{
-    return QStringLiteral("overrideAddr%1").arg(slot);
-}
-
-struct OverrideWrite
-{
-    qint16 address;
-    qint32 value;
-};
-
-// What override slot `slot` (1 .. 3) of the table writes on every Apply: an address and a value; none
-// while its address is 0.
-std::optional<OverrideWrite> overrideWrite(const Parameters &table, unsigned slot)
-{
-    const double address = table.getParam(overrideAddressName(slot)).value;
-    if (address == 0)
-        return std::nullopt;
-    return OverrideWrite{truncateToAddress(address),
-                         truncateToInt32(table.getParam(QStringLiteral("overrideVal%1").arg(slot)).value)};
-}
-
-// What a settings file may hold beyond what the table decides itself: choices the window offers,
-// and override slots that never aim at the device command register or at a read-only parameter.
-SettingsFileRules settingsFileRules(const Parameters &table, bool connected, const QHash<QString, int> &choices)
-{
-    SettingsFileRules rules;
-    rules.keepLimits = connected;
-    rules.choiceCounts = choices;
-    for (unsigned slot = 1; slot <= overrideSlots; ++slot)
-        rules.addressEntries << overrideAddressName(slot);
-    rules.unwritableAddresses.insert(JBP_DEVICE_COMMAND);
-    for (int i = 0; i < table.getParamCount(); ++i) {
-        const SingleParam p = table.getParam(i);
-        if (p.readonly)
-            rules.unwritableAddresses.insert(truncateToAddress(p.addr));
-    }
-    return rules;
-}
-
-// The override slots the table sets, each with its address and value; empty when none does.
-QString overrideSlotsText(const Parameters &table)
-{
-    QStringList lines;
-    for (unsigned slot = 1; slot <= overrideSlots; ++slot) {
-        if (const std::optional<OverrideWrite> write = overrideWrite(table, slot))
-            lines << Connection::tr("address %1: %2").arg(write->address).arg(write->value);
-    }
-    if (lines.isEmpty())
-        return {};
-    return Connection::tr("these parameter overrides are written on every Apply:") + QStringLiteral("<br>")
-           + lines.join(QStringLiteral("<br>"));
 }
 
 } // namespace
@@ -185,7 +130,7 @@ void Connection::fillParamStruct(int index)
 // An override slot is written as the table's entries are, with its address named in a report.
 void Connection::setOverriddenParam(unsigned n)
 {
-    if (n < 1 || n > overrideSlots)
+    if (n < 1 || n > overrideSlotCount)
         return;
     std::optional<OverrideWrite> write;
     {
@@ -249,7 +194,7 @@ void Connection::setParamsTask()
         if (taskFailed())
             return;
     }
-    for (unsigned n = 1; n <= overrideSlots && !taskFailed(); ++n)
+    for (unsigned n = 1; n <= overrideSlotCount && !taskFailed(); ++n)
         setOverriddenParam(n);
 }
 
@@ -314,34 +259,6 @@ void Connection::saveSettingsFileTask()
         emit error(result);
 }
 
-// The writable entries of the drive whose value lies outside the drive's limits, each with the value
-// its widget takes in its place (the nearest limit); empty when there are none. A spin box holds the
-// taken value by its range; a value that picks one of the window's choices is taken in the table
-// itself, so that its combo box shows the choice that Apply writes. Called with the parameter lock
-// held.
-QString Connection::valuesOutsideLimitsText()
-{
-    QStringList lines;
-    for (int i = 0; i < params.getParamCount(); ++i) {
-        SingleParam p = params.getParam(i);
-        if (p.readonly || !isParamAvailableInCurrentDevice(i))
-            continue;
-        const double taken = p.valueWithinLimits();
-        if (taken == p.value)
-            continue;
-        lines << tr("%1: %2 in the file, %3 taken")
-                     .arg(p.name, QString::number(p.value, 'g', 15), QString::number(taken, 'g', 15));
-        if (valueChoices.contains(p.name)) {
-            p.value = taken;
-            params.replaceParam(p, i);
-        }
-    }
-    if (lines.isEmpty())
-        return {};
-    return tr("these values of the file lie outside the limits of the connected drive:") + QStringLiteral("<br>")
-           + lines.join(QStringLiteral("<br>"));
-}
-
 void Connection::loadSettingsFileTask()
 {
     QString fileName;
@@ -350,21 +267,17 @@ void Connection::loadSettingsFileTask()
         fileName = settingsFileName;
     }
     QMutexLocker locker(&paramMutex);
-    // While a drive is connected its limits stay: a file's wider ones would let the window take
-    // values that the drive refuses on Apply.
-    QString result = params.loadFromFile(fileName, settingsFileRules(params, connected, valueChoices));
-    const bool loaded = result.isEmpty() || result.startsWith(QLatin1String("Warning"));
-    if (loaded) {
-        // Nothing the file sets changes silently: values the drive's limits hold, and the override
-        // slots, which write outside the catalogue on every Apply.
-        for (const QString &notice : {connected ? valuesOutsideLimitsText() : QString(), overrideSlotsText(params)}) {
-            if (!notice.isEmpty())
-                result += (result.isEmpty() ? QStringLiteral("Warning: ") : QStringLiteral("<br><br>")) + notice;
-        }
+    SettingsFileLoad load;
+    load.connected = connected;
+    if (connected) {
+        load.deviceModelName = deviceModelName(hwType, false);
+        load.capabilities = capabilities;
     }
+    load.choices = valueChoices;
+    const QString result = loadSettingsFile(params, fileName, load);
     if (!result.isEmpty())
         emit error(result);
-    if (loaded)
+    if (settingsFileLoaded(result))
         emit parametersRetreived(params, true);
     setDeviceSpecificVariables(truncateToInt32(params.getParam(QStringLiteral("HWTYPE")).value));
     if (!connected) {

@@ -82,6 +82,16 @@ private:
         };
     }
 
+    // The window connected to the drive and showing what it read.
+    void connectToDrive()
+    {
+        driveSet = Parameters();
+        inside(w).connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
+        inside(w).connection.getParams();
+        QTRY_VERIFY_WITH_TIMEOUT(driveSet.getParamCount() > 0 && inside(w).ui->applyGroup->isEnabled(), 15000);
+        QVERIFY(inside(w).connection.isConnected());
+    }
+
     // The value a settings file holds for `name`, read into a copy of the window's set.
     static double fileValue(MW &window, const QString &path, const char *name)
     {
@@ -204,10 +214,7 @@ private slots:
                     if (!fromFile)
                         driveSet = p;
                 });
-        inside(w).connection.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
-        inside(w).connection.getParams();
-        QTRY_VERIFY_WITH_TIMEOUT(driveSet.getParamCount() > 0 && inside(w).ui->applyGroup->isEnabled(), 15000);
-        QVERIFY(inside(w).connection.isConnected());
+        connectToDrive();
 
         // A TBW or FOC value that is no item index of its combo box would be held as -1 and refused
         // by the drive on Apply: the tests start from an item the drive's range allows.
@@ -751,22 +758,35 @@ private slots:
         QVERIFY(!QFile::exists(typed));
     }
 
-    void loadedValueThatNoItemShows_data()
+    void loadedChoices_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<bool>("connected");
-        QTest::newRow("control mode 9, connected") << "CM" << QByteArray("9") << true;
-        QTest::newRow("trigger 20, offline") << "TBW" << QByteArray("20") << false;
+        QTest::addColumn<int>("shown");     // the combo box's item after the load; -2: the drive's own
+        QTest::addColumn<QString>("named"); // what the load's message says of the entry; empty: nothing
+        QTest::addColumn<int>("written");   // what Apply writes; -2: the drive's own
+        QTest::newRow("over current item 1 as read back, connected")
+            << "FOC" << QByteArray("1.02") << true << 1 << "" << 17;
+        QTest::newRow("feedback device 12, connected") << "FBD" << QByteArray("12") << true << -1 << "FBD: 12" << 12;
+        QTest::newRow("control mode 9, connected")
+            << "CM" << QByteArray("9") << true << -2 << "CM: 9 in the file, the drive's 1 kept" << -2;
+        QTest::newRow("bandwidth 20, offline") << "TBW" << QByteArray("20") << false << -1 << "TBW: 20" << 0;
     }
 
-    // A file value that none of its combo box's items shows is refused, naming the entry; the widgets
-    // and the change mark stay as they were.
-    void loadedValueThatNoItemShows()
+    // A choice from a file is shown as the window reads it, the value rounded; one that no item shows
+    // leaves the combo box without an item and is named, and Apply writes it as the file holds it. A
+    // choice beyond the connected drive's limits keeps the drive's own, named too.
+    void loadedChoices()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, value);
         QFETCH(bool, connected);
+        QFETCH(int, shown);
+        QFETCH(QString, named);
+        QFETCH(int, written);
+        if (!inside(w).connection.isConnected()) // a test before closed the window
+            connectToDrive();
         resetToDrive();
         const QString path = saveSettingsFile("choice.drc");
         QVERIFY(!path.isEmpty());
@@ -780,17 +800,35 @@ private slots:
         answerFileQuestions(window, QStringLiteral("choice.drc"));
         const auto *combo = window.findChild<QComboBox *>(name);
         QVERIFY(combo);
-        const int shown = combo->currentIndex();
-        const bool changed = inside(window).paramsChanged;
+        const int driveItem = combo->currentIndex();
+        const SingleParam p = param(window, name.toLatin1().constData());
+        const int32_t onDrive = driveRegister(p);
+        inside(window).paramsChanged = false;
 
         inside(window).on_load_settings_from_file_clicked();
-        QTRY_VERIFY_WITH_TIMEOUT(!errorShown(window).isEmpty(), 5000);
-        QCOMPARE(errorShown(window), QString("Error reading settings from file %1. %2: %3 in the file is not one of "
-                                             "its choices. File was saved with Tunelo version 1.14.0.")
-                                         .arg(path, name, QString::fromLatin1(value)));
+        QTRY_VERIFY_WITH_TIMEOUT(inside(window).paramsChanged, 5000);
         QTest::qWait(100);
-        QCOMPARE(combo->currentIndex(), shown);
-        QCOMPARE(inside(window).paramsChanged, changed);
+        if (named.isEmpty())
+            QVERIFY2(!errorShown(window).contains(name + ":"), qPrintable(errorShown(window)));
+        else
+            QVERIFY2(errorShown(window).contains(named), qPrintable(errorShown(window)));
+        QCOMPARE(combo->currentIndex(), shown == -2 ? driveItem : shown);
+        dismissErrors(window);
+        if (!connected)
+            return;
+
+        bus.clearLog();
+        QSignalSpy done(&inside(window).connection, &Connection::taskDone);
+        inside(window).on_apply_button_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskSetParams)}), 10000);
+        std::optional<int32_t> last;
+        for (const SimWrite &write : bus.writes()) {
+            if (write.address == p.addr)
+                last = write.value;
+        }
+        QVERIFY(last.has_value());
+        QCOMPARE(*last, written == -2 ? onDrive : written);
+        bus.withNode(1, [&](SimNode &n) { n.registers().setValue(uint16_t(p.addr), onDrive); });
         dismissErrors(window);
     }
 

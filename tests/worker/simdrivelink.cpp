@@ -66,6 +66,16 @@ int SimDriveLink::registerValue(int node, int addr)
     return value;
 }
 
+std::optional<std::pair<int, int>> SimDriveLink::registerRange(int node, int addr)
+{
+    std::optional<std::pair<int, int>> range;
+    bus.withNode(uint8_t(node), [&](SimNode &n) {
+        if (const SimRegister *r = n.registers().find(uint16_t(addr)))
+            range = std::pair<int, int>(r->min, r->max);
+    });
+    return range;
+}
+
 void SimDriveLink::silence(int node, int addr, int times, int nth)
 {
     SimFault fault;

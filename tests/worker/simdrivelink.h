@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <utility>
 
 // Fault kinds as test data.
 Q_DECLARE_METATYPE(SimFaultKind)
@@ -31,6 +33,8 @@ public:
     void defineRegister(int node, int addr, int value, int min, int max);
     void removeRegister(int node, int addr);
     int registerValue(int node, int addr);
+    // The register's minimum and maximum; unset when the node lacks it.
+    std::optional<std::pair<int, int>> registerRange(int node, int addr);
     // The next `times` requests (-1: all) to the node that touch addr (-1: any) go unanswered;
     // with nth, only the nth such request from now on.
     void silence(int node, int addr, int times, int nth = 0);

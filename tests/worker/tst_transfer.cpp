@@ -383,35 +383,41 @@ QStringList loadIntoWorker(const QString &file, std::initializer_list<std::pair<
 void WorkerTest::overrideSlotsFromAFile_data()
 {
     QTest::addColumn<double>("address");
-    QTest::addColumn<QString>("message"); // null: refused with the read error
-    QTest::newRow("device command register") << 554.0 << QString();
-    QTest::newRow("device command register beyond 16 bits") << 554.0 + 65536 << QString();
-    QTest::newRow("read-only parameter") << 6002.0 << QString(); // HWSERIAL
-    QTest::newRow("a gain") << 202.0
-                            << "Warning: these parameter overrides are written on every Apply:<br>address 202: 7";
-    QTest::newRow("slot off") << 0.0 << "";
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("message");
+    const QString written = "Warning: these parameter overrides are written on every Apply:<br>";
+    QTest::newRow("device command register")
+        << 554.0 << 2.0
+        << written
+               + "overrideAddr1 aims at 554, the device command register: every Apply will send device command 2 "
+                 "(restart)";
+    QTest::newRow("device command register beyond 16 bits")
+        << 554.0 + 65536 << 7.0
+        << written + "overrideAddr1 aims at 554, the device command register: every Apply will send device command 7";
+    QTest::newRow("read-only parameter")
+        << 6002.0 << 7.0
+        << written
+               + "overrideAddr1 aims at 6002, the read-only parameter HWSERIAL: every Apply will write 7 there, "
+                 "which the drive refuses";
+    QTest::newRow("a gain") << 202.0 << 7.0 << written + "address 202: 7";
+    QTest::newRow("slot off") << 0.0 << 7.0 << "";
 }
 
-// An override slot writes its value outside the catalogue on every Apply: a file never aims one at
-// the device command register or at a read-only parameter, and the slots a file sets are named.
+// An override slot writes its value outside the catalogue on every Apply, whatever the overrides
+// dialog let the user aim it at: a file's slots load and are named, with what a slot aimed at the
+// device command register or at a read-only parameter does.
 void WorkerTest::overrideSlotsFromAFile()
 {
     QFETCH(double, address);
+    QFETCH(double, value);
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString file = dir.filePath("slots.drc");
     QList<Parameters> loaded;
     double kvp = 0;
     const QStringList errors =
-        loadIntoWorker(file, {{"overrideAddr1", address}, {"overrideVal1", 7}}, {}, nullptr, &loaded, &kvp);
+        loadIntoWorker(file, {{"overrideAddr1", address}, {"overrideVal1", value}}, {}, nullptr, &loaded, &kvp);
 
-    if (message.isNull()) {
-        QCOMPARE(errors, QStringList{"error Error reading settings from file " + file
-                                     + ". File was saved with Tunelo version 1.14.0."});
-        QVERIFY(loaded.isEmpty());
-        QCOMPARE(kvp, 0.0);
-        return;
-    }
     QCOMPARE(errors, message.isEmpty() ? QStringList() : QStringList{"error " + message});
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(param(loaded.first(), "overrideAddr1").value, address);
@@ -423,33 +429,48 @@ void WorkerTest::choicesFromAFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("connected");
-    QTest::addColumn<bool>("loaded");
     QTest::addColumn<double>("taken"); // the value the table holds after a load
-    QTest::newRow("control mode 9") << "CM" << 9.0 << false << false << 0.0;
-    QTest::newRow("control mode 9, connected") << "CM" << 9.0 << true << false << 0.0;
-    QTest::newRow("control mode 1.5") << "CM" << 1.5 << false << false << 0.0;
-    QTest::newRow("control mode -1") << "CM" << -1.0 << false << false << 0.0;
-    QTest::newRow("trigger 20 of 12") << "TBW" << 20.0 << false << false << 0.0;
-    QTest::newRow("control mode 2") << "CM" << 2.0 << false << true << 2.0;
-    QTest::newRow("control mode 2, connected") << "CM" << 2.0 << true << true << 2.0;
-    // The connected drive offers modes 0 and 1 only: the choice shown is the one taken and written.
-    QTest::newRow("control mode 2, connected, beyond the drive's limit") << "CM" << 2.0 << true << true << 1.0;
+    QTest::addColumn<QString>("message");
+    const QString noItem = "these values of the file are none of the choices offered for them; Apply writes them "
+                           "as they stand:<br>";
+    const QString outside = "<br>";
+    QTest::newRow("control mode 9") << "CM" << 9.0 << false << 9.0 << noItem + "CM: 9";
+    QTest::newRow("control mode -1") << "CM" << -1.0 << false << -1.0 << noItem + "CM: -1";
+    QTest::newRow("bandwidth 20 of 12") << "TBW" << 20.0 << false << 20.0 << noItem + "TBW: 20";
+    // The window shows the choice the value rounds to.
+    QTest::newRow("control mode 1.5") << "CM" << 1.5 << false << 1.5 << "";
+    QTest::newRow("over current item 1 as read back") << "FOC" << 1.02 << false << 1.02 << "";
+    QTest::newRow("over current item 1 as read back, connected") << "FOC" << 1.02 << true << 1.02 << "";
+    QTest::newRow("over current item 3 as read back") << "FOC" << 2.99999999999999 << false << 2.99999999999999 << "";
+    // The drive's largest, 100 / (50/3), reads back as 5.999999999999999; the file holds it as 6.
+    QTest::newRow("over current item 6, connected") << "FOC" << 6.0 << true << 6.0 << "";
+    QTest::newRow("control mode 2") << "CM" << 2.0 << false << 2.0 << "";
+    QTest::newRow("control mode 2, connected") << "CM" << 2.0 << true << 2.0 << "";
+    // Within the drive's limits a value no item shows is taken as it stands.
+    QTest::newRow("feedback device 12, connected") << "FBD" << 12.0 << true << 12.0 << noItem + "FBD: 12";
+    // A choice is a category: beyond the drive's limits the drive's own choice stays, never the
+    // limit, which is another choice.
+    QTest::newRow("control mode 9, connected")
+        << "CM" << 9.0 << true << 1.0 << outside + "CM: 9 in the file, the drive's 1 kept";
+    QTest::newRow("control mode 2, connected, beyond the drive's limit")
+        << "CM" << 2.0 << true << 0.0 << outside + "CM: 2 in the file, the drive's 0 kept";
 }
 
-// A value that none of the window's items shows is refused, naming the entry; the worker's table
-// stays as it was.
+// A value that picks a choice is taken as the file holds it, also one that no item shows (named in
+// the load's message), unless it lies beyond the connected drive's limits: then the drive's own
+// choice stays, named too.
 void WorkerTest::choicesFromAFile()
 {
     QFETCH(QString, name);
     QFETCH(double, value);
     QFETCH(bool, connected);
-    QFETCH(bool, loaded);
     QFETCH(double, taken);
+    QFETCH(QString, message);
     std::optional<SimDriveLink> drive;
     if (connected) {
         drive.emplace();
         drive->addNode(1, "pexa");
-        if (taken != value)
+        if (value == 2 && taken != value)
             drive->defineRegister(1, JBP_CONTROL_MODE, 1, 1, 2); // drive modes 1 and 2, shown as 0 and 1
     }
     QTemporaryDir dir;
@@ -457,21 +478,79 @@ void WorkerTest::choicesFromAFile()
     QList<Parameters> sets;
     double kvp = 0;
     const QByteArray key = name.toLatin1();
-    const QStringList errors = loadIntoWorker(file, {{key.constData(), value}}, {{"CM", 3}, {"TBW", 12}},
-                                              drive ? &*drive : nullptr, &sets, &kvp);
+    const QStringList errors =
+        loadIntoWorker(file, {{key.constData(), value}}, {{"CM", 3}, {"TBW", 12}, {"FOC", 7}, {"FBD", 8}},
+                       drive ? &*drive : nullptr, &sets, &kvp);
 
-    if (loaded) {
-        QVERIFY2(errors.filter("Error").isEmpty(), qPrintable(errors.join('\n')));
-        QCOMPARE(sets.size(), 1);
-        QCOMPARE(param(sets.first(), key.constData()).value, taken);
-        QCOMPARE(kvp, 4321.0);
-        return;
+    // The drive's limits hold other entries of the file too (its FBR of 0, say), each named.
+    const QString report = errors.join('\n');
+    QVERIFY2(!report.contains("Error"), qPrintable(report));
+    QVERIFY2(message.isEmpty() ? !report.contains("<br>" + name + ":") : report.contains(message), qPrintable(report));
+    QCOMPARE(sets.size(), 1);
+    QCOMPARE(param(sets.first(), key.constData()).value, taken);
+    QCOMPARE(kvp, 4321.0);
+}
+
+void WorkerTest::saveLoadSave_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<int>("values"); // -1: every writable register at its minimum, 1: at its maximum
+    for (const SimProfile &p : simProfiles()) {
+        const QString name = QString::fromStdString(p.name);
+        QTest::addRow("%s", p.name.c_str()) << name << 0;
+        QTest::addRow("%s at its minimums", p.name.c_str()) << name << -1;
+        QTest::addRow("%s at its maximums", p.name.c_str()) << name << 1;
     }
-    QCOMPARE(errors, QStringList{QString("error Error reading settings from file %1. %2: %3 in the file is not one "
-                                         "of its choices. File was saved with Tunelo version 1.14.0.")
-                                     .arg(file, name, QString::number(value))});
-    QVERIFY(sets.isEmpty());
-    QVERIFY(kvp != 4321.0);
+}
+
+// What a connected worker saves, it loads again and saves byte for byte, on every drive and at the
+// ends of its ranges; only the entries describing the drive that wrote the file read as -1.
+void WorkerTest::saveLoadSave()
+{
+    QFETCH(QString, profile);
+    QFETCH(int, values);
+    SimDriveLink drive;
+    drive.addNode(1, profile);
+    const Parameters catalogue = WorkerProbe().access.params;
+    for (int i = 0; values != 0 && i < catalogue.getParamCount(); ++i) {
+        const SingleParam p = catalogue.getParam(i);
+        if (const auto range = drive.registerRange(1, p.addr); range && !p.readonly)
+            drive.setRegister(1, p.addr, values < 0 ? range->first : range->second);
+    }
+    Connection worker;
+    WorkerEvents events(worker);
+    worker.connectDevice(drive.portName(), 1);
+    worker.getParams();
+    events.takeUntilDone(Connection::TaskGetParams);
+
+    QTemporaryDir dir;
+    const auto saveAs = [&](const QString &name) {
+        worker.setSettingsFileName(dir.filePath(name));
+        worker.command(Connection::TaskSaveSettingsFile, true);
+        QVERIFY(events.takeUntilDone(Connection::TaskSaveSettingsFile).filter("error").isEmpty());
+    };
+    saveAs("first.drc");
+    worker.setSettingsFileName(dir.filePath("first.drc"));
+    worker.command(Connection::TaskLoadSettingsFile, true);
+    const QStringList report = events.takeUntilDone(Connection::TaskLoadSettingsFile);
+    QVERIFY2(report.filter(QRegularExpression("^error (?!Warning: )")).isEmpty(), qPrintable(report.join('\n')));
+    saveAs("second.drc");
+
+    const auto lines = [&](const QString &name) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+    };
+    const QList<QByteArray> first = lines("first.drc");
+    const QList<QByteArray> second = lines("second.drc");
+    QCOMPARE(second.size(), first.size());
+    QStringList identity;
+    for (int i = 0; i < first.size(); ++i) {
+        if (first.at(i) == second.at(i))
+            continue;
+        QVERIFY2(second.at(i).endsWith("\\value=-1"), second.at(i).constData());
+        identity << QString::fromLatin1(first.at(i).left(first.at(i).indexOf('\\')));
+    }
+    QVERIFY(identity.size() <= 4);
 }
 
 void WorkerTest::saveAfterConnect_data()

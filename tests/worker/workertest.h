@@ -90,6 +90,8 @@ private slots:
     void overrideSlotsFromAFile();
     void choicesFromAFile_data();
     void choicesFromAFile();
+    void saveLoadSave_data();
+    void saveLoadSave();
     void saveAfterConnect_data();
     void saveAfterConnect();
     void parameterTableAccess();

@@ -12,11 +12,16 @@ namespace {
 
 constexpr int lineCapacity = 100;
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 // Numbers are read the same whatever the locale: optional blanks and sign, then the digits, and
-// nothing after them.
+// nothing after them but blanks.
 const char *skipBlanksAndPlus(const char *text, const char *end)
 {
-    while (text < end && (*text == ' ' || *text == '\t'))
+    while (text < end && isBlank(*text))
         ++text;
     if (text + 1 < end && *text == '+' && *(text + 1) != '-')
         ++text;
@@ -39,6 +44,8 @@ template<typename T>
 bool parseNumber(const char *text, T &out)
 {
     const char *end = text + std::strlen(text);
+    while (end > text && isBlank(*(end - 1)))
+        --end;
     const char *start = skipBlanksAndPlus(text, end);
     T value{};
     const auto result = std::from_chars(start, end, value);

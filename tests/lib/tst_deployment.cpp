@@ -93,6 +93,8 @@ void TestDeployment::parsesEntry_data()
     // writes a decimal point, so a number followed by a comma is none.
     QTest::newRow("decimal comma") << entry(2, "7", "2,5") << 1 << 7 << qQNaN() << 1.0 << 0.0 << 0;
     QTest::newRow("infinite value") << entry(2, "7", "inf") << 1 << 7 << qInf() << 1.0 << 0.0 << 0;
+    // Blanks after a number are layout.
+    QTest::newRow("trailing blanks") << entry(2, "202 ", "1.5\t", "2 \t", "0.5 ") << 1 << 202 << 1.5 << 2.0 << 0.5 << 0;
 }
 
 void TestDeployment::parsesEntry()
@@ -205,7 +207,8 @@ void TestDeployment::skipsNumbersOutOfRange_data()
     QTest::newRow("value in hexadecimal") << entry(1, "202", "0x10");
     QTest::newRow("value with a decimal comma") << entry(1, "202", "1,5");
     QTest::newRow("address followed by text") << entry(1, "202abc", "5");
-    QTest::newRow("scaling followed by a blank") << entry(1, "202", "5", "1 ");
+    QTest::newRow("value followed by a letter") << entry(1, "202", "202x");
+    QTest::newRow("scaling followed by a blank and text") << entry(1, "202", "5", "1 x");
 }
 
 // A number the parse cannot hold, or one followed by other text, is an unsafe entry like any

@@ -1,5 +1,6 @@
 // The settings deployment loader: reading the entries of a settings text, and applying it to the
 // simulated drive (with instant waits).
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +51,8 @@ private slots:
     void lateReplyMisleadsOneEntryAtMost();
     void missingFileAndSilentDrive();
     void appliesSavedSettingsFile();
+    void appliesEarlierVersionsFiles_data();
+    void appliesEarlierVersionsFiles();
     void readsUniqueId();
 };
 
@@ -384,6 +387,35 @@ void TestDeployment::appliesSavedSettingsFile()
     QCOMPARE(line.value(node, 563), -25);
     QCOMPARE(line.writesTo(802), QList<int32_t>{});
     QCOMPARE(line.writesTo(JBP_DEVICE_COMMAND), QList<int32_t>{1});
+}
+
+void TestDeployment::appliesEarlierVersionsFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir earlier(QStringLiteral(TUNELO_EARLIER_SETTINGS));
+    for (const QString &commit : earlier.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir folder(earlier.filePath(commit));
+        for (const QString &name : folder.entryList({QStringLiteral("*.drc")}, QDir::Files))
+            QTest::addRow("%s/%s", qPrintable(commit), qPrintable(name)) << folder.filePath(name);
+    }
+}
+
+// Every file the program wrote is applied entry by entry, none skipped as unsafe; an override slot
+// is an entry like any other, whatever address it aims at.
+void TestDeployment::appliesEarlierVersionsFiles()
+{
+    QFETCH(QString, path);
+    DeployLine line(node, *simFindProfile(path.contains(QLatin1String("kalder")) ? "kalder" : "pexa-pro"));
+    int skipped = -1, failed = -1;
+    QCOMPARE(jbLoadConfiguration(line.handle, node, QFile::encodeName(path).constData(), noFlags, &skipped, &failed),
+             JB_DEPLOY_DONE);
+    QCOMPARE(skipped, 0);
+    if (path.endsWith(QLatin1String("-overrides.drc"))) {
+        QCOMPARE(line.value(node, 8120), 554);
+        QCOMPARE(line.value(node, 8121), 6002);
+        QCOMPARE(line.value(node, 8122), 202);
+        QCOMPARE(line.value(node, 8125), 2);
+    }
 }
 
 void TestDeployment::readsUniqueId()

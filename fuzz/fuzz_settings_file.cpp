@@ -1,6 +1,7 @@
-// Fuzzes the settings file reader: the input is the text of a ".drc" file loaded into a parameter
-// set such as the worker holds. A load that fails must leave the set exactly as it was, and no load
-// adds or drops records.
+// Fuzzes the settings file reader as the worker loads a file: the input is the text of a ".drc"
+// file, loaded by the worker's rules into its catalogue, once as a connected drive's table and once
+// offline. A load that fails must leave the table exactly as it was, no load adds or drops records,
+// and a table a load took is saved as a file that loads again.
 #include <QDir>
 #include <QFile>
 
@@ -8,46 +9,49 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "parameters.h"
+#include "connection.h"
+#include "settingsfileload.h"
 
 namespace {
 
-SingleParam record(int addr, const char *name, double value, bool readonly, double scaling = 1, double offset = 0)
+// A worker whose thread is not started: only its catalogue is used.
+class Catalogue : public Connection
 {
-    SingleParam p;
-    p.addr = addr;
-    p.name = QString::fromLatin1(name);
-    p.value = value;
-    p.min = -1e6;
-    p.max = 1e6;
-    p.readonly = readonly;
-    p.scaling = scaling;
-    p.offset = offset;
-    return p;
+public:
+    Catalogue()
+        : Connection(nullptr, false)
+    {
+    }
+};
+
+// The worker's catalogue with values and limits of a connected drive.
+Parameters connectedTable()
+{
+    Catalogue worker;
+    Parameters table;
+    QObject::connect(&worker, &Connection::parametersRetreived, [&](const Parameters &p, bool) { table = p; });
+    worker.emitParameters();
+    for (int i = 0; i < table.getParamCount(); ++i) {
+        SingleParam p = table.getParam(i);
+        p.value = 1;
+        p.min = -1000;
+        p.max = 100000;
+        table.replaceParam(p, i);
+    }
+    table.setParamValue(QStringLiteral("HWTYPE"), 11001);
+    return table;
 }
 
-// The identification entries the reader treats specially, and a few scaled ones.
-Parameters connectedSet()
+SettingsFileLoad connectedLoad()
 {
-    Parameters set;
-    set.addParameter(record(6014, "BKFWVER", 1104, true));
-    set.addParameter(record(6010, "FWVER", 1104, true));
-    set.addParameter(record(6020, "HWTYPE", 11001, true));
-    set.addParameter(record(6002, "HWSERIAL", 5001, true));
-    set.addParameter(record(6016, "BUILDREVISION", 42, true));
-    set.addParameter(record(6006, "CAPS1", 0x98000, true));
-    set.addParameter(record(6007, "CAPS2", 0x80, true));
-    set.addParameter(record(567, "FLAGS", 5, false));
-    set.addParameter(record(571, "MPP", 0, false));
-    set.addParameter(record(202, "KVP", 2000, false));
-    set.addParameter(record(200, "KVI", 50, false));
-    set.addParameter(record(411, "MMC", 6, false, 1000));
-    set.addParameter(record(556, "FVT", 20, false, 1000));
-    set.addParameter(record(559, "CM", 1, false, 1, -1));
-    set.addParameter(record(427, "TRA2", 1, false, 10.24));
-    set.addParameter(record(491, "AXS", 1e5, false));
-    set.addParameter(record(8120, "overrideAddr1", 0, false));
-    return set;
+    SettingsFileLoad load;
+    load.connected = true;
+    load.deviceModelName = QStringLiteral("PEXA Pro");
+    load.capabilities = {CapBase, CapNotchFilter, CapSerialEncoder, CapCommutationSensor, CapScopeTriggerDelay};
+    // Some of the window's choices, with their numbers of items.
+    load.choices = {{QStringLiteral("CM"), 3},  {QStringLiteral("MT"), 5},  {QStringLiteral("TBW"), 12},
+                    {QStringLiteral("FOC"), 7}, {QStringLiteral("FBD"), 8}, {QStringLiteral("CEI"), 2}};
+    return load;
 }
 
 bool sameNumber(double a, double b)
@@ -62,32 +66,53 @@ bool sameRecord(const SingleParam &a, const SingleParam &b)
            && sameNumber(a.offset, b.offset);
 }
 
+QString scratchFile(const char *what)
+{
+    return QStringLiteral("%1/tunelo-fuzz-%2-%3.drc").arg(QDir::tempPath()).arg(getpid()).arg(QLatin1String(what));
+}
+
+void loadAndCheck(const Parameters &before, const QString &path, const SettingsFileLoad &load)
+{
+    Parameters table = before;
+    const QString message = loadSettingsFile(table, path, load);
+    if (table.getParamCount() != before.getParamCount())
+        abort();
+    if (!settingsFileLoaded(message)) {
+        for (int i = 0; i < before.getParamCount(); ++i)
+            if (!sameRecord(table.getParam(i), before.getParam(i)))
+                abort();
+        return;
+    }
+    const QString saved = scratchFile("saved");
+    if (!table.saveAllToFile(saved).isEmpty())
+        abort();
+    Parameters again = before;
+    const bool loadedAgain = settingsFileLoaded(loadSettingsFile(again, saved, load));
+    QFile::remove(saved);
+    if (!loadedAgain)
+        abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const Parameters before = connectedSet();
-    static const QString dir = QDir::tempPath();
-    static unsigned serial = 0;
-    // A new name for every input: the reader must see this input, never a cached earlier file.
-    const QString path = QStringLiteral("%1/tunelo-fuzz-%2-%3.drc").arg(dir).arg(getpid()).arg(++serial);
+    static const Parameters connected = connectedTable();
+    static const SettingsFileLoad whileConnected = connectedLoad();
+    static const SettingsFileLoad offline = [] {
+        SettingsFileLoad load = connectedLoad();
+        load.connected = false;
+        return load;
+    }();
+    const QString path = scratchFile("input");
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
             || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
             abort();
     }
-
-    Parameters set = before;
-    const QString message = set.loadFromFile(path);
+    loadAndCheck(connected, path, whileConnected);
+    loadAndCheck(connected, path, offline);
     QFile::remove(path);
-
-    if (set.getParamCount() != before.getParamCount())
-        abort();
-    if (!message.isEmpty() && !message.startsWith(QLatin1String("Warning"))) {
-        for (int i = 0; i < before.getParamCount(); ++i)
-            if (!sameRecord(set.getParam(i), before.getParam(i)))
-                abort();
-    }
     return 0;
 }

@@ -715,11 +715,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>address %1: %2</source>
+        <source>%1: %2 in the file, the drive&apos;s %3 kept</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>these parameter overrides are written on every Apply:</source>
+        <source>these values of the file are none of the choices offered for them; Apply writes them as they stand:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2708,7 +2708,83 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: %2 in the file is not one of its choices.</source>
+        <source>store the settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>restart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stop the setpoint stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>restart into firmware upgrade mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>measure the motor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reset the position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>prepare the unique id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>detect the commutation sensor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 aims at %2, the device command register: every Apply will send device command %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 aims at %2, the device command register: every Apply will send device command %3 (%4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 aims at %2, the read-only parameter %3: every Apply will write %4 there, which the drive refuses</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>address %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>these parameter overrides are written on every Apply:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: %2: &quot;%3&quot; is not a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: %2: &quot;%3&quot; is not a whole number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: %2: &quot;%3&quot; lies beyond the range of numbers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: %2: &quot;%3&quot; is neither true nor false</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: &quot;%2&quot; is no section, key or comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: %2: &quot;%3&quot; differs from &quot;%4&quot; on line %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: %2: &quot;%3&quot; differs from the program&apos;s %4</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

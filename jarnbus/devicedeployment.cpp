@@ -97,6 +97,9 @@ int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *
 
     jbDebug(bus, 1, "Setting parameters\n");
     int skipped = 0, failed = 0, attempted = 0;
+    // An entry left out because an exchange failed, where the drive did not judge it: the load is
+    // not done, whatever the steps after the entries say.
+    bool exchangeFailed = false;
     DrcParameter p{};
     for (int entry = 1; parseParameter(text, length, entry, &p); ++entry) {
         if (p.readonly)
@@ -110,14 +113,17 @@ int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *
         int current = 0;
         if (jbRead1Parameter(bus, address, static_cast<int16_t>(p.address), &current) != JB_OK) {
             ++skipped;
+            exchangeFailed = true;
             jbDebug(bus, 1, "Ignoring parameter parameter value %d to address %d\n", newValue, p.address);
             continue;
         }
         if (current == newValue)
             continue;
         ++attempted;
-        if (!writeWithStatus(bus, address, p, newValue))
+        if (!writeWithStatus(bus, address, p, newValue)) {
             ++failed;
+            exchangeFailed = exchangeFailed || !succeeded(bus);
+        }
     }
     *skippedCount = skipped;
     *failedCount = failed;
@@ -140,7 +146,7 @@ int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *
         jbSetParameter(bus, address, JBP_DEVICE_COMMAND, JB_DEVCMD_RESTART);
         sleep_ms(restartWaitMs);
     }
-    return succeeded(bus) ? JB_DEPLOY_DONE : JB_DEPLOY_ERR_DEVICE;
+    return succeeded(bus) && !exchangeFailed ? JB_DEPLOY_DONE : JB_DEPLOY_ERR_DEVICE;
 }
 
 bool jbGetDeviceFirmwareUniqueID(JbBusHandle bus, uint8_t address, uint32_t *uniqueId)

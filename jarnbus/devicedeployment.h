@@ -45,7 +45,8 @@ typedef struct DrcParameter
 
 /* Applies a settings file to the drive at `address`. The counts receive the entries skipped (not
  * readable, or not valid for the drive) and the writes that failed; both stay -1 when the drive
- * did not answer at the start. Returns 100, -2, or -6 (file unreadable, counts untouched). */
+ * did not answer at the start. Returns 100, -2, or -6 (file unreadable, counts untouched); -2 also
+ * when an entry's read or write failed on the bus, after the steps that end every load. */
 int jbLoadConfiguration(JbBusHandle bus, uint8_t address, const char *path, uint32_t flags, int *skippedCount,
                         int *failedCount);
 int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *text, uint32_t length, uint32_t flags,

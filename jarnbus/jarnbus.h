@@ -56,18 +56,27 @@ void jbSetBaudrate(long baudrate);            /* used when a port is next opened
 uint32_t jbGetVersion(void);
 const char *cmdidToStr(uint8_t cmdid);
 
-/* Packet layer */
+/* Packet layer. A reply is taken only as the answer to the request sent last to its node, and only
+ * when no earlier request of that node may still be answered by a reply of the same id: a request
+ * whose exchange gave up is still owed its reply. Before a request that would wait for such a reply,
+ * the library settles the node: it sends a buffer clock request (an empty command packet where a
+ * clock reply is what the node may still send) and takes what the line delivers, passing late
+ * replies over, until that is answered or its reply deadline passes. A node that still may send
+ * such a reply then gets no request: the call returns JB_ERR_COMMUNICATION. */
 JbStatus jbSendJBCMD(JbBusHandle bus, uint8_t cmdid, uint8_t address, uint8_t payloadSize, const uint8_t *payload);
 /* Buffers one byte for the port and advances *crc (when given); 1 stored, 0 refused. */
 JbStatus jbWriteByte(JbBusHandle bus, uint8_t byte, uint16_t *crc);
 /* Drops the port's waiting input (see jbOpenBusWithDiscard), then writes the buffered bytes to the
  * port; 1 iff every byte was written. */
 JbStatus jbTransmitBuffer(JbBusHandle bus);
+/* Reads the reply to the last packet sent; late replies to earlier requests are passed over, any
+ * other packet is an error. */
 JbStatus jbReceiveReturnPacket(JbBusHandle bus);
 JbStatus jbParseReturnData(JbBusHandle bus, uint8_t byte);
 JbStatus jbReceiveErrorHandler(JbBusHandle bus, bool drain);
 void jbResetJB485variables(JbBusHandle bus);
-/* One fixed-size fast update exchange; r1 and r2 may be null. */
+/* One fixed-size fast update exchange; r1 and r2 may be null. Its reply names no node, so while a
+ * node may still send a fast update reply, that node is settled first. */
 JbStatus jbFastUpdateCycle(JbBusHandle bus, uint8_t address, uint16_t w1, uint16_t w2, uint16_t *r1, uint16_t *r2);
 
 /* CRC routines. The CRC-16 register holds the low byte of the CRC value in its high byte, which

@@ -23,7 +23,7 @@ JbBusState *jbOpenRecord(JbBusHandle bus)
     return &jbBus[bus];
 }
 
-void jbResetReceiver(JbBusState &b, uint8_t packetComplete)
+void jbResetFrame(JbBusState &b)
 {
     b.rxState = 0;
     b.rxPayloadSize = -1;
@@ -32,6 +32,11 @@ void jbResetReceiver(JbBusState &b, uint8_t packetComplete)
     b.rxAddress = 255;
     b.rxCrc = 0;
     b.rxCrcFirstByte = 0xFFFF;
+}
+
+void jbResetReceiver(JbBusState &b, uint8_t packetComplete)
+{
+    jbResetFrame(b);
     b.rxPacketComplete = packetComplete;
     b.queueOverflow = 0;
     b.queueWritePos = 0;
@@ -57,11 +62,10 @@ JbBusHandle jbBindBusRecord(JbBusHandle bus, int16_t slot, const char *portName)
     std::strncpy(b.name, portName, sizeof b.name);
     b.name[sizeof b.name - 1] = '\0';
     // A reused record must not hand a former bus's queued items or reply to the new one, nor take
-    // a reply for the answer to the former bus's last request.
+    // a reply for the answer to a request of the former bus.
     jbResetReceiver(b, 0);
-    b.requestCmdId = 0;
     b.requestAddress = 0;
-    b.lineUnsettled = 0;
+    clearOwed(b.owed);
     b.isOpen = 1;
     return bus;
 }

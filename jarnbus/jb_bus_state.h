@@ -3,6 +3,7 @@
 #define JB_BUS_STATE_H
 
 #include "jarnbus.h"
+#include "owed_replies.h"
 
 // The payload buffer; the spare bytes above JB_PAYLOAD_LIMIT, every limit the library enforces on
 // it, are never filled by a packet.
@@ -26,12 +27,9 @@ struct JbBusState
     int16_t queueWritePos;
     int16_t returnReadPos;
     uint32_t cumulativeStatus;
-    // The request that the next reply must answer (id 0: none since the bus was opened).
-    uint8_t requestCmdId;
+    // The node of the last request sent, and the replies the nodes may still send.
     uint8_t requestAddress;
-    // The line may still deliver bytes of an earlier exchange: a reply that did not arrive in time,
-    // or the rest of one whose drain was cut short.
-    uint8_t lineUnsettled;
+    OwedLedger owed;
 };
 
 extern JbBusState jbBus[JB_MAX_BUSES];
@@ -41,6 +39,8 @@ JbBusState *jbOpenRecord(JbBusHandle bus);
 
 // Resets the reply receiver and the command queue of a record.
 void jbResetReceiver(JbBusState &b, uint8_t packetComplete);
+// Resets the reply receiver alone: the next byte starts a packet.
+void jbResetFrame(JbBusState &b);
 
 // The parts of opening a bus that do not depend on how its port is reached: the lowest free
 // record (-1 when all are open), and binding a record to the slot that the port opened in.

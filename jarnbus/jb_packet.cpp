@@ -1,7 +1,9 @@
 #include "busdevice.h"
 #include "jb_bus_state.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -9,11 +11,13 @@ using Clock = std::chrono::steady_clock;
 
 // A line that keeps sending must not hold the bus for good. A drain ends when the line has been
 // silent for one read timeout, or at the latest after these many bytes or this long; a reply must
-// be whole within a few read timeouts plus the wire time of the longest reply.
+// be whole within a few read timeouts plus the wire time of the longest reply. Settling a node takes
+// at most as many bytes as a drain.
 constexpr int kDrainMaxBytes = 2 * JB_PAYLOAD_BUFFER_SIZE;
 constexpr int kDrainMaxTimeouts = 1;
 constexpr int kReplyMaxTimeouts = 2;
 constexpr long kLongestReplyBits = (1 + 1 + 1 + JB_PAYLOAD_LIMIT + 2) * 10;
+constexpr int kFastUpdateReplySize = 6;
 
 Clock::time_point after(long milliseconds)
 {
@@ -39,18 +43,26 @@ bool readByteBefore(const JbBusState &b, Clock::time_point deadline, uint8_t *by
     return read;
 }
 
-// Reads and discards what the line delivers; true when it ended in silence, false when cut short.
-bool drainLine(const JbBusState &b)
+// One byte from the line, waited for through silence until the deadline. A port that tells at once
+// that it has nothing (a closed connection, a link with nothing on its way) will have nothing later
+// either: the wait ends there.
+bool awaitByteBefore(const JbBusState &b, Clock::time_point deadline, uint8_t *byte)
+{
+    for (;;) {
+        const Clock::time_point asked = Clock::now();
+        if (readByteBefore(b, deadline, byte))
+            return true;
+        if (Clock::now() >= deadline || Clock::now() - asked < std::chrono::milliseconds(1))
+            return false;
+    }
+}
+
+// Reads and discards what the line delivers until it falls silent, for one read timeout at most.
+void drainLine(const JbBusState &b)
 {
     const Clock::time_point deadline = after(kDrainMaxTimeouts * long{readTimeoutMs});
     uint8_t discarded = 0;
-    for (int n = 0; n < kDrainMaxBytes; ++n) {
-        if (Clock::now() >= deadline)
-            return false;
-        if (!readByteBefore(b, deadline, &discarded))
-            return Clock::now() < deadline;
-    }
-    return false;
+    for (int n = 0; n < kDrainMaxBytes && readByteBefore(b, deadline, &discarded); ++n) {}
 }
 
 enum RxState : int32_t {
@@ -62,8 +74,74 @@ enum RxState : int32_t {
     WaitCrcSecond = 5,
 };
 
-// The reply id that answers a request id; -1 for an id that has no reply.
-int replyIdFor(uint8_t requestCmdId)
+enum class Frame { Partial, Whole, Malformed };
+
+// The reply state machine: one byte of a packet into the bus's receiver.
+Frame frameByte(JbBusState &b, uint8_t byte)
+{
+    b.rxPacketComplete = 0;
+    switch (b.rxState) {
+    case WaitId:
+        b.rxCmdId = byte;
+        b.rxCrc = calcCRC16(byte, b.rxCrc);
+        switch (byte & 6) {
+        case 0:
+            b.rxPayloadSize = 0;
+            b.rxState = WaitAddress;
+            break;
+        case 2:
+            b.rxPayloadSize = 2;
+            b.rxState = WaitAddress;
+            break;
+        case 4:
+            b.rxState = WaitSize;
+            break;
+        default:
+            return Frame::Malformed;
+        }
+        break;
+    case WaitSize:
+        b.rxPayloadSize = byte;
+        b.rxCrc = calcCRC16(byte, b.rxCrc);
+        b.rxState = WaitAddress;
+        break;
+    case WaitAddress:
+        b.rxAddress = byte;
+        b.rxCrc = calcCRC16(byte, b.rxCrc);
+        b.rxState = b.rxPayloadSize > b.rxCount ? WaitPayload : WaitCrcFirst;
+        break;
+    case WaitPayload:
+        b.rxCrc = calcCRC16(byte, b.rxCrc);
+        if (b.rxCount >= JB_PAYLOAD_LIMIT)
+            return Frame::Malformed;
+        b.payload[b.rxCount++] = byte;
+        if (b.rxCount >= b.rxPayloadSize)
+            b.rxState = WaitCrcFirst;
+        break;
+    case WaitCrcFirst:
+        b.rxCrcFirstByte = byte;
+        b.rxState = WaitCrcSecond;
+        break;
+    case WaitCrcSecond:
+        if (static_cast<uint16_t>(b.rxCrcFirstByte << 8 | byte) != b.rxCrc)
+            return Frame::Malformed;
+        b.rxPacketComplete = 1;
+        b.rxCount = 0;
+        b.rxCrc = 0;
+        b.rxState = WaitId;
+        return Frame::Whole;
+    }
+    return Frame::Partial;
+}
+
+void traceReply(JbBusHandle bus, const JbBusState &b)
+{
+    jbDebug(bus, 2, "< %s (id=%d, addr=%d, payload=%d)\n", cmdidToStr(b.rxCmdId), b.rxCmdId, b.rxAddress,
+            b.rxPayloadSize);
+}
+
+// The reply id that answers a request id; 0 for an id that has no reply.
+uint8_t replyIdFor(uint8_t requestCmdId)
 {
     switch (requestCmdId) {
     case JBCMD_INSTANT_CMD:
@@ -75,23 +153,145 @@ int replyIdFor(uint8_t requestCmdId)
     case JBCMD_GET_CLOCK:
         return JBCMD_GET_CLOCK_RET;
     default:
-        return -1;
+        return 0;
     }
 }
 
-// A well-formed reply still has to come from the addressed node and carry the reply id of the
-// request sent: a late reply to an earlier request must not be taken as the answer to this one.
-bool replyAnswersRequest(const JbBusState &b)
+uint8_t replyKindFor(uint8_t requestCmdId)
 {
-    return b.rxCmdId == replyIdFor(b.requestCmdId) && b.rxAddress == b.requestAddress;
+    return replyKindOf(replyIdFor(requestCmdId));
+}
+
+bool isFastUpdateReply(const uint8_t (&reply)[kFastUpdateReplySize])
+{
+    return reply[0] == JBCMD_FAST_UPDATE_CYCLE_RET && calcCRC8Buf(reply, 5, 0x52) == reply[5];
+}
+
+// A byte that opens a fast update reply some node may still send, where a packet would begin.
+bool opensOwedFastUpdate(const JbBusState &b, uint8_t byte)
+{
+    return byte == JBCMD_FAST_UPDATE_CYCLE_RET && b.rxState == WaitId && firstNodeOwing(b.owed, kFastUpdateReply) >= 0;
+}
+
+// Reads the rest of a fast update reply whose first byte has come; false when the line fell silent.
+bool readFastUpdateRest(const JbBusState &b, Clock::time_point deadline, uint8_t (&reply)[kFastUpdateReplySize])
+{
+    for (int i = 1; i < kFastUpdateReplySize; ++i)
+        if (!readByteBefore(b, deadline, &reply[i]))
+            return false;
+    return true;
+}
+
+// A late fast update reply names no node: it settles a node's requests only where it is the one
+// node owed such a reply.
+void takeLateFastUpdate(JbBusState &b)
+{
+    if (nodesOwing(b.owed, kFastUpdateReply) == 1)
+        takeReply(b.owed, static_cast<uint8_t>(firstNodeOwing(b.owed, kFastUpdateReply)), kFastUpdateReply);
 }
 
 // Abandons a packet that could not be sent whole: its bytes must not stay in the port's transmit
 // buffer, where they would refuse every later packet.
-JbStatus abandonPacket(JbBusHandle bus, const JbBusState &b)
+JbStatus abandonPacket(const JbBusState &b)
 {
     jbBDDiscardTransmit(b.deviceHandle);
-    return recordStatus(bus, JB_ERR_BUSERROR);
+    return JB_ERR_BUSERROR;
+}
+
+// Frames and transmits one packet; JB_OK, or JB_ERR_BUSERROR when it could not go out whole.
+JbStatus writePacket(JbBusHandle bus, const JbBusState &b, uint8_t cmdid, uint8_t address, uint8_t payloadSize,
+                     const uint8_t *payload)
+{
+    uint16_t crc = 0;
+    jbDebug(bus, 2, "> %s (id=%d, addr=%d, payload=%d)\n", cmdidToStr(cmdid), cmdid, address, payloadSize);
+    auto put = [bus](const char *label, uint8_t byte, uint16_t *reg) {
+        jbDebug(bus, 3, "%s", label);
+        return jbWriteByte(bus, byte, reg) == 1;
+    };
+    if (!put("ID ", cmdid, &crc))
+        return abandonPacket(b);
+    if ((cmdid & 4) && !put("Nparams ", payloadSize, &crc))
+        return abandonPacket(b);
+    if (!put("ADDR ", address, &crc))
+        return abandonPacket(b);
+    for (int i = 0; i < payloadSize; ++i)
+        if (!put("DATA ", payload[i], &crc))
+            return abandonPacket(b);
+    if (!put("CRC ", static_cast<uint8_t>(crc >> 8), nullptr)
+        || !put("CRC ", static_cast<uint8_t>(crc & 0xFF), nullptr))
+        return abandonPacket(b);
+    return jbTransmitBuffer(bus) == 1 ? JB_OK : JB_ERR_BUSERROR;
+}
+
+// The request that settles a node: one whose reply kind the node does not owe, so that its reply
+// settles every request the node had before it: the buffer clock request, or else an empty command
+// packet. Where the node owes both kinds, the one it began to owe later, whose reply settles more.
+uint8_t settlingRequest(const OwedReplies &owed)
+{
+    auto firstRunOwing = [&owed](uint8_t cmdid) {
+        int run = 0;
+        while (run < owed.runs && !(owed.kinds[run] & replyKindFor(cmdid)))
+            ++run;
+        return run;
+    };
+    return firstRunOwing(JBCMD_GET_CLOCK) >= firstRunOwing(JBCMD_INSTANT_CMD) ? JBCMD_GET_CLOCK : JBCMD_INSTANT_CMD;
+}
+
+// A node that may still send a reply of the kind a request waits for: that reply would be taken for
+// the request's answer. First a request whose reply settles the node goes out, and the line is read,
+// packet by packet, until the node owes nothing or that reply's deadline passes; noise and the rest
+// of replies cut short are passed over. JB_OK when the node owes no reply of the kind any more.
+JbStatus settleNode(JbBusHandle bus, JbBusState &b, uint8_t node, uint8_t requestKind)
+{
+    const uint8_t settling = settlingRequest(b.owed.nodes[node]);
+    if (writePacket(bus, b, settling, node, 0, nullptr) != JB_OK)
+        return JB_ERR_BUSERROR;
+    oweReply(b.owed, node, replyKindFor(settling));
+    const Clock::time_point deadline = replyDeadline();
+    uint8_t byte = 0;
+    for (int n = 0; n < kDrainMaxBytes && owesAnyReply(b.owed, node) && awaitByteBefore(b, deadline, &byte); ++n) {
+        uint8_t fastUpdate[kFastUpdateReplySize] = {byte};
+        if (opensOwedFastUpdate(b, byte)) {
+            if (readFastUpdateRest(b, deadline, fastUpdate) && isFastUpdateReply(fastUpdate))
+                takeLateFastUpdate(b);
+            n += kFastUpdateReplySize - 1;
+            continue;
+        }
+        switch (frameByte(b, byte)) {
+        case Frame::Whole:
+            traceReply(bus, b);
+            takeReply(b.owed, b.rxAddress, replyKindOf(b.rxCmdId));
+            break;
+        case Frame::Malformed:
+            jbResetFrame(b);
+            break;
+        case Frame::Partial:
+            break;
+        }
+    }
+    jbResetFrame(b);
+    return owesReply(b.owed, node, requestKind) ? JB_ERR_COMMUNICATION : JB_OK;
+}
+
+// Reads one whole packet that begins with `first` and takes it as a late reply; JB_OK when it was
+// one, else the status of a fast update whose reply did not come as it should.
+JbStatus skipLatePacket(JbBusState &b, Clock::time_point deadline, uint8_t first)
+{
+    uint8_t byte = first;
+    for (;;) {
+        const Frame frame = frameByte(b, byte);
+        if (frame == Frame::Malformed) {
+            jbResetFrame(b);
+            return JB_ERR_COMMUNICATION;
+        }
+        if (frame == Frame::Whole)
+            return takeReply(b.owed, b.rxAddress, replyKindOf(b.rxCmdId)) == Taken::NotOwed ? JB_ERR_COMMUNICATION
+                                                                                            : JB_OK;
+        if (!readByteBefore(b, deadline, &byte)) {
+            jbResetFrame(b);
+            return JB_ERR_DATALENGTH | JB_ERR_BUSERROR;
+        }
+    }
 }
 
 } // namespace
@@ -126,34 +326,25 @@ JbStatus jbSendJBCMD(JbBusHandle bus, uint8_t cmdid, uint8_t address, uint8_t pa
     JbBusState *b = jbOpenRecord(bus);
     if (!b)
         return JB_ERR_NODEVICE;
-    // A reply to an earlier request of this node that came too late would be taken for the answer
-    // to this one: the line is drained before the request goes out. A reply from another node is
-    // told apart by its address.
-    if (b->lineUnsettled && address == b->requestAddress)
-        b->lineUnsettled = !drainLine(*b);
-    uint16_t crc = 0;
-    jbDebug(bus, 2, "> %s (id=%d, addr=%d, payload=%d)\n", cmdidToStr(cmdid), cmdid, address, payloadSize);
-    auto put = [bus](const char *label, uint8_t byte, uint16_t *reg) {
-        jbDebug(bus, 3, "%s", label);
-        return jbWriteByte(bus, byte, reg) == 1;
-    };
-    if (!put("ID ", cmdid, &crc))
-        return abandonPacket(bus, *b);
-    if ((cmdid & 4) && !put("Nparams ", payloadSize, &crc))
-        return abandonPacket(bus, *b);
-    if (!put("ADDR ", address, &crc))
-        return abandonPacket(bus, *b);
-    for (int i = 0; i < payloadSize; ++i)
-        if (!put("DATA ", payload[i], &crc))
-            return abandonPacket(bus, *b);
-    if (!put("CRC ", static_cast<uint8_t>(crc >> 8), nullptr)
-        || !put("CRC ", static_cast<uint8_t>(crc & 0xFF), nullptr))
-        return abandonPacket(bus, *b);
-    if (jbTransmitBuffer(bus) != 1)
-        return recordStatus(bus, JB_ERR_BUSERROR);
-    b->requestCmdId = cmdid;
+    const uint8_t kind = replyKindFor(cmdid);
+    uint8_t queued[JB_TX_BUFFER_SIZE];
+    if (kind && owesReply(b->owed, address, kind)) {
+        // What the line delivers while the node settles passes through the payload buffer, which may
+        // hold this packet's payload. A payload larger than the copy could not go out anyway: the
+        // transmit buffer refuses the packet before its end.
+        if (payloadSize)
+            std::memcpy(queued, payload, std::min<size_t>(payloadSize, sizeof queued));
+        payload = queued;
+        const JbStatus settled = settleNode(bus, *b, address, kind);
+        if (settled != JB_OK)
+            return recordStatus(bus, settled);
+    }
+    const JbStatus sent = writePacket(bus, *b, cmdid, address, payloadSize, payload);
+    if (sent != JB_OK)
+        return recordStatus(bus, sent);
     b->requestAddress = address;
-    b->lineUnsettled = 1; // until its reply is in
+    if (kind)
+        oweReply(b->owed, address, kind);
     return recordStatus(bus, JB_OK);
 }
 
@@ -164,26 +355,37 @@ JbStatus jbReceiveReturnPacket(JbBusHandle bus)
         return JB_ERR_NODEVICE;
     jbDebug(bus, 3, "  Reading reply packet\n");
     const Clock::time_point deadline = replyDeadline();
-    do {
-        uint8_t byte = 0;
-        // A reply that has not come whole by its deadline counts as not received in time; what is
-        // left of it is drained before the next request to this node.
-        if (!readByteBefore(*b, deadline, &byte)) {
-            jbReceiveErrorHandler(bus, false);
-            jbDebug(bus, 3, "  jbRawCommand RX read byte failed\n");
-            return recordStatus(bus, JB_ERR_COMMUNICATION);
-        }
-        jbDebug(bus, 3, "  got byte %02x \n", byte);
-        const JbStatus status = jbParseReturnData(bus, byte);
-        if (status != JB_OK)
-            return recordStatus(bus, status);
-    } while (!b->rxPacketComplete);
-    jbDebug(bus, 2, "< %s (id=%d, addr=%d, payload=%d)\n", cmdidToStr(b->rxCmdId), b->rxCmdId, b->rxAddress,
-            b->rxPayloadSize);
-    b->lineUnsettled = 0;
-    if (!replyAnswersRequest(*b))
-        return jbReceiveErrorHandler(bus, true);
-    return recordStatus(bus, JB_OK);
+    for (;;) {
+        do {
+            uint8_t byte = 0;
+            // A reply that has not come whole by its deadline counts as not received in time; the
+            // node still owes it, and is settled before its next request.
+            if (!readByteBefore(*b, deadline, &byte)) {
+                jbReceiveErrorHandler(bus, false);
+                jbDebug(bus, 3, "  jbRawCommand RX read byte failed\n");
+                return recordStatus(bus, JB_ERR_COMMUNICATION);
+            }
+            jbDebug(bus, 3, "  got byte %02x \n", byte);
+            if (opensOwedFastUpdate(*b, byte)) {
+                uint8_t fastUpdate[kFastUpdateReplySize] = {byte};
+                if (!readFastUpdateRest(*b, deadline, fastUpdate) || !isFastUpdateReply(fastUpdate))
+                    return jbReceiveErrorHandler(bus, true);
+                takeLateFastUpdate(*b);
+                continue;
+            }
+            const JbStatus status = jbParseReturnData(bus, byte);
+            if (status != JB_OK)
+                return recordStatus(bus, status);
+        } while (!b->rxPacketComplete);
+        traceReply(bus, *b);
+        // Only a reply that no earlier request of its node may be owed answers the request sent; a
+        // late reply to an earlier request is passed over, a packet nobody is owed ends the receive.
+        const Taken taken = takeReply(b->owed, b->rxAddress, replyKindOf(b->rxCmdId));
+        if (taken == Taken::NotOwed)
+            return jbReceiveErrorHandler(bus, true);
+        if (taken == Taken::Latest && b->rxAddress == b->requestAddress)
+            return recordStatus(bus, JB_OK);
+    }
 }
 
 JbStatus jbParseReturnData(JbBusHandle bus, uint8_t byte)
@@ -191,58 +393,8 @@ JbStatus jbParseReturnData(JbBusHandle bus, uint8_t byte)
     JbBusState *b = jbOpenRecord(bus);
     if (!b)
         return JB_ERR_NODEVICE;
-    b->rxPacketComplete = 0;
-    switch (b->rxState) {
-    case WaitId:
-        b->rxCmdId = byte;
-        b->rxCrc = calcCRC16(byte, b->rxCrc);
-        switch (byte & 6) {
-        case 0:
-            b->rxPayloadSize = 0;
-            b->rxState = WaitAddress;
-            break;
-        case 2:
-            b->rxPayloadSize = 2;
-            b->rxState = WaitAddress;
-            break;
-        case 4:
-            b->rxState = WaitSize;
-            break;
-        default:
-            return jbReceiveErrorHandler(bus, true);
-        }
-        break;
-    case WaitSize:
-        b->rxPayloadSize = byte;
-        b->rxCrc = calcCRC16(byte, b->rxCrc);
-        b->rxState = WaitAddress;
-        break;
-    case WaitAddress:
-        b->rxAddress = byte;
-        b->rxCrc = calcCRC16(byte, b->rxCrc);
-        b->rxState = b->rxPayloadSize > b->rxCount ? WaitPayload : WaitCrcFirst;
-        break;
-    case WaitPayload:
-        b->rxCrc = calcCRC16(byte, b->rxCrc);
-        if (b->rxCount >= JB_PAYLOAD_LIMIT)
-            return jbReceiveErrorHandler(bus, true);
-        b->payload[b->rxCount++] = byte;
-        if (b->rxCount >= b->rxPayloadSize)
-            b->rxState = WaitCrcFirst;
-        break;
-    case WaitCrcFirst:
-        b->rxCrcFirstByte = byte;
-        b->rxState = WaitCrcSecond;
-        break;
-    case WaitCrcSecond:
-        if (static_cast<uint16_t>(b->rxCrcFirstByte << 8 | byte) != b->rxCrc)
-            return jbReceiveErrorHandler(bus, true);
-        b->rxPacketComplete = 1;
-        b->rxCount = 0;
-        b->rxCrc = 0;
-        b->rxState = WaitId;
-        break;
-    }
+    if (frameByte(*b, byte) == Frame::Malformed)
+        return jbReceiveErrorHandler(bus, true);
     return recordStatus(bus, JB_OK);
 }
 
@@ -252,7 +404,7 @@ JbStatus jbReceiveErrorHandler(JbBusHandle bus, bool drain)
     if (!b)
         return JB_ERR_NODEVICE;
     if (drain)
-        b->lineUnsettled = !drainLine(*b);
+        drainLine(*b);
     jbResetReceiver(*b, 1);
     return recordStatus(bus, JB_ERR_COMMUNICATION);
 }
@@ -266,9 +418,15 @@ void jbResetJB485variables(JbBusHandle bus)
 
 JbStatus jbFastUpdateCycle(JbBusHandle bus, uint8_t address, uint16_t w1, uint16_t w2, uint16_t *r1, uint16_t *r2)
 {
-    const JbBusState *b = jbOpenRecord(bus);
+    JbBusState *b = jbOpenRecord(bus);
     if (!b)
         return JB_ERR_NODEVICE;
+    // A fast update reply names no node: none may be owed anywhere when this one goes out.
+    if (const int owing = firstNodeOwing(b->owed, kFastUpdateReply); owing >= 0) {
+        const JbStatus settled = settleNode(bus, *b, static_cast<uint8_t>(owing), kFastUpdateReply);
+        if (settled != JB_OK || firstNodeOwing(b->owed, kFastUpdateReply) >= 0)
+            return recordStatus(bus, settled != JB_OK ? settled : JB_ERR_COMMUNICATION);
+    }
     jbDebug(bus, 2, "> %s (addr=%d, w1=%d, w2=%d)\n", "JBCMD_FAST_UPDATE_CYCLE", address, w1, w2);
     uint8_t request[7] = {JBCMD_FAST_UPDATE_CYCLE,
                           address,
@@ -280,17 +438,29 @@ JbStatus jbFastUpdateCycle(JbBusHandle bus, uint8_t address, uint16_t w1, uint16
     request[6] = calcCRC8Buf(request, 6, 0x52);
     for (uint8_t byte : request)
         if (jbWriteByte(bus, byte, nullptr) != 1)
-            return abandonPacket(bus, *b);
+            return recordStatus(bus, abandonPacket(*b));
     jbTransmitBuffer(bus);
+    // Late replies of requests before this one (whole packets the nodes still owe) are passed over.
+    const bool lateRepliesPossible = b->owed.owingNodes != 0;
+    oweReply(b->owed, address, kFastUpdateReply);
     jbDebug(bus, 3, "  Reading reply packet\n");
     // Its six bytes come by the same deadline as any reply, however slowly the line trickles.
     const Clock::time_point deadline = replyDeadline();
-    uint8_t reply[6];
-    for (uint8_t &byte : reply)
-        if (!readByteBefore(*b, deadline, &byte))
+    uint8_t reply[kFastUpdateReplySize];
+    for (;;) {
+        if (!readByteBefore(*b, deadline, &reply[0]))
             return recordStatus(bus, JB_ERR_DATALENGTH | JB_ERR_BUSERROR);
-    if (calcCRC8Buf(reply, 5, 0x52) != reply[5] || reply[0] != JBCMD_FAST_UPDATE_CYCLE_RET)
+        if (!lateRepliesPossible || reply[0] == JBCMD_FAST_UPDATE_CYCLE_RET)
+            break;
+        const JbStatus skipped = skipLatePacket(*b, deadline, reply[0]);
+        if (skipped != JB_OK)
+            return recordStatus(bus, skipped);
+    }
+    if (!readFastUpdateRest(*b, deadline, reply))
+        return recordStatus(bus, JB_ERR_DATALENGTH | JB_ERR_BUSERROR);
+    if (!isFastUpdateReply(reply))
         return recordStatus(bus, JB_ERR_COMMUNICATION);
+    takeReply(b->owed, address, kFastUpdateReply);
     const uint16_t v1 = static_cast<uint16_t>(reply[1] | reply[2] << 8);
     const uint16_t v2 = static_cast<uint16_t>(reply[3] | reply[4] << 8);
     if (r1)

@@ -1,6 +1,7 @@
 // The read-ahead cases shared by the serial and the TCP driver tests. A line plays the drive: for
 // each buffer clock request it reads, it writes a scripted answer, which may hold a bad packet,
-// stray bytes or a second reply. The bus is driven through the library, so the cases show that its
+// stray bytes or a second reply. An empty command packet, which the library sends to settle the node
+// after a clock request that got no answer, gets an empty reply. The bus is driven through the library, so the cases show that its
 // byte-by-byte reader, its drain and a close and reopen see every byte at most once, in order, and
 // that bytes waiting when a request goes out, read ahead or still in the port, are not its reply.
 #ifndef TESTS_LIB_READAHEAD_CASES_H
@@ -19,7 +20,6 @@
 
 namespace readAheadCases {
 
-constexpr int kRequestSize = 4; // JBCMD_GET_CLOCK: id, address, CRC-16
 constexpr int kSplitPauseMs = 40;
 
 inline QByteArray clockReply(int clock)
@@ -64,22 +64,42 @@ inline void addRows()
                                       << QList<uint>{JB_OK, JB_OK} << QList<int>{31, 33} << 1 << 0;
 }
 
-// Plays the drive on fd: reads one request per answer and writes the answer. A pseudo-terminal's
-// master reads EIO while the port is closed, so a reopen is waited for (at most a few seconds).
+// Reads n bytes from the line into request. A pseudo-terminal's master reads EIO while the port is
+// closed, so a reopen is waited for (until the deadline).
+inline bool readBytes(int fd, int n, QByteArray &request, std::chrono::steady_clock::time_point deadline)
+{
+    for (int got = 0; got < n;) {
+        char byte = 0;
+        const ssize_t r = read(fd, &byte, 1);
+        if (r < 0 && errno == EIO && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if (r <= 0)
+            return false;
+        request.append(byte);
+        ++got;
+    }
+    return true;
+}
+
+// Plays the drive on fd: reads the requests, and answers each clock request with the next answer
+// (at most a few seconds, so that a reopen is waited for).
 inline void playAnswers(int fd, const QList<QByteArray> &answers, int splitAt)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (qsizetype i = 0; i < answers.size(); ++i) {
-        char request[kRequestSize];
-        for (int got = 0; got < kRequestSize;) {
-            const ssize_t n = read(fd, request + got, size_t(kRequestSize - got));
-            if (n < 0 && errno == EIO && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                continue;
-            }
-            if (n <= 0)
-                return;
-            got += int(n);
+    for (qsizetype i = 0; i < answers.size();) {
+        QByteArray request;
+        if (!readBytes(fd, 1, request, deadline))
+            return;
+        const int size = request[0] & 4 ? 1 : 0;
+        if (!readBytes(fd, size, request, deadline)
+            || !readBytes(fd, 1 + (size ? uint8_t(request[1]) : 0) + 2, request, deadline))
+            return;
+        if (uint8_t(request[0]) == JBCMD_INSTANT_CMD) {
+            const QByteArray settled = jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray());
+            write(fd, settled.constData(), size_t(settled.size()));
+            continue;
         }
         const QByteArray &answer = answers[i];
         const int cut = i == 0 && splitAt > 0 ? splitAt : int(answer.size());
@@ -88,6 +108,7 @@ inline void playAnswers(int fd, const QList<QByteArray> &answers, int splitAt)
             std::this_thread::sleep_for(std::chrono::milliseconds(kSplitPauseMs));
             write(fd, answer.constData() + cut, size_t(answer.size() - cut));
         }
+        ++i;
     }
 }
 

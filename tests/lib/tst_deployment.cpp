@@ -48,7 +48,7 @@ private slots:
     void finalSteps_data();
     void finalSteps();
     void restoresControlBitsAfterFailure();
-    void lateReplyMisleadsOneEntryAtMost();
+    void lateReplyMisleadsNoEntry();
     void missingFileAndSilentDrive();
     void appliesSavedSettingsFile();
     void appliesEarlierVersionsFiles_data();
@@ -144,15 +144,15 @@ void TestDeployment::writesChangedValuesRounded()
 void TestDeployment::skipsAndCountsFailures()
 {
     DeployLine line(node, *simFindProfile("pexa"));
-    const QByteArray text = entry(1, "202", "2000")           // unchanged: not written
-                            + entry(2, "559", "9")            // above the maximum: refused
-                            + entry(3, "7777", "5")           // no such register: refused
-                            + entry(4, "16938", "5")          // would reach 554 through the cut address
-                            + entry(5, "-1", "5")             // no address
-                            + entry(6, "201", "nan")          // not a number
-                            + entry(7, "201", "1e300")        // beyond 30 bits
-                            + entry(8, "201", "536870912")    // one beyond 30 bits
-                            + entry(9, "220", "7")            // the drive does not answer its read
+    const QByteArray text = entry(1, "202", "2000")        // unchanged: not written
+                            + entry(2, "559", "9")         // above the maximum: refused
+                            + entry(3, "7777", "5")        // no such register: refused
+                            + entry(4, "16938", "5")       // would reach 554 through the cut address
+                            + entry(5, "-1", "5")          // no address
+                            + entry(6, "201", "nan")       // not a number
+                            + entry(7, "201", "1e300")     // beyond 30 bits
+                            + entry(8, "201", "536870912") // one beyond 30 bits
+                            + entry(9, "220", "7")         // the drive does not answer its read: the load is not done
                             + entry(10, "221", "-536870912"); // the smallest value that travels, refused
     SimFault silence;
     silence.node = node;
@@ -162,7 +162,7 @@ void TestDeployment::skipsAndCountsFailures()
     int skipped = 0, failed = 0;
     QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, node, text.constData(), uint32_t(text.size()), noFlags,
                                            &skipped, &failed),
-             JB_DEPLOY_DONE);
+             JB_DEPLOY_ERR_DEVICE);
     QCOMPARE(skipped, 6);
     QCOMPARE(failed, 3);
     QCOMPARE(line.writesTo(202), QList<int32_t>{});
@@ -299,12 +299,11 @@ void TestDeployment::restoresControlBitsAfterFailure()
     QCOMPARE(line.value(node, 202), 2000);
 }
 
-// The loader goes on after a read that failed. A reply later than twice the read timeout lands in
-// the next entry's read, which takes it: nothing on the wire tells the two apart. Here it holds a
-// value that entry does not have, so the entry is written. The replies behind it are dropped before
-// each request: every later read and write gets its own reply, and the load writes every entry but
-// the one whose read failed.
-void TestDeployment::lateReplyMisleadsOneEntryAtMost()
+// The loader goes on after a read that failed, and says in its result that the load is not done. A
+// reply later than twice the read timeout lands while the next entry's request waits: that entry's
+// read first settles the drive, and takes no reply but its own. Every entry but the one whose read
+// failed is written.
+void TestDeployment::lateReplyMisleadsNoEntry()
 {
     constexpr int timeoutMs = 50;
     QCOMPARE(jbSetTimeout(timeoutMs), JB_OK);
@@ -321,7 +320,7 @@ void TestDeployment::lateReplyMisleadsOneEntryAtMost()
     const int result = jbLoadConfigurationFromBuffer(line.handle, node, text.constData(), uint32_t(text.size()),
                                                      noFlags, &skipped, &failed);
     jbSetTimeout(500);
-    QCOMPARE(result, JB_DEPLOY_DONE);
+    QCOMPARE(result, JB_DEPLOY_ERR_DEVICE);
     QCOMPARE(skipped, 1);
     QCOMPARE(failed, 0);
     QCOMPARE(line.value(node, 202), 2000);

@@ -43,6 +43,8 @@ private slots:
     void everyRequestDropsWaitingInput_data();
     void everyRequestDropsWaitingInput();
     void failedDiscardSendsNothing();
+    void owedReplySettledBeforeTheNextRequest_data();
+    void owedReplySettledBeforeTheNextRequest();
     void receive_data();
     void receive();
     void fastUpdate_data();

@@ -26,7 +26,7 @@ private slots:
     void failedSendReachesNoDrive();
     void lateReplyIsNotTakenForTheNext_data();
     void lateReplyIsNotTakenForTheNext();
-    void replyLaterThanTheDrainMisleadsOneReadAtMost();
+    void replyLaterThanTheReadMisleadsNoRead();
 
 private:
     JbBusHandle openBus();
@@ -159,12 +159,10 @@ void TestJarnbusSimdrive::lateReplyIsNotTakenForTheNext()
     jbSetTimeout(500);
 }
 
-// A reply later than twice the read timeout comes after its read gave up and after the drain before
-// the next read's request: it lands while that next read waits, and nothing on the wire tells it
-// from that read's own reply (the same id and address). The replies behind it, one read late each,
-// have arrived by the time the following requests go out, and are dropped: from there on every
-// read gets its own value.
-void TestJarnbusSimdrive::replyLaterThanTheDrainMisleadsOneReadAtMost()
+// A reply later than twice the read timeout comes after its read gave up, while the next read of
+// the node waits. Nothing on the wire tells it from that read's own reply (the same id and address):
+// the next read first settles the node, and from there on every read gets its own value.
+void TestJarnbusSimdrive::replyLaterThanTheReadMisleadsNoRead()
 {
     constexpr int timeoutMs = 50;
     QCOMPARE(jbSetTimeout(timeoutMs), JB_OK);
@@ -175,13 +173,11 @@ void TestJarnbusSimdrive::replyLaterThanTheDrainMisleadsOneReadAtMost()
     sim->addFault(late);
     int value = 0;
     QVERIFY(jbRead1Parameter(bus, node, speed, &value) & JB_ERR_COMMUNICATION);
-    // This read takes the late reply, the value of another register; it is not checked.
-    QCOMPARE(jbRead1Parameter(bus, node, int16_t(speed | JBP_MAX_OFFSET), &value), JB_OK);
 
-    const int16_t registers[] = {int16_t(speed | JBP_MIN_OFFSET), int16_t(speed | JBP_MAX_OFFSET), speed,
-                                 int16_t(speed | JBP_MIN_OFFSET)};
-    const int expected[] = {-5, 500, 123, -5};
-    for (int i = 0; i < 4; ++i) {
+    const int16_t registers[] = {int16_t(speed | JBP_MAX_OFFSET), int16_t(speed | JBP_MIN_OFFSET),
+                                 int16_t(speed | JBP_MAX_OFFSET), speed, int16_t(speed | JBP_MIN_OFFSET)};
+    const int expected[] = {500, -5, 500, 123, -5};
+    for (int i = 0; i < 5; ++i) {
         resetCumulativeStatus(bus);
         QCOMPARE(jbRead1Parameter(bus, node, registers[i], &value), JB_OK);
         QCOMPARE(value, expected[i]);

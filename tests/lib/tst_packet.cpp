@@ -167,27 +167,34 @@ void TestJarnbus::reopenedRecordForgetsLastRequest()
 
 void TestJarnbus::lateAndEndlessReplies_data()
 {
-    QTest::addColumn<int>("secondNode");    // node of the second read; the first goes to node 1
-    QTest::addColumn<QByteArray>("late");   // arrives after the first read timed out
-    QTest::addColumn<QByteArray>("answer"); // the reply to the second read
-    QTest::addColumn<bool>("failed");       // the second read ends in a communication error
+    QTest::addColumn<int>("secondNode");            // node of the second read; the first goes to node 1
+    QTest::addColumn<QByteArray>("late");           // arrives after the first read timed out
+    QTest::addColumn<QList<QByteArray>>("answers"); // to the requests of the second read, in order
+    QTest::addColumn<bool>("failed");               // the second read ends in a communication error
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("maxReads"); // driver reads of the second exchange
 
     const QByteArray lateReply = jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c0c0c0 8005"));
     const QByteArray reply = jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c0c0c0 8007"));
+    const QByteArray clock = jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray::fromHex("0000"));
     QByteArray badCrc = reply;
     badCrc[badCrc.size() - 1] = char(badCrc.back() ^ 1);
     QByteArray strangers;
     for (int i = 0; i < 5000; ++i)
         strangers += jbPacket(JBCMD_INSTANT_CMD_RET, 9, QByteArray::fromHex("c1"));
 
-    QTest::newRow("late reply, then a read of the same node") << 1 << lateReply << reply << false << 7 << 40;
+    // Node 1 may still answer the first read: a read of it first asks for the clock, and goes out
+    // once the late reply and the clock's answer have come. A read of another node goes out at once
+    // and passes the late reply over.
+    QTest::newRow("late reply, then a read of the same node")
+        << 1 << lateReply << QList<QByteArray>{clock, reply} << false << 7 << 40;
     QTest::newRow("late reply, then a read of another node")
-        << 2 << lateReply << jbPacket(JBCMD_INSTANT_CMD_RET, 2, QByteArray::fromHex("c0c0c0 8007")) << true << 0 << 40;
+        << 2 << lateReply << QList<QByteArray>{jbPacket(JBCMD_INSTANT_CMD_RET, 2, QByteArray::fromHex("c0c0c0 8007"))}
+        << false << 7 << 40;
     QTest::newRow("a bad reply, then bytes without end")
-        << 1 << QByteArray() << badCrc + QByteArray(100000, '\xaa') << true << 0 << 300;
-    QTest::newRow("replies of another node without end") << 1 << QByteArray() << strangers << true << 0 << 300;
+        << 1 << QByteArray() << QList<QByteArray>{badCrc + QByteArray(100000, '\xaa')} << true << 0 << 300;
+    QTest::newRow("replies of another node without end")
+        << 1 << QByteArray() << QList<QByteArray>{strangers} << true << 0 << 300;
 }
 
 // A reply that comes after its request timed out is never taken for the answer to a later one, and
@@ -196,7 +203,7 @@ void TestJarnbus::lateAndEndlessReplies()
 {
     QFETCH(int, secondNode);
     QFETCH(QByteArray, late);
-    QFETCH(QByteArray, answer);
+    QFETCH(QList<QByteArray>, answers);
     QFETCH(int, maxReads);
     FakePort &port = freshPort();
     const JbBusHandle bus = port.openBus();
@@ -204,7 +211,7 @@ void TestJarnbus::lateAndEndlessReplies()
     QVERIFY(jbRead1Parameter(bus, 1, 7, &value) & JB_ERR_COMMUNICATION);
 
     port.script.append(late);
-    port.answers = {answer};
+    port.answers = answers;
     port.reads = 0;
     resetCumulativeStatus(bus);
     const JbStatus status = jbRead1Parameter(bus, uint8_t(secondNode), 7, &value);
@@ -298,6 +305,47 @@ void TestJarnbus::everyRequestDropsWaitingInput()
     QCOMPARE(port.discards, 1);
 }
 
+void TestJarnbus::owedReplySettledBeforeTheNextRequest_data()
+{
+    QTest::addColumn<Exchange>("kind");
+    QTest::addColumn<QList<int>>("unanswered");     // packets sent while the settling gets no answer
+    QTest::addColumn<QList<int>>("settled");        // packets sent once it is answered
+    QTest::addColumn<QList<QByteArray>>("answers"); // to those
+
+    const QByteArray clock = jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray("\x07\x00", 2));
+    const QByteArray empty = jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray());
+    // A clock request is 4 bytes, an empty command packet 5, a parameter read 15, a fast update 7.
+    QTest::newRow("parameter read") << Exchange::ParameterRead << QList<int>{4} << QList<int>{4, 15}
+                                    << QList<QByteArray>{
+                                           clock, jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c0c0c0c7"))};
+    QTest::newRow("buffer clock") << Exchange::BufferClock << QList<int>{5} << QList<int>{5, 4}
+                                  << QList<QByteArray>{empty, clock};
+    QTest::newRow("fast update") << Exchange::FastUpdate << QList<int>{4} << QList<int>{5, 7}
+                                 << QList<QByteArray>{empty, fastReply(7, 0)};
+}
+
+// An exchange got no reply: the node may still send it, and it would be taken for the answer to the
+// next request of that kind. So the node is first sent a request with another reply kind (a clock
+// request, or an empty command packet where the node may still send a clock reply), and the request
+// goes out only once that is answered: until then the exchange fails with nothing else sent.
+void TestJarnbus::owedReplySettledBeforeTheNextRequest()
+{
+    QFETCH(Exchange, kind);
+    QFETCH(QList<QByteArray>, answers);
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBus();
+    QCOMPARE(valueOf(bus, kind), -1);
+
+    port.transmits.clear();
+    QCOMPARE(valueOf(bus, kind), -1);
+    QTEST(port.transmits, "unanswered");
+
+    port.transmits.clear();
+    port.answers = answers;
+    QCOMPARE(valueOf(bus, kind), 7);
+    QTEST(port.transmits, "settled");
+}
+
 // A port whose input cannot be dropped gets no request; the next one goes out whole and alone.
 void TestJarnbus::failedDiscardSendsNothing()
 {
@@ -369,7 +417,9 @@ void TestJarnbus::receive()
         QCOMPARE(b.rxPayloadSize, -1);
     }
 
-    // Whatever happened, the receiver is ready for the next reply.
+    // Whatever happened, the receiver is ready for the next reply. A node that may still answer the
+    // request that failed is first asked for its clock.
+    port.answers = {jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray::fromHex("0000"))};
     QCOMPARE(jbSendJBCMD(bus, JBCMD_INSTANT_CMD, 1, 0, nullptr), JB_OK);
     port.script = jbPacket(JBCMD_INSTANT_CMD_RET, 1, "z");
     port.readPos = 0;

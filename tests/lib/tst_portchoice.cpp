@@ -113,7 +113,9 @@ void TestPortChoice::packetsThroughGateway()
 }
 
 // The gateway drops the connection halfway through its reply: the receive fails with a
-// communication error, the next send with a bus error, and the program carries on.
+// communication error, the next sends fail (the first may end in a communication error, while the
+// node that still owes the reply is settled) until the closed connection shows as a bus error, and
+// the program carries on.
 void TestPortChoice::gatewayClosingMidReply()
 {
     LoopbackPeer gateway([](int fd) {
@@ -126,7 +128,7 @@ void TestPortChoice::gatewayClosingMidReply()
     QCOMPARE(jbSendJBCMD(bus, JBCMD_GET_CLOCK, 1, 0, nullptr), JB_OK);
     QCOMPARE(jbReceiveReturnPacket(bus), JB_ERR_COMMUNICATION);
     JbStatus sent = JB_OK;
-    for (int i = 0; i < 10 && sent == JB_OK; ++i) {
+    for (int i = 0; i < 10 && (sent == JB_OK || sent == JB_ERR_COMMUNICATION); ++i) {
         sent = jbSendJBCMD(bus, JBCMD_GET_CLOCK, 1, 0, nullptr);
         QTest::qWait(10);
     }

@@ -67,7 +67,7 @@ struct FaultRun
             rule.kind = fault;
             rule.node = node;
             rule.nth = lostRequest + 1;
-            rule.delayMs = 300; // three read timeouts
+            rule.delayMs = 150; // past the read timeout, before the next exchange has settled the line
             rule.stray = {0x55, 0xAA, 0x01};
             drive.addFault(rule);
         }
@@ -195,9 +195,12 @@ void WorkerTest::noExchangeAfterFailedWrite()
         const std::vector<SimTransaction> log = run.drive.transactions(node);
         const QByteArray where = QByteArray("request ") + QByteArray::number(qsizetype(lost));
         QVERIFY2(log.size() > lost && log[lost].request == clean[lost].request, where);
+        // The library first asks the drive, which still owes the lost request's reply, for its clock:
+        // that changes nothing and is not counted.
         QList<QList<QPair<int, int>>> later;
         for (size_t i = lost + 1; i < log.size(); ++i)
-            later << writesOf(log[i]);
+            if (log[i].id != JBCMD_GET_CLOCK)
+                later << writesOf(log[i]);
         QVERIFY2(later == (restoring ? restore : QList<QList<QPair<int, int>>>{}),
                  where + ": " + QByteArray::number(later.size()) + " later requests");
         QVERIFY2(!run.reports.filter("Communication error flags").isEmpty(),

@@ -1,0 +1,241 @@
+// Replies that come after their exchange gave up, over the simulated drive's real transports (the TCP
+// gateway and the pseudo-terminal, at the bus's wire time) as well as in process. A gateway or a
+// serial line takes the next request only once the late reply has gone out, so the following
+// requests' own replies are still on their way when the next ones are sent: no request may take a
+// reply that is not its own. And a spoilt reply, whose drain ends in silence, holds up no later
+// request.
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "devicedeployment.h"
+#include "jarnbus.h"
+#include "sim_bus.h"
+#include "sim_inprocess.h"
+#include "sim_pty.h"
+#include "sim_tcp.h"
+
+namespace {
+
+constexpr uint8_t node = 1;
+constexpr int timeoutMs = 100;
+constexpr long wireBaud = 460800;
+constexpr int16_t firstRegister = 7000; // registers this test defines, each with a value of its own
+constexpr int registers = 9;
+constexpr int ptyIndex = 53;
+
+int valueOf(int index)
+{
+    return 1000 + index;
+}
+
+int16_t registerAt(int index)
+{
+    return static_cast<int16_t>(firstRegister + index);
+}
+
+enum class Transport { InProcess, Tcp, Pty };
+enum class Exchange { Reads, FastUpdates, DeploymentLoad };
+
+// The simulated drive on one transport, with the library's bus open on it.
+class Line
+{
+public:
+    explicit Line(Transport transport)
+    {
+        bus_.addNode(node, *simFindProfile("pexa"));
+        bus_.withNode(node, [](SimNode &n) {
+            for (int i = 0; i < registers; ++i)
+                n.registers().define(uint16_t(registerAt(i)), SimRegister{valueOf(i), -100000, 100000, false});
+        });
+        bus_.setWireTime(wireBaud);
+        std::string error;
+        switch (transport) {
+        case Transport::InProcess:
+            inProcess_ = std::make_unique<SimInProcessPort>(bus_);
+            handle_ = jbOpenBusWithDiscard(inProcess_->name().c_str(), SimInProcessPort::open, SimInProcessPort::close,
+                                           SimInProcessPort::read, SimInProcessPort::write, SimInProcessPort::discard);
+            break;
+        case Transport::Tcp:
+            gateway_ = std::make_unique<SimTcpGateway>(bus_);
+            if (gateway_->start(0, &error))
+                handle_ = jbOpenBus(("127.0.0.1:" + std::to_string(gateway_->port())).c_str());
+            break;
+        case Transport::Pty:
+            pty_ = std::make_unique<SimPtyLink>(bus_);
+            if (pty_->start(ptyIndex, &error))
+                handle_ = jbOpenBus(pty_->linkPath().c_str());
+            break;
+        }
+    }
+    ~Line() { jbCloseBus(handle_); }
+    Line(const Line &) = delete;
+    Line &operator=(const Line &) = delete;
+
+    JbBusHandle handle() const { return handle_; }
+    SimBus &bus() { return bus_; }
+    int32_t value(int index)
+    {
+        int32_t v = 0;
+        bus_.withNode(node, [&](SimNode &n) { v = n.registers().value(uint16_t(registerAt(index))); });
+        return v;
+    }
+
+private:
+    SimBus bus_;
+    std::unique_ptr<SimInProcessPort> inProcess_;
+    std::unique_ptr<SimTcpGateway> gateway_;
+    std::unique_ptr<SimPtyLink> pty_;
+    JbBusHandle handle_ = -1;
+};
+
+// The first request to register 0 (the first fast update, where no request names a register) is
+// answered this late.
+void delayFirstReply(SimBus &bus, int delayMs, bool ofRegister)
+{
+    SimFault late;
+    late.kind = SimFaultKind::Late;
+    late.node = node;
+    late.paramAddress = ofRegister ? firstRegister : -1;
+    late.delayMs = delayMs;
+    bus.addFault(late);
+}
+
+QByteArray settingsText()
+{
+    QByteArray text;
+    for (int i = 0; i < registers; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        text += n + "\\addr=" + QByteArray::number(registerAt(i)) + '\n' + n + "\\value=" + QByteArray::number(5000 + i)
+                + '\n' + n + "\\offset=0\n" + n + "\\scaling=1\n" + n + "\\readonly=false\n";
+    }
+    return text;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Transport)
+Q_DECLARE_METATYPE(Exchange)
+
+class TestLateReplies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QCOMPARE(jbSetTimeout(timeoutMs), JB_OK); }
+    void cleanup() { jbSetTimeout(500); }
+    void noExchangeTakesAnotherReply_data();
+    void noExchangeTakesAnotherReply();
+    void silentDrainHoldsUpNoLaterRequest_data();
+    void silentDrainHoldsUpNoLaterRequest();
+};
+
+void TestLateReplies::noExchangeTakesAnotherReply_data()
+{
+    QTest::addColumn<Transport>("transport");
+    QTest::addColumn<Exchange>("exchange");
+    QTest::addColumn<int>("delayMs"); // of the first reply, with a read timeout of 100 ms
+
+    const std::pair<Transport, const char *> transports[] = {
+        {Transport::InProcess, "in process"}, {Transport::Tcp, "tcp"}, {Transport::Pty, "pty"}};
+    for (const auto &[transport, name] : transports) {
+        auto row = [&](Exchange exchange, const char *what, int delayMs) {
+            QTest::addRow("%s, %s %d ms late", name, what, delayMs) << transport << exchange << delayMs;
+        };
+        row(Exchange::Reads, "reads", 110);
+        row(Exchange::Reads, "reads", 250);
+        row(Exchange::Reads, "reads", 350);
+        row(Exchange::FastUpdates, "fast updates", 150);
+        row(Exchange::FastUpdates, "fast updates", 350);
+        row(Exchange::DeploymentLoad, "deployment load", 250);
+    }
+}
+
+// The first exchange's reply comes after it gave up; eight more follow back to back, each of which
+// either fails or brings its own value, and the line settles: the last exchanges succeed. A
+// deployment load whose first entry could not be read says so in its result, and applies the rest.
+void TestLateReplies::noExchangeTakesAnotherReply()
+{
+    QFETCH(Transport, transport);
+    QFETCH(Exchange, exchange);
+    QFETCH(int, delayMs);
+    if (transport == Transport::Pty && geteuid() != 0)
+        QSKIP("the /dev/ttyJBSIM link needs root");
+    Line line(transport);
+    QVERIFY(line.handle() >= 0);
+    delayFirstReply(line.bus(), delayMs, exchange != Exchange::FastUpdates);
+    const JbBusHandle bus = line.handle();
+
+    if (exchange == Exchange::DeploymentLoad) {
+        const QByteArray text = settingsText();
+        int skipped = 0, failed = 0;
+        const int result =
+            jbLoadConfigurationFromBuffer(bus, node, text.constData(), uint32_t(text.size()), 0, &skipped, &failed);
+        QCOMPARE(result, JB_DEPLOY_ERR_DEVICE);
+        QCOMPARE(skipped, 1);
+        QCOMPARE(failed, 0);
+        QCOMPARE(line.value(0), valueOf(0));
+        for (int i = 1; i < registers; ++i)
+            QCOMPARE(line.value(i), 5000 + i);
+        return;
+    }
+
+    QString outcomes; // per exchange: '.' its own value, 'F' failed, 'W' another exchange's value
+    for (int i = 0; i < registers; ++i) {
+        bool ok = false;
+        bool own = false;
+        if (exchange == Exchange::Reads) {
+            int value = -1;
+            ok = jbRead1Parameter(bus, node, registerAt(i), &value) == JB_OK;
+            own = value == valueOf(i);
+        } else {
+            // The drive answers a fast update with the setpoint word it was sent.
+            uint16_t answer = 0;
+            ok = jbFastUpdateCycle(bus, node, uint16_t(valueOf(i)), 0, &answer, nullptr) == JB_OK;
+            own = answer == valueOf(i);
+        }
+        outcomes += !ok ? 'F' : own ? '.' : 'W';
+    }
+    QVERIFY2(!outcomes.contains('W'), qPrintable(outcomes));
+    QVERIFY2(outcomes.endsWith(".."), qPrintable(outcomes));
+}
+
+void TestLateReplies::silentDrainHoldsUpNoLaterRequest_data()
+{
+    QTest::addColumn<Transport>("transport");
+    QTest::newRow("tcp") << Transport::Tcp;
+    QTest::newRow("pty") << Transport::Pty;
+}
+
+// The drive's reply is spoilt: the read fails and the line is drained until it has been silent for
+// a read timeout. Nothing is left to drain then, so the node's next read does not wait another one.
+void TestLateReplies::silentDrainHoldsUpNoLaterRequest()
+{
+    QFETCH(Transport, transport);
+    if (transport == Transport::Pty && geteuid() != 0)
+        QSKIP("the /dev/ttyJBSIM link needs root");
+    constexpr int drainMs = 300;
+    QCOMPARE(jbSetTimeout(drainMs), JB_OK);
+    Line line(transport);
+    QVERIFY(line.handle() >= 0);
+    SimFault spoilt;
+    spoilt.kind = SimFaultKind::BadCrc;
+    spoilt.node = node;
+    line.bus().addFault(spoilt);
+    int value = 0;
+    QVERIFY(jbRead1Parameter(line.handle(), node, registerAt(0), &value) & JB_ERR_COMMUNICATION);
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(jbRead1Parameter(line.handle(), node, registerAt(1), &value), JB_OK);
+    const qint64 tookMs = clock.elapsed();
+    QCOMPARE(value, valueOf(1));
+    QVERIFY2(tookMs < drainMs / 2, qPrintable(QString::number(tookMs)));
+}
+
+QTEST_GUILESS_MAIN(TestLateReplies)
+#include "tst_latereplies.moc"

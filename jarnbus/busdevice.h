@@ -26,14 +26,14 @@ typedef struct JbPortDriver
  * read). Set through jbSetTimeout and jbSetBaudrate. */
 extern uint16_t readTimeoutMs;
 extern long JBBusBaudrate;
-/* While the library reads a reply or drains the line, the time left until that read's deadline when
- * it is shorter than the read timeout; 0 otherwise. A driver that waits at every read waits at most
- * jbReadWaitMs(), so that a byte arriving just before the deadline does not hold the read for one
- * more read timeout. */
+/* While the library reads a reply or drains the line, the time left until that read's deadline;
+ * 0 otherwise. Every driver waits for input at most jbReadWaitMs(its own read timeout): the read
+ * timeout it waits when nothing comes, cut to the time left, so that no read outlasts the deadline
+ * of the exchange it belongs to. */
 extern uint16_t readWaitMs;
-static inline uint16_t jbReadWaitMs(void)
+static inline uint32_t jbReadWaitMs(uint32_t portTimeoutMs)
 {
-    return readWaitMs != 0 ? readWaitMs : readTimeoutMs;
+    return readWaitMs != 0 && readWaitMs < portTimeoutMs ? readWaitMs : portTimeoutMs;
 }
 
 /* Slot indexes are 0 .. JB_BUS_DEVICE_SLOTS-1, -1 for none. Every call on a bad or free slot

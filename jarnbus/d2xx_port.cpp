@@ -45,6 +45,41 @@ FT_HANDLE handleOf(JbPortHandle handle)
     return reinterpret_cast<FT_HANDLE>(handle);
 }
 
+// The read timeout of each open adapter: the one set at open, and the one FT_Read waits with now.
+struct AdapterWait
+{
+    FT_HANDLE handle;
+    uint32_t timeoutMs;
+    uint32_t waitMs;
+};
+AdapterWait adapterWaits[JB_BUS_DEVICE_SLOTS];
+
+AdapterWait *waitOf(FT_HANDLE h)
+{
+    for (AdapterWait &w : adapterWaits)
+        if (w.handle == h)
+            return &w;
+    return nullptr;
+}
+
+// FT_Read waits at most the read timeout set at open, or the time left to the deadline of the
+// library's read when that is less: the adapter's timeout is set anew whenever the two differ.
+bool setReadWait(FT_HANDLE h)
+{
+    AdapterWait *w = waitOf(h);
+    if (!w)
+        return true;
+    const uint32_t wait = jbReadWaitMs(w->timeoutMs);
+    if (wait == w->waitMs)
+        return true;
+    if (FT_SetTimeouts(h, wait, w->timeoutMs) != FT_OK) {
+        jbDebug(-1, 1, "FTDI port error: failed to set timeout\n");
+        return false;
+    }
+    w->waitMs = wait;
+    return true;
+}
+
 bool configure(FT_HANDLE h, int baudRate)
 {
     // Applied one after another; the first failure ends the chain with its message.
@@ -85,10 +120,12 @@ JbPortHandle d2xxPortOpen(const char *name, int baudRate, uint8_t *ok)
                 "port name format.\n");
         return 0;
     }
-    if (!configure(h, baudRate)) {
+    AdapterWait *wait = waitOf(nullptr);
+    if (!configure(h, baudRate) || !wait) {
         FT_Close(h);
         return 0;
     }
+    *wait = AdapterWait{h, readTimeoutMs, readTimeoutMs};
     jbDebug(-1, 2, "FTDI port opened\n");
     *ok = 1;
     return reinterpret_cast<JbPortHandle>(h);
@@ -97,6 +134,8 @@ JbPortHandle d2xxPortOpen(const char *name, int baudRate, uint8_t *ok)
 int d2xxPortRead(JbPortHandle handle, uint8_t *buffer, int count)
 {
     uint32_t got = 0;
+    if (!setReadWait(handleOf(handle)))
+        return 0;
     if (count < 0 || FT_Read(handleOf(handle), buffer, static_cast<uint32_t>(count), &got) != FT_OK) {
         jbDebug(-1, 1, "FTDI port error: failed to receive data from port\n");
         return 0;
@@ -125,6 +164,8 @@ int d2xxPortDiscardInput(JbPortHandle handle)
 
 int d2xxPortClose(JbPortHandle handle)
 {
+    if (AdapterWait *w = waitOf(handleOf(handle)))
+        *w = AdapterWait{};
     if (FT_Close(handleOf(handle)) != FT_OK) {
         jbDebug(-1, 1, "FTDI port error: failed to close port\n");
         return 0;

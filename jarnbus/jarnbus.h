@@ -27,7 +27,8 @@ typedef intptr_t JbPortHandle;
 /* Opens the port; sets *ok to 1 on success and leaves it 0 on failure (the handle is then unused). */
 typedef JbPortHandle (*JbPortOpenFn)(const char *portName, int baudrate, uint8_t *ok);
 typedef int (*JbPortCloseFn)(JbPortHandle port);
-/* Returns the number of bytes read, waiting at most the read timeout. */
+/* Returns the number of bytes read, waiting at most the read timeout, or the time left to the
+ * deadline of the library's read when that is less (jbReadWaitMs in busdevice.h). */
 typedef int (*JbPortReadFn)(JbPortHandle port, uint8_t *buffer, int count);
 /* Returns the number of bytes written. */
 typedef int (*JbPortWriteFn)(JbPortHandle port, const uint8_t *buffer, int count);

@@ -36,8 +36,7 @@ bool readByteBefore(const JbBusState &b, Clock::time_point deadline, uint8_t *by
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0)
         return false;
-    if (left < readTimeoutMs)
-        readWaitMs = static_cast<uint16_t>(left);
+    readWaitMs = static_cast<uint16_t>(std::min<long long>(left, UINT16_MAX));
     const bool read = jbBDRead(b.deviceHandle, byte) != 0;
     readWaitMs = 0;
     return read;

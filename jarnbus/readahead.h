@@ -21,6 +21,10 @@ struct ReadAhead
     int next = 0; // first byte not handed out yet
     int end = 0;  // end of the bytes read
     uint8_t bytes[kReadAheadBytes];
+    // For a serial port, whose read timeout is fixed when it opens: that timeout, and the one the port
+    // waits with now (the library's wait near a deadline may cut it for a read).
+    uint32_t timeoutMs = 0;
+    uint32_t waitMs = 0;
 
     bool empty() const { return next == end; }
     void clear() { next = end = 0; }

@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -104,8 +106,10 @@ JbPortHandle serialPortOpen(const char *name, int baudRate, uint8_t *ok)
     if (!rate)
         return failOpen(fd, "Serial port error: unsupported baudrate\n");
 
-    if (!readAheads.claim(fd))
+    ReadAhead *ahead = readAheads.claim(fd);
+    if (!ahead)
         return failOpen(fd, "Serial port error: port open failed");
+    ahead->timeoutMs = options.c_cc[VTIME] * 100u;
     setLowLatency(fd);
     usleep(100 * 1000);
     tcflush(fd, TCIOFLUSH);
@@ -114,16 +118,25 @@ JbPortHandle serialPortOpen(const char *name, int baudRate, uint8_t *ok)
 }
 
 // Served from the read-ahead; an empty one reads whatever has arrived, waiting for the first byte
-// at most the read timeout set at open (VMIN 0, VTIME).
+// at most the read timeout set at open (VMIN 0, VTIME), or the time left to the deadline of the
+// library's read when that is less: the terminal's own wait cannot be cut, so that one is a poll.
 int serialPortRead(JbPortHandle handle, uint8_t *buffer, int count)
 {
     ReadAhead *ahead = readAheads.find(handle);
     if (!ahead)
         return 0;
     const int fd = static_cast<int>(handle);
-    return readAhead(*ahead, buffer, count < kMaxReadCount ? count : kMaxReadCount, [fd](uint8_t *bytes, int capacity) {
-        return static_cast<int>(read(fd, bytes, static_cast<size_t>(capacity)));
-    });
+    const uint32_t waitMs = jbReadWaitMs(ahead->timeoutMs);
+    const bool cut = waitMs < ahead->timeoutMs;
+    return readAhead(*ahead, buffer, count < kMaxReadCount ? count : kMaxReadCount,
+                     [fd, waitMs, cut](uint8_t *bytes, int capacity) {
+                         pollfd p{fd, POLLIN, 0};
+                         int ready = 1;
+                         while (cut && (ready = poll(&p, 1, int(waitMs))) < 0 && errno == EINTR) {}
+                         if (ready <= 0)
+                             return 0;
+                         return static_cast<int>(read(fd, bytes, static_cast<size_t>(capacity)));
+                     });
 }
 
 int serialPortWrite(JbPortHandle handle, const uint8_t *buffer, int count)

@@ -87,8 +87,9 @@ JbPortHandle tcpipPortOpen(const char *name, int baudRate, uint8_t *ok)
     return fd;
 }
 
-// Served from the read-ahead; an empty one waits for the socket at most the read wait current at
-// this call (the read timeout, or less near a reply's deadline) and then reads whatever has arrived.
+// Served from the read-ahead; an empty one waits for the socket at most the read timeout current at
+// this call, or the time left to the deadline of the library's read when that is less, and then
+// reads whatever has arrived.
 int tcpipPortRead(JbPortHandle handle, uint8_t *buffer, int count)
 {
     ReadAhead *ahead = readAheads.find(handle);
@@ -96,7 +97,7 @@ int tcpipPortRead(JbPortHandle handle, uint8_t *buffer, int count)
         return -1;
     const int fd = static_cast<int>(handle);
     return readAhead(*ahead, buffer, count, [fd](uint8_t *bytes, int capacity) {
-        if (!waitFor(fd, POLLIN, jbReadWaitMs()))
+        if (!waitFor(fd, POLLIN, int(jbReadWaitMs(readTimeoutMs))))
             return -1;
         return static_cast<int>(read(fd, bytes, static_cast<size_t>(capacity)));
     });

@@ -63,7 +63,7 @@ int SimInProcessPort::read(JbPortHandle port, uint8_t *buffer, int count)
     SimOutput &front = link->pending.front();
     const int64_t wait = front.atUs - link->bus->now();
     if (wait > 0) {
-        const int64_t timeoutUs = static_cast<int64_t>(jbReadWaitMs()) * 1000;
+        const int64_t timeoutUs = static_cast<int64_t>(jbReadWaitMs(readTimeoutMs)) * 1000;
         std::this_thread::sleep_for(std::chrono::microseconds(std::min(wait, timeoutUs)));
         if (wait > timeoutUs)
             return 0;

@@ -20,8 +20,28 @@ HANDLE toHandle(JbPortHandle handle)
     return reinterpret_cast<HANDLE>(handle);
 }
 
-// One read of count bytes: it returns when they have all arrived or the read time-out set at open
-// has passed, with what came.
+// The port's read time-out is the one set at open, or the time left to the deadline of the library's
+// read when that is less: set for each read that waits, whenever it differs from the one the port
+// has. False when the port refuses it, and the read must not wait at all.
+bool setReadWait(HANDLE handle, ReadAhead &ahead)
+{
+    const uint32_t wait = jbReadWaitMs(ahead.timeoutMs);
+    if (wait == ahead.waitMs)
+        return true;
+    COMMTIMEOUTS timeouts;
+    if (!GetCommTimeouts(handle, &timeouts))
+        return false;
+    timeouts.ReadTotalTimeoutConstant = wait;
+    if (!SetCommTimeouts(handle, &timeouts)) {
+        jbDebug(-1, 1, "Serial port error: Failed to set port timeout settings\n");
+        return false;
+    }
+    ahead.waitMs = wait;
+    return true;
+}
+
+// One read of count bytes: it returns when they have all arrived or the read time-out has passed,
+// with what came.
 int readCount(HANDLE handle, uint8_t *bytes, DWORD count)
 {
     DWORD bytesRead = 0;
@@ -89,8 +109,10 @@ JbPortHandle serialPortOpen(const char *portName, int baudRate, uint8_t *ok)
     if (!SetCommTimeouts(handle, &timeouts))
         return failAndClose(handle, "Serial port error: Failed to set port timeout settings\n");
 
-    if (!readAheads.claim(reinterpret_cast<JbPortHandle>(handle)))
+    ReadAhead *ahead = readAheads.claim(reinterpret_cast<JbPortHandle>(handle));
+    if (!ahead)
         return failAndClose(handle, "Serial port error: Unable to create serial port handle");
+    ahead->timeoutMs = ahead->waitMs = timeouts.ReadTotalTimeoutConstant;
     PurgeComm(handle, kPurgeAll);
     *ok = 1;
     return reinterpret_cast<JbPortHandle>(handle);
@@ -104,6 +126,8 @@ int serialPortRead(JbPortHandle handle, unsigned char *buffer, int count)
         return 0;
     HANDLE port = toHandle(handle);
     const int wanted = count < kMaxReadCount ? count : kMaxReadCount;
+    if (ahead->empty() && !setReadWait(port, *ahead))
+        return 0;
     // A caller with room for more than the read-ahead holds waits for all it asked for, as before.
     if (ahead->empty() && wanted > kReadAheadBytes)
         return readCount(port, buffer, DWORD(wanted));

@@ -93,9 +93,9 @@ JbPortHandle tcpipPortOpen(const char *portName, int baudRate, uint8_t *ok)
     return JbPortHandle(s);
 }
 
-// Served from the read-ahead; an empty one waits for the socket at most the read wait current at
-// this call (the read timeout, or less near a reply's deadline) and then receives whatever has
-// arrived.
+// Served from the read-ahead; an empty one waits for the socket at most the read timeout current at
+// this call, or the time left to the deadline of the library's read when that is less, and then
+// receives whatever has arrived.
 int tcpipPortRead(JbPortHandle handle, unsigned char *buffer, int count)
 {
     ReadAhead *ahead = readAheads.find(handle);
@@ -106,7 +106,7 @@ int tcpipPortRead(JbPortHandle handle, unsigned char *buffer, int count)
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(s, &readable);
-        const unsigned timeoutMs = jbReadWaitMs();
+        const unsigned timeoutMs = jbReadWaitMs(readTimeoutMs);
         timeval wait{long(timeoutMs / 1000), long(timeoutMs % 1000) * 1000};
         if (select(0, &readable, nullptr, nullptr, &wait) <= 0 || !FD_ISSET(s, &readable))
             return -1;

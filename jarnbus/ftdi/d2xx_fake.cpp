@@ -3,12 +3,16 @@
 #include "d2xx.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <set>
+#include <thread>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 struct Handle
 {
@@ -18,7 +22,8 @@ struct Handle
     }
     size_t adapter;
     bool open = true;
-    std::deque<uint8_t> pending; // bytes the peer answered, not read yet
+    uint32_t readTimeoutMs = 0;
+    std::deque<std::pair<Clock::time_point, uint8_t>> pending; // bytes the peer answered, by arrival
 };
 
 struct State
@@ -177,7 +182,11 @@ FT_STATUS FT_SetDataCharacteristics(FT_HANDLE h, uint8_t wordLength, uint8_t sto
 
 FT_STATUS FT_SetTimeouts(FT_HANDLE h, uint32_t readTimeoutMs, uint32_t writeTimeoutMs)
 {
-    return configure(h, "SetTimeouts", std::to_string(readTimeoutMs) + ' ' + std::to_string(writeTimeoutMs));
+    const FT_STATUS status =
+        configure(h, "SetTimeouts", std::to_string(readTimeoutMs) + ' ' + std::to_string(writeTimeoutMs));
+    if (status == FT_OK)
+        openHandle(h)->readTimeoutMs = readTimeoutMs;
+    return status;
 }
 
 // A purge of the receive side drops what the peer has answered and the host has not read.
@@ -189,7 +198,8 @@ FT_STATUS FT_Purge(FT_HANDLE h, uint32_t mask)
     return status;
 }
 
-// Delivers what the peer has answered so far; a shortfall stands for a read timeout.
+// Delivers what the peer's answer has brought so far, waiting for more of it at most the read
+// timeout; with nothing on its way it returns at once. A shortfall stands for a read timeout.
 FT_STATUS FT_Read(FT_HANDLE h, void *buffer, uint32_t count, uint32_t *bytesRead)
 {
     *bytesRead = 0;
@@ -199,8 +209,15 @@ FT_STATUS FT_Read(FT_HANDLE h, void *buffer, uint32_t count, uint32_t *bytesRead
     if (fails("Read"))
         return FT_IO_ERROR;
     auto *out = static_cast<uint8_t *>(buffer);
+    const Clock::time_point timeout = Clock::now() + std::chrono::milliseconds(handle->readTimeoutMs);
     while (*bytesRead < count && !handle->pending.empty()) {
-        out[(*bytesRead)++] = handle->pending.front();
+        const Clock::time_point arrives = handle->pending.front().first;
+        if (arrives > timeout) {
+            std::this_thread::sleep_until(timeout);
+            break;
+        }
+        std::this_thread::sleep_until(arrives);
+        out[(*bytesRead)++] = handle->pending.front().second;
         handle->pending.pop_front();
     }
     return FT_OK;
@@ -214,10 +231,15 @@ FT_STATUS FT_Write(FT_HANDLE h, const void *buffer, uint32_t count, uint32_t *by
         return FT_INVALID_HANDLE;
     if (fails("Write"))
         return FT_IO_ERROR;
-    const auto &peer = state().adapters[handle->adapter].peer;
-    if (peer) {
-        const auto answer = peer(static_cast<const uint8_t *>(buffer), count);
-        handle->pending.insert(handle->pending.end(), answer.begin(), answer.end());
+    const d2xxfake::Adapter &adapter = state().adapters[handle->adapter];
+    if (adapter.peer) {
+        Clock::time_point arrives = Clock::now();
+        if (!handle->pending.empty())
+            arrives = std::max(arrives, handle->pending.back().first);
+        for (uint8_t byte : adapter.peer(static_cast<const uint8_t *>(buffer), count)) {
+            handle->pending.emplace_back(arrives, byte);
+            arrives += std::chrono::milliseconds(adapter.byteEveryMs);
+        }
     }
     *bytesWritten = count;
     return FT_OK;

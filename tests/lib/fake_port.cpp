@@ -31,8 +31,9 @@ int fakeRead(JbPortHandle port, uint8_t *buffer, int count)
     FakePort *p = fake(port);
     ++p->reads;
     // A byte that would come later than the read may wait does not come in this read.
-    if (p->readDelayMs > jbReadWaitMs()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(jbReadWaitMs()));
+    const int waitMs = int(jbReadWaitMs(readTimeoutMs));
+    if (p->readDelayMs > waitMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
         return 0;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(p->readDelayMs));

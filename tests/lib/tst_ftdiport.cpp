@@ -1,5 +1,6 @@
 // The FTDI port driver and the adapter listing, over the adapter layer's fake.
 #include "fake_adapters.h"
+#include "deadline_cases.h"
 #include "debug_capture.h"
 #include "fake_port.h"
 #include "portdrivers.h"
@@ -34,6 +35,8 @@ private slots:
     void closesAfterConfigurationFailure();
     void movesBytesThroughAdapter();
     void purgesReceiveSideBeforeEachRequest();
+    void exchangeEndsByItsDeadline_data() { deadlineCases::addRows(); }
+    void exchangeEndsByItsDeadline();
     void listsAdapters_data();
     void listsAdapters();
     void listingFailures();
@@ -187,6 +190,23 @@ void TestFtdiPort::purgesReceiveSideBeforeEachRequest()
     QCOMPARE(jbGetBufferClock(bus, 1, &clock), JB_ERR_BUSERROR);
     QCOMPARE(written, QByteArray());
     QCOMPARE(debug.text(), QByteArray("JBLib: FTDI port error: failed to set purge\n"));
+    jbCloseBus(bus);
+}
+
+// The adapter's answer trickles in: FT_Read is given no more than the time left to the deadline.
+void TestFtdiPort::exchangeEndsByItsDeadline()
+{
+    QFETCH(bool, fastUpdate);
+    QFETCH(QByteArray, start);
+    QFETCH(int, deadlineMs);
+    const QByteArray answer = start + QByteArray(200, 'x');
+    d2xxfake::setAdapters(
+        {{"USB-JBV2", [&](const uint8_t *, size_t) { return std::vector<uint8_t>(answer.begin(), answer.end()); },
+          deadlineCases::kByteEveryMs}});
+    jbSetTimeout(deadlineCases::kTimeoutMs);
+    const JbBusHandle bus = jbOpenBus("FTDI0");
+    QVERIFY(bus >= 0);
+    deadlineCases::checkExchange(bus, fastUpdate, deadlineMs);
     jbCloseBus(bus);
 }
 

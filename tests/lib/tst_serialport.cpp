@@ -1,4 +1,5 @@
 // The POSIX serial driver against a pseudo-terminal reached under a /dev/tty* link (root only).
+#include "deadline_cases.h"
 #include "debug_capture.h"
 #include "portdrivers.h"
 #include "readahead_cases.h"
@@ -9,7 +10,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -94,6 +97,8 @@ private slots:
     void movesBytesBothWays();
     void readAhead_data() { readAheadCases::addRows(); }
     void readAhead();
+    void exchangeEndsByItsDeadline_data() { deadlineCases::addRows(); }
+    void exchangeEndsByItsDeadline();
 };
 
 void TestSerialPort::refusesForeignNamesSilently_data()
@@ -240,6 +245,34 @@ void TestSerialPort::readAhead()
                                      return jbOpenBus(pty.name());
                                  });
     line.join();
+}
+
+// The line is the pseudo-terminal: the answer starts once the request has come.
+void TestSerialPort::exchangeEndsByItsDeadline()
+{
+    QFETCH(bool, fastUpdate);
+    QFETCH(QByteArray, start);
+    QFETCH(int, deadlineMs);
+    PtyLink pty;
+    REQUIRE_PTY_LINK(pty);
+    jbSetTimeout(deadlineCases::kTimeoutMs);
+    const JbBusHandle bus = jbOpenBus(pty.name());
+    QVERIFY(bus >= 0);
+    std::atomic<bool> done{false};
+    std::thread line([&] {
+        char request[64];
+        if (read(pty.master(), request, sizeof request) <= 0)
+            return;
+        write(pty.master(), start.constData(), size_t(start.size()));
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(deadlineCases::kByteEveryMs));
+            write(pty.master(), "x", 1);
+        }
+    });
+    deadlineCases::checkExchange(bus, fastUpdate, deadlineMs);
+    done = true;
+    line.join();
+    jbCloseBus(bus);
 }
 
 QTEST_GUILESS_MAIN(TestSerialPort)

@@ -31,6 +31,18 @@ OpenAttempt openSerial(const char *name)
     return attempt;
 }
 
+// Opens the echo port with that read time-out; 0, after a failed check, when it does not open.
+JbPortHandle openEchoPort(uint16_t timeoutMs)
+{
+    const char *port = std::getenv("TUNELO_ECHO_COM");
+    if (!WCHECK(port != nullptr))
+        return 0;
+    WCOMPARE(jbSetTimeout(timeoutMs), JB_OK);
+    uint8_t ok = 0;
+    const JbPortHandle handle = serialPortOpen(port, 460800, &ok);
+    return WCOMPARE(ok, 1) ? handle : 0;
+}
+
 } // namespace
 
 void testSerialRefusesForeignNames()
@@ -78,14 +90,8 @@ void testSerialOpenFailures()
 
 void testSerialEchoPort()
 {
-    const char *port = std::getenv("TUNELO_ECHO_COM");
-    if (!WCHECK(port != nullptr))
-        return;
-
-    WCOMPARE(jbSetTimeout(200), JB_OK);
-    uint8_t ok = 0;
-    const JbPortHandle handle = serialPortOpen(port, 460800, &ok);
-    if (!WCOMPARE(ok, 1))
+    const JbPortHandle handle = openEchoPort(200);
+    if (!handle)
         return;
 
     // Nothing sent, nothing echoed: the read gives up after the read time-out with 0 bytes.
@@ -110,6 +116,30 @@ void testSerialEchoPort()
     const uint64_t again = nowMs();
     WCOMPARE(serialPortRead(handle, &byte, 1), 0);
     WCHECK(nowMs() - again < 800);
+
+    WCHECK(serialPortClose(handle) != 0);
+    jbSetTimeout(500);
+}
+
+// A read while the library waits for a reply near its deadline takes no longer than the time left,
+// though the port's own read time-out is longer; the read after it waits that time-out again.
+void testSerialReadWait()
+{
+    const JbPortHandle handle = openEchoPort(1000);
+    if (!handle)
+        return;
+
+    uint8_t byte = 0;
+    readWaitMs = 100;
+    const uint64_t cut = nowMs();
+    WCOMPARE(serialPortRead(handle, &byte, 1), 0);
+    const uint64_t cutWaited = nowMs() - cut;
+    readWaitMs = 0;
+    WCHECK(cutWaited >= 80 && cutWaited < 600);
+
+    const uint64_t full = nowMs();
+    WCOMPARE(serialPortRead(handle, &byte, 1), 0);
+    WCHECK(nowMs() - full >= 800);
 
     WCHECK(serialPortClose(handle) != 0);
     jbSetTimeout(500);

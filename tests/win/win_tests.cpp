@@ -20,6 +20,7 @@ const Group groups[] = {
     {"serialRefusesForeignNames", testSerialRefusesForeignNames},
     {"serialOpenFailures", testSerialOpenFailures},
     {"serialEchoPort", testSerialEchoPort},
+    {"serialReadWait", testSerialReadWait},
     {"serialReadAhead", testSerialReadAhead},
     {"tcpRefusesForeignNames", testTcpRefusesForeignNames},
     {"tcpConnects", testTcpConnects},

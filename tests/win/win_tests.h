@@ -4,6 +4,7 @@
 void testSerialRefusesForeignNames();
 void testSerialOpenFailures();
 void testSerialEchoPort();
+void testSerialReadWait();
 void testSerialReadAhead();
 void testTcpRefusesForeignNames();
 void testTcpConnects();

@@ -62,8 +62,11 @@ const char *cmdidToStr(uint8_t cmdid);
  * whose exchange gave up is still owed its reply. Before a request that would wait for such a reply,
  * the library settles the node: it sends a buffer clock request (an empty command packet where a
  * clock reply is what the node may still send) and takes what the line delivers, passing late
- * replies over, until that is answered or its reply deadline passes. A node that still may send
- * such a reply then gets no request: the call returns JB_ERR_COMMUNICATION. */
+ * replies over, until that is answered, for one read timeout and the wire time of the longest reply
+ * at most. A node that still may send such a reply then gets no request: the call returns
+ * JB_ERR_COMMUNICATION. A reply, a drain of the line after a spoilt one included, takes two read
+ * timeouts and that wire time at most, so one exchange takes at most three read timeouts and twice
+ * the wire time. */
 JbStatus jbSendJBCMD(JbBusHandle bus, uint8_t cmdid, uint8_t address, uint8_t payloadSize, const uint8_t *payload);
 /* Buffers one byte for the port and advances *crc (when given); 1 stored, 0 refused. */
 JbStatus jbWriteByte(JbBusHandle bus, uint8_t byte, uint16_t *crc);

@@ -9,12 +9,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A line that keeps sending must not hold the bus for good. A drain ends when the line has been
-// silent for one read timeout, or at the latest after these many bytes or this long; a reply must
-// be whole within a few read timeouts plus the wire time of the longest reply. Settling a node takes
-// at most as many bytes as a drain.
+// A line that keeps sending must not hold the bus for good. A reply must be whole within two read
+// timeouts plus the wire time of the longest reply, a drain after it included; a drain ends when
+// the line has been silent for one read timeout, or at the latest after these many bytes or one read
+// timeout. Settling a node before a request takes at most one read timeout and that wire time, and as
+// many bytes as a drain. So one exchange takes at most three read timeouts and twice the wire time.
 constexpr int kDrainMaxBytes = 2 * JB_PAYLOAD_BUFFER_SIZE;
-constexpr int kDrainMaxTimeouts = 1;
 constexpr int kReplyMaxTimeouts = 2;
 constexpr long kLongestReplyBits = (1 + 1 + 1 + JB_PAYLOAD_LIMIT + 2) * 10;
 constexpr int kFastUpdateReplySize = 6;
@@ -24,10 +24,19 @@ Clock::time_point after(long milliseconds)
     return Clock::now() + std::chrono::milliseconds(milliseconds);
 }
 
+long longestReplyWireMs()
+{
+    return JBBusBaudrate > 0 ? kLongestReplyBits * 1000 / JBBusBaudrate + 1 : 0;
+}
+
 Clock::time_point replyDeadline()
 {
-    const long wireMs = JBBusBaudrate > 0 ? kLongestReplyBits * 1000 / JBBusBaudrate + 1 : 0;
-    return after(kReplyMaxTimeouts * long{readTimeoutMs} + wireMs);
+    return after(kReplyMaxTimeouts * long{readTimeoutMs} + longestReplyWireMs());
+}
+
+Clock::time_point settleDeadline()
+{
+    return after(long{readTimeoutMs} + longestReplyWireMs());
 }
 
 // One byte from the line, waited for no longer than the deadline; false when none came in time.
@@ -56,12 +65,26 @@ bool awaitByteBefore(const JbBusState &b, Clock::time_point deadline, uint8_t *b
     }
 }
 
-// Reads and discards what the line delivers until it falls silent, for one read timeout at most.
-void drainLine(const JbBusState &b)
+// Reads and discards what the line delivers until it falls silent, until `until` at the latest.
+void drainLine(const JbBusState &b, Clock::time_point until)
 {
-    const Clock::time_point deadline = after(kDrainMaxTimeouts * long{readTimeoutMs});
     uint8_t discarded = 0;
-    for (int n = 0; n < kDrainMaxBytes && readByteBefore(b, deadline, &discarded); ++n) {}
+    for (int n = 0; n < kDrainMaxBytes && readByteBefore(b, until, &discarded); ++n) {}
+}
+
+// The receive error path: drains the line until `drainUntil` at the latest (now: no drain), and
+// resets the receiver and the queue.
+JbStatus failReceive(JbBusHandle bus, JbBusState &b, Clock::time_point drainUntil)
+{
+    drainLine(b, drainUntil);
+    jbResetReceiver(b, 1);
+    return recordStatus(bus, JB_ERR_COMMUNICATION);
+}
+
+// A drain in a receive lasts one read timeout at most, and no longer than the reply's deadline.
+Clock::time_point drainWithin(Clock::time_point deadline)
+{
+    return std::min(after(readTimeoutMs), deadline);
 }
 
 enum RxState : int32_t {
@@ -246,7 +269,7 @@ JbStatus settleNode(JbBusHandle bus, JbBusState &b, uint8_t node, uint8_t reques
     if (writePacket(bus, b, settling, node, 0, nullptr) != JB_OK)
         return JB_ERR_BUSERROR;
     oweReply(b.owed, node, replyKindFor(settling));
-    const Clock::time_point deadline = replyDeadline();
+    const Clock::time_point deadline = settleDeadline();
     uint8_t byte = 0;
     for (int n = 0; n < kDrainMaxBytes && owesAnyReply(b.owed, node) && awaitByteBefore(b, deadline, &byte); ++n) {
         uint8_t fastUpdate[kFastUpdateReplySize] = {byte};
@@ -360,7 +383,7 @@ JbStatus jbReceiveReturnPacket(JbBusHandle bus)
             // A reply that has not come whole by its deadline counts as not received in time; the
             // node still owes it, and is settled before its next request.
             if (!readByteBefore(*b, deadline, &byte)) {
-                jbReceiveErrorHandler(bus, false);
+                failReceive(bus, *b, Clock::now());
                 jbDebug(bus, 3, "  jbRawCommand RX read byte failed\n");
                 return recordStatus(bus, JB_ERR_COMMUNICATION);
             }
@@ -368,20 +391,20 @@ JbStatus jbReceiveReturnPacket(JbBusHandle bus)
             if (opensOwedFastUpdate(*b, byte)) {
                 uint8_t fastUpdate[kFastUpdateReplySize] = {byte};
                 if (!readFastUpdateRest(*b, deadline, fastUpdate) || !isFastUpdateReply(fastUpdate))
-                    return jbReceiveErrorHandler(bus, true);
+                    return failReceive(bus, *b, drainWithin(deadline));
                 takeLateFastUpdate(*b);
                 continue;
             }
-            const JbStatus status = jbParseReturnData(bus, byte);
-            if (status != JB_OK)
-                return recordStatus(bus, status);
+            if (frameByte(*b, byte) == Frame::Malformed)
+                return failReceive(bus, *b, drainWithin(deadline));
+            recordStatus(bus, JB_OK);
         } while (!b->rxPacketComplete);
         traceReply(bus, *b);
         // Only a reply that no earlier request of its node may be owed answers the request sent; a
         // late reply to an earlier request is passed over, a packet nobody is owed ends the receive.
         const Taken taken = takeReply(b->owed, b->rxAddress, replyKindOf(b->rxCmdId));
         if (taken == Taken::NotOwed)
-            return jbReceiveErrorHandler(bus, true);
+            return failReceive(bus, *b, drainWithin(deadline));
         if (taken == Taken::Latest && b->rxAddress == b->requestAddress)
             return recordStatus(bus, JB_OK);
     }
@@ -393,7 +416,7 @@ JbStatus jbParseReturnData(JbBusHandle bus, uint8_t byte)
     if (!b)
         return JB_ERR_NODEVICE;
     if (frameByte(*b, byte) == Frame::Malformed)
-        return jbReceiveErrorHandler(bus, true);
+        return failReceive(bus, *b, after(readTimeoutMs));
     return recordStatus(bus, JB_OK);
 }
 
@@ -402,10 +425,7 @@ JbStatus jbReceiveErrorHandler(JbBusHandle bus, bool drain)
     JbBusState *b = jbOpenRecord(bus);
     if (!b)
         return JB_ERR_NODEVICE;
-    if (drain)
-        drainLine(*b);
-    jbResetReceiver(*b, 1);
-    return recordStatus(bus, JB_ERR_COMMUNICATION);
+    return failReceive(bus, *b, drain ? after(readTimeoutMs) : Clock::now());
 }
 
 void jbResetJB485variables(JbBusHandle bus)

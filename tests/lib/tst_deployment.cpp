@@ -300,9 +300,9 @@ void TestDeployment::restoresControlBitsAfterFailure()
 }
 
 // The loader goes on after a read that failed, and says in its result that the load is not done. A
-// reply later than twice the read timeout lands while the next entry's request waits: that entry's
-// read first settles the drive, and takes no reply but its own. Every entry but the one whose read
-// failed is written.
+// reply later than twice the read timeout lands while the next entries' reads settle the drive
+// (one may give up first, and its entry is skipped too): no read takes a reply but its own, so every
+// entry is either written or counted as skipped, and none is passed over for another's value.
 void TestDeployment::lateReplyMisleadsNoEntry()
 {
     constexpr int timeoutMs = 50;
@@ -321,12 +321,11 @@ void TestDeployment::lateReplyMisleadsNoEntry()
                                                      noFlags, &skipped, &failed);
     jbSetTimeout(500);
     QCOMPARE(result, JB_DEPLOY_ERR_DEVICE);
-    QCOMPARE(skipped, 1);
     QCOMPARE(failed, 0);
     QCOMPARE(line.value(node, 202), 2000);
-    QCOMPARE(line.value(node, 200), 222);
-    QCOMPARE(line.value(node, 201), 333);
-    QCOMPARE(line.value(node, 220), 444);
+    const int written = (line.value(node, 200) == 222) + (line.value(node, 201) == 333) + (line.value(node, 220) == 444)
+                        + (line.value(node, 221) == 555);
+    QCOMPARE(written + skipped, 5);
     QCOMPARE(line.value(node, 221), 555);
     QCOMPARE(line.writesTo(JBP_DEVICE_COMMAND), QList<int32_t>{1});
 }

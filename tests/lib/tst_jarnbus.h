@@ -39,6 +39,7 @@ private slots:
     void reopenedRecordForgetsLastRequest();
     void lateAndEndlessReplies_data();
     void lateAndEndlessReplies();
+    void tricklingReplyEndsAtItsDeadline_data();
     void tricklingReplyEndsAtItsDeadline();
     void everyRequestDropsWaitingInput_data();
     void everyRequestDropsWaitingInput();

@@ -132,6 +132,8 @@ private slots:
     void noExchangeTakesAnotherReply();
     void silentDrainHoldsUpNoLaterRequest_data();
     void silentDrainHoldsUpNoLaterRequest();
+    void oneExchangeEndsWithinItsBound_data();
+    void oneExchangeEndsWithinItsBound();
 };
 
 void TestLateReplies::noExchangeTakesAnotherReply_data()
@@ -157,7 +159,8 @@ void TestLateReplies::noExchangeTakesAnotherReply_data()
 
 // The first exchange's reply comes after it gave up; eight more follow back to back, each of which
 // either fails or brings its own value, and the line settles: the last exchanges succeed. A
-// deployment load whose first entry could not be read says so in its result, and applies the rest.
+// deployment load whose first entry could not be read says so in its result, and applies the
+// entries it could read.
 void TestLateReplies::noExchangeTakesAnotherReply()
 {
     QFETCH(Transport, transport);
@@ -175,12 +178,16 @@ void TestLateReplies::noExchangeTakesAnotherReply()
         int skipped = 0, failed = 0;
         const int result =
             jbLoadConfigurationFromBuffer(bus, node, text.constData(), uint32_t(text.size()), 0, &skipped, &failed);
+        // Every entry is either written or counted as skipped: none is passed over for a value read
+        // from another entry's reply.
         QCOMPARE(result, JB_DEPLOY_ERR_DEVICE);
-        QCOMPARE(skipped, 1);
         QCOMPARE(failed, 0);
+        int written = 0;
+        for (int i = 0; i < registers; ++i)
+            written += line.value(i) == 5000 + i;
         QCOMPARE(line.value(0), valueOf(0));
-        for (int i = 1; i < registers; ++i)
-            QCOMPARE(line.value(i), 5000 + i);
+        QCOMPARE(written + skipped, registers);
+        QCOMPARE(line.value(registers - 1), 5000 + registers - 1);
         return;
     }
 
@@ -235,6 +242,48 @@ void TestLateReplies::silentDrainHoldsUpNoLaterRequest()
     const qint64 tookMs = clock.elapsed();
     QCOMPARE(value, valueOf(1));
     QVERIFY2(tookMs < drainMs / 2, qPrintable(QString::number(tookMs)));
+}
+
+void TestLateReplies::oneExchangeEndsWithinItsBound_data()
+{
+    QTest::addColumn<Transport>("transport");
+    QTest::addColumn<int>("delayMs"); // of the owed reply
+    for (const auto &[transport, name] : {std::pair{Transport::Tcp, "tcp"}, std::pair{Transport::Pty, "pty"}}) {
+        QTest::addRow("%s, owed reply just in time", name) << transport << 2 * timeoutMs - 5;
+        QTest::addRow("%s, owed reply after the settling's deadline", name) << transport << 3 * timeoutMs - 10;
+    }
+}
+
+// The longest one exchange may take: its node still owes a reply, which comes, with the answer to
+// the request that settles the node, by the settling's deadline (one read timeout and the wire time
+// of the longest reply); then its own reply keeps coming until its deadline (two read timeouts and
+// that wire time). Three read timeouts and twice the wire time in all, on any line. An owed reply
+// that comes later ends the exchange at the settling's deadline, with nothing sent.
+void TestLateReplies::oneExchangeEndsWithinItsBound()
+{
+    QFETCH(Transport, transport);
+    QFETCH(int, delayMs);
+    if (transport == Transport::Pty && geteuid() != 0)
+        QSKIP("the /dev/ttyJBSIM link needs root");
+    Line line(transport);
+    QVERIFY(line.handle() >= 0);
+    delayFirstReply(line.bus(), delayMs, true);
+    SimFault trickle;
+    trickle.kind = SimFaultKind::Trickle;
+    trickle.node = node;
+    trickle.paramAddress = registerAt(1);
+    trickle.delayMs = timeoutMs - 10;
+    trickle.stray = {JBCMD_INSTANT_CMD_RET, JB_PAYLOAD_LIMIT, node, 0, 0, 0, 0, 0, 0, 0, 0};
+    line.bus().addFault(trickle);
+    int value = 0;
+    QVERIFY(jbRead1Parameter(line.handle(), node, registerAt(0), &value) & JB_ERR_COMMUNICATION);
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(jbRead1Parameter(line.handle(), node, registerAt(1), &value) & JB_ERR_COMMUNICATION);
+    const qint64 tookMs = clock.elapsed();
+    const long wireMs = (1 + 1 + 1 + JB_PAYLOAD_LIMIT + 2) * 10 * 1000 / wireBaud + 1;
+    QVERIFY2(tookMs <= 3 * timeoutMs + 2 * wireMs + 50, qPrintable(QString::number(tookMs)));
 }
 
 QTEST_GUILESS_MAIN(TestLateReplies)

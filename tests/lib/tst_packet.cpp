@@ -220,21 +220,36 @@ void TestJarnbus::lateAndEndlessReplies()
     QVERIFY2(port.reads <= maxReads, qPrintable(QString::number(port.reads)));
 }
 
+void TestJarnbus::tricklingReplyEndsAtItsDeadline_data()
+{
+    QTest::addColumn<int>("byteEveryMs");
+    QTest::addColumn<QByteArray>("answer"); // then noise without end
+
+    // One byte comes just before the deadline, the next well after it. The reply announced would take
+    // 125 bytes, over 11 s.
+    const QByteArray header = QByteArray(1, char(JBCMD_INSTANT_CMD_RET)) + char(JB_PAYLOAD_LIMIT) + char(1);
+    QTest::newRow("reply that keeps coming") << 90 << header;
+    // Its last byte, a wrong checksum, comes just before the deadline: the drain after it ends there.
+    QByteArray spoilt = jbPacket(0x21, 1, QByteArray());
+    spoilt[spoilt.size() - 1] = char(spoilt.back() ^ 1);
+    QTest::newRow("reply spoilt just before its deadline") << 45 << spoilt;
+}
+
 // A line that keeps a reply coming, each byte within the read timeout, holds the read no longer
-// than the reply's deadline (two read timeouts and the wire time of the longest reply): the wait for
-// a byte that would come after it ends at the deadline. The reply announced here would take 125
-// bytes, over 11 s.
+// than the reply's deadline (two read timeouts and the wire time of the longest reply), a drain of
+// the line after a spoilt reply included: the wait for a byte that would come after it ends at the
+// deadline.
 void TestJarnbus::tricklingReplyEndsAtItsDeadline()
 {
+    QFETCH(int, byteEveryMs);
+    QFETCH(QByteArray, answer);
     constexpr int timeoutMs = 100;
-    constexpr int byteEveryMs = 90; // one comes just before the deadline, the next well after it
     constexpr int wireAndSlackMs = 30;
     QCOMPARE(jbSetTimeout(timeoutMs), JB_OK);
     FakePort &port = freshPort();
     const JbBusHandle bus = port.openBus();
     port.readDelayMs = byteEveryMs;
-    const QByteArray header = QByteArray(1, char(JBCMD_INSTANT_CMD_RET)) + char(JB_PAYLOAD_LIMIT) + char(1);
-    port.answers = {header + QByteArray(JB_PAYLOAD_LIMIT + 2, 'x')};
+    port.answers = {answer + QByteArray(JB_PAYLOAD_LIMIT + 2, 'x')};
     int value = 0;
     QElapsedTimer clock;
     clock.start();

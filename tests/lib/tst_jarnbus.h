@@ -44,6 +44,8 @@ private slots:
     void everyRequestDropsWaitingInput_data();
     void everyRequestDropsWaitingInput();
     void failedDiscardSendsNothing();
+    void owedRepliesTakenOldestFirst_data();
+    void owedRepliesTakenOldestFirst();
     void owedReplySettledBeforeTheNextRequest_data();
     void owedReplySettledBeforeTheNextRequest();
     void receive_data();

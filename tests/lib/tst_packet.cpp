@@ -320,6 +320,41 @@ void TestJarnbus::everyRequestDropsWaitingInput()
     QCOMPARE(port.discards, 1);
 }
 
+void TestJarnbus::owedRepliesTakenOldestFirst_data()
+{
+    QTest::addColumn<QString>("steps"); // +K a request with a reply of kind K goes out; -K=T a reply of
+                                        // kind K comes and is taken as T: N not owed, E earlier, L latest
+    QTest::addColumn<bool>("owesAfter");
+    QTest::newRow("the latest answer") << "+a -a=L" << false;
+    QTest::newRow("nobody's") << "+a -c=N" << true;
+    QTest::newRow("late replies before the latest") << "+a +c +a -a=E -c=E -a=L" << false;
+    QTest::newRow("a reply settles the requests before it") << "+a +a +c -c=L -a=N" << false;
+    QTest::newRow("two of a kind are not told apart") << "+a +a -a=E" << true;
+    // The two oldest of five runs are merged: their order is lost, so a reply of either kind is taken
+    // for one of the merged requests, where it would have settled the run before it.
+    QTest::newRow("runs merged") << "+a +c +a +c +a -c=E -c=E -c=E -a=L" << false;
+}
+
+// The ledger of the replies a node may still send: which request a reply is taken for.
+void TestJarnbus::owedRepliesTakenOldestFirst()
+{
+    QFETCH(QString, steps);
+    auto kindOf = [](QChar k) { return replyKindOf(k == 'a' ? JBCMD_INSTANT_CMD_RET : JBCMD_GET_CLOCK_RET); };
+    OwedLedger ledger;
+    clearOwed(ledger);
+    for (const QString &step : steps.split(' ')) {
+        if (step[0] == '+') {
+            oweReply(ledger, 1, kindOf(step[1]));
+            continue;
+        }
+        const Taken taken = takeReply(ledger, 1, kindOf(step[1]));
+        const Taken expected = step[3] == 'N' ? Taken::NotOwed : step[3] == 'E' ? Taken::Earlier : Taken::Latest;
+        QVERIFY2(taken == expected, qPrintable(step));
+    }
+    QTEST(owesAnyReply(ledger, 1), "owesAfter");
+    QCOMPARE(ledger.owingNodes, owesAnyReply(ledger, 1) ? 1 : 0);
+}
+
 void TestJarnbus::owedReplySettledBeforeTheNextRequest_data()
 {
     QTest::addColumn<Exchange>("kind");

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <cstdint>
 
 #include <arpa/inet.h>
@@ -110,6 +111,15 @@ void SimDriveLink::withNode(int node, const std::function<void(SimNode &)> &code
 void SimDriveLink::useManualClock()
 {
     bus.setTimeSource([this] { return clockUs.load(); });
+}
+
+void SimDriveLink::useRunningClock()
+{
+    const auto start = std::chrono::steady_clock::now();
+    bus.setTimeSource([this, start] {
+        const auto ran = std::chrono::steady_clock::now() - start;
+        return clockUs.load() + std::chrono::duration_cast<std::chrono::microseconds>(ran).count();
+    });
 }
 
 void SimDriveLink::advanceClock(int ms)

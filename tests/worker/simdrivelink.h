@@ -47,6 +47,8 @@ public:
     void withNode(int node, const std::function<void(SimNode &)> &code);
     // From now on the bus time stands still but for advanceClock.
     void useManualClock();
+    // From now on the bus time runs with the real clock, and advanceClock moves it on further.
+    void useRunningClock();
     void advanceClock(int ms);
 
     QString portName() const;

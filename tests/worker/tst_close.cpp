@@ -3,6 +3,8 @@
 // clearing write still reach the drive. Reads, polls and downloads do not, and on a line that fails,
 // the first failed exchange after the close ends everything. Against a simulated drive over TCP.
 
+#include "sim_packet.h"
+#include "sim_pty.h"
 #include "simdrivelink.h"
 #include "workerevents.h"
 #include "workertest.h"
@@ -11,7 +13,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+
+#include <unistd.h>
 
 using Writes = QList<QPair<int, int>>;
 
@@ -19,6 +24,8 @@ namespace {
 
 constexpr int node = 1;
 constexpr int readTimeoutMs = 1000; // the connected worker's
+constexpr long wireBaud = 460800;
+constexpr int ptyIndex = 61;
 
 enum class Stop { Disable, StopStimulus, AbortHoming };
 enum class Busy { Idle, ReadAll, Download, Stimulus };
@@ -276,4 +283,84 @@ void WorkerTest::closeKeepsPromptWrites()
     QVERIFY(afterClose.contains(qMakePair(202, run.drive.registerValue(node, 202)))); // KVP
     const Writes ending{{JBP_DEVICE_COMMAND, int(JB_DEVCMD_STORE)}, {JBP_CONNECT_CLEAR, 0}};
     QCOMPARE(afterClose.mid(afterClose.size() - 2), ending);
+}
+
+// The worst a failing line can do to a close, on a gateway and on a serial line: the line answers a
+// request with a damaged reply whose last byte comes just before the reply's deadline, or trickles a
+// byte just under each read timeout, and the window closes just after that request went out, or
+// just after the failure was reported (when the disconnect that the report queued is under way).
+// The close takes no longer than the bus library may take for one exchange.
+void WorkerTest::closeWithinOneExchange_data()
+{
+    QTest::addColumn<bool>("pty");
+    QTest::addColumn<int>("replies"); // requests answered before the line fails
+    QTest::addColumn<int>("delayMs"); // between the bytes the line sends then
+    QTest::addColumn<bool>("damagedReply");
+    QTest::addColumn<bool>("closeAtReport");
+
+    // The connect takes 17 requests; the read of all parameters follows.
+    for (bool pty : {false, true}) {
+        const char *transport = pty ? "pty" : "tcp";
+        for (int replies : {0, 5, 15, 22}) {
+            const bool atReport = replies > 17;
+            const char *when = atReport ? "at the report" : "as it is sent";
+            QTest::addRow("%s, damaged reply ending at its deadline after %d replies, close %s", transport, replies, when)
+                << pty << replies << 330 << true << atReport;
+            QTest::addRow("%s, a byte every 990 ms after %d replies, close %s", transport, replies, when)
+                << pty << replies << 990 << false << atReport;
+        }
+    }
+}
+
+void WorkerTest::closeWithinOneExchange()
+{
+    QFETCH(bool, pty);
+    QFETCH(int, replies);
+    QFETCH(int, delayMs);
+    QFETCH(bool, damagedReply);
+    QFETCH(bool, closeAtReport);
+    if (pty && geteuid() != 0)
+        QSKIP("the pseudo-terminal link needs root");
+
+    SimBus bus;
+    bus.addNode(node, *simFindProfile("pexa"));
+    bus.setWireTime(wireBaud);
+    SimFault fault;
+    fault.kind = SimFaultKind::Trickle;
+    fault.node = node;
+    fault.after = replies;
+    fault.times = -1;
+    fault.delayMs = delayMs;
+    if (damagedReply) {
+        // An answer to a command packet, six bytes, its checksum wrong.
+        fault.stray = simEncodePacket(SimPacket{JBCMD_INSTANT_CMD_RET, uint8_t(node), {0x01}});
+        fault.stray.back() ^= 0x5A;
+    } else {
+        fault.stray = std::vector<uint8_t>(60, 0x55);
+    }
+    bus.addFault(fault);
+    SimTcpGateway gateway(bus);
+    SimPtyLink link(bus);
+    std::string error;
+    QVERIFY2(pty ? link.start(ptyIndex, &error) : gateway.start(0, &error), error.c_str());
+    const QString port = pty ? QString::fromStdString(link.linkPath()) : QStringLiteral("127.0.0.1:%1").arg(gateway.port());
+
+    auto worker = std::make_unique<Connection>();
+    std::atomic<bool> reported = false;
+    QObject::connect(worker.get(), &Connection::error, worker.get(), [&] { reported = true; }, Qt::DirectConnection);
+    worker->connectDevice(port, node);
+    worker->getParams();
+    if (closeAtReport)
+        QTRY_VERIFY_WITH_TIMEOUT(reported, 10000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(bus.log().size() > size_t(replies), 10000);
+    QElapsedTimer timer;
+    timer.start();
+    worker.reset();
+    const qint64 took = timer.elapsed();
+
+    const double longestReplyMs = (1 + 1 + 1 + JB_PAYLOAD_LIMIT + 2) * 10 * 1000.0 / wireBaud;
+    const double oneExchangeMs = 3 * readTimeoutMs + 2 * longestReplyMs;
+    QVERIFY2(took < oneExchangeMs + 100, qPrintable(QString::number(took)));
+    QVERIFY(bus.log().size() <= size_t(replies) + (closeAtReport ? 2 : 1));
 }

@@ -26,11 +26,15 @@ constexpr int savedControlMode = 2; // the profiles' control mode before a drive
 // mode forgets those).
 struct FaultRun
 {
-    FaultRun(const QString &profileName, bool bootloaderMode)
+    FaultRun(const QString &profileName, bool bootloaderMode, SimFaultKind fault = SimFaultKind::Silence)
     {
         SimProfile profile = SimDriveLink::profile(profileName);
         profile.bootloaderCompat = profile.bootloader = 1250;
-        drive.useManualClock();
+        // A late reply leaves when its time has come, whatever the worker waits for.
+        if (fault == SimFaultKind::Late)
+            drive.useRunningClock();
+        else
+            drive.useManualClock();
         drive.addNode(node, profile, bootloaderMode);
         drive.withNode(node, [](SimNode &n) {
             if (auto *functions = n.engine<SimDriveFunctions>())
@@ -176,7 +180,7 @@ void WorkerTest::noExchangeAfterFailedWrite()
         if (!writes(clean[lost]))
             continue;
         ++writeRequests;
-        FaultRun run(profile, bootloaderMode);
+        FaultRun run(profile, bootloaderMode, fault);
         QVERIFY(run.run(taskCode, int(lost), fault));
 
         // A control mode that this task sent, whatever became of its reply, is put back unless it is
@@ -186,12 +190,8 @@ void WorkerTest::noExchangeAfterFailedWrite()
         const bool restoring = std::any_of(clean.cbegin(), upTo, writesTorqueMode)
                                && std::none_of(clean.cbegin(), upTo,
                                                [&](const SimTransaction &t) { return writesOf(t) == restore.first(); });
-        if (fault == SimFaultKind::Late) {
-            // The gateway sends the late reply, and takes the requests behind it, once the drive's
-            // clock has moved past it.
-            run.drive.advanceClock(1000);
+        if (fault == SimFaultKind::Late) // the gateway takes the requests behind a late reply after it
             QTRY_VERIFY(run.drive.transactions(node).size() >= lost + 1 + (restoring ? 1 : 0));
-        }
         const std::vector<SimTransaction> log = run.drive.transactions(node);
         const QByteArray where = QByteArray("request ") + QByteArray::number(qsizetype(lost));
         QVERIFY2(log.size() > lost && log[lost].request == clean[lost].request, where);

@@ -175,4 +175,6 @@ private slots:
     void closeOnFailingLine_data();
     void closeOnFailingLine();
     void closeKeepsPromptWrites();
+    void closeWithinOneExchange_data();
+    void closeWithinOneExchange();
 };

@@ -2,15 +2,21 @@
 
 #include "startoptions.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QPixmap>
 #include <QRect>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
+
+#include <algorithm>
+#include <memory>
 
 namespace GuiTest {
 
@@ -19,17 +25,41 @@ void prepareApplication()
     prepareWebEngine();
 }
 
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop pass;
+        QTimer::singleShot(std::min<qint64>(20, deadline.remainingTime()), &pass, &QEventLoop::quit);
+        pass.exec();
+    }
+    return true;
+}
+
 QVariant evaluate(QWebEnginePage *page, const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
+    // The answer may come after a time-out, when this function has returned.
+    struct Answer
+    {
+        QVariant value;
+        bool given = false;
+        QEventLoop loop;
+    };
+    const auto answer = std::make_shared<Answer>();
+    page->runJavaScript(script, [answer](const QVariant &value) {
+        answer->value = value;
+        answer->given = true;
+        answer->loop.quit();
     });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
+    if (!answer->given) {
+        QTimer::singleShot(10000, &answer->loop, &QEventLoop::quit);
+        answer->loop.exec();
+    }
+    if (!answer->given)
         qWarning("script did not answer: %s", qPrintable(script));
-    return result;
+    return answer->value;
 }
 
 QRect elementRect(QWebEngineView *view, const QString &selector)

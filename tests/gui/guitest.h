@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <functional>
+
 class QRect;
 class QWebEnginePage;
 class QWebEngineView;
@@ -25,7 +27,13 @@ namespace GuiTest {
 
 void prepareApplication();
 
-// The result of a script run in the page, waited for (an invalid value after 10 s without an answer).
+// Runs the event loop until the condition holds, testing it after each pass; false when it still
+// does not hold after timeoutMs. The loop runs freely, with no sleep between passes: the web engine
+// works in the GUI thread's event loop, and every sleep there holds up its loads and scripts.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
+
+// The result of a script run in the page, waited for in a free-running event loop (an invalid value
+// after 10 s without an answer).
 QVariant evaluate(QWebEnginePage *page, const QString &script);
 
 // The first element that the CSS selector finds, scrolled into sight, in the view's widget

@@ -86,18 +86,62 @@ bool graphsDrawn(QWebEnginePage *page, const QList<CaptureData> &capture)
                        " return p && p.getData()[0].data.length == %2; })")
             .arg(groups.size())
             .arg(capture.last().samples.size());
-    return QTest::qWaitFor([&] { return evaluate(page, script).toBool(); }, 20000);
+    return GuiTest::waitUntil([&] { return evaluate(page, script).toBool(); }, 20000);
 }
 
 // The x axis range a graph shows: its minimum and maximum.
 QPair<double, double> xRange(QWebEnginePage *page, const QString &group)
 {
     const QVariantList range =
-        evaluate(page, QStringLiteral("(function(){ var p = $('#%1').data('plot'); if (!p) return [];"
+        evaluate(page, QStringLiteral("(function(){ var p = window.jQuery && $('#%1').data('plot'); if (!p) return [];"
                                       " var a = p.getAxes().xaxis; return [a.min, a.max]; })()")
                            .arg(group))
             .toList();
     return range.size() == 2 ? qMakePair(range[0].toDouble(), range[1].toDouble()) : qMakePair(qQNaN(), qQNaN());
+}
+
+// Drags the mouse across a graph's plot area, as a hand moves it, from one point to another given as
+// fractions of the area's width and height.
+void dragAcross(QWebEngineView *view, const QString &group, QPointF from, QPointF to)
+{
+    // The graph's plot area, without its axis labels, in the view's widget coordinates.
+    const QRect graph = GuiTest::elementRect(view, '#' + group);
+    QVERIFY(!graph.isEmpty());
+    const QVariantList inset =
+        evaluate(view->page(), QStringLiteral("(function(){ var p = $('#%1').data('plot');"
+                                              " var o = p.getPlotOffset();"
+                                              " return [o.left, o.top, p.width(), p.height()]; })()")
+                                   .arg(group))
+            .toList();
+    QCOMPARE(inset.size(), 4);
+    const double zoom = view->zoomFactor();
+    const QRectF area(graph.left() + inset[0].toDouble() * zoom, graph.top() + inset[1].toDouble() * zoom,
+                      inset[2].toDouble() * zoom, inset[3].toDouble() * zoom);
+    const auto at = [&area](QPointF f) {
+        return QPointF(area.left() + f.x() * area.width(), area.top() + f.y() * area.height()).toPoint();
+    };
+
+    QWidget *input = view->focusProxy();
+    QVERIFY(input);
+    // Moved in small steps. The selection starts where the mouse first moves with the button down:
+    // here a pixel from where it was pressed.
+    QTest::mousePress(input, Qt::LeftButton, {}, at(from));
+    QTest::mouseMove(input, at(from) + QPoint(1, 1));
+    QTest::qWait(100);
+    for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(input, at(from + (to - from) * step / 10.0));
+        QTest::qWait(20);
+    }
+    QTest::mouseRelease(input, Qt::LeftButton, {}, at(to));
+}
+
+// Clicks "Restore zoom" with the mouse and waits for the page built anew to show all its graphs.
+bool restoreZoom(QWebEngineView *view, const QList<CaptureData> &capture)
+{
+    evaluate(view->page(), "window.builtBefore = true; 0"); // the page in view before the click
+    return GuiTest::clickElement(view, "a[href=\"bvext://reloadplots\"]")
+           && GuiTest::waitUntil([&] { return evaluate(view->page(), "window.builtBefore").isNull(); }, 20000)
+           && graphsDrawn(view->page(), capture);
 }
 
 // Decimals that a tick step needs to be written exactly: 2 for 0.25, 4 for 0.0025, 0 for 50.
@@ -192,7 +236,8 @@ private slots:
 
         const int wide = evaluate(page, "$('#Velocity').data('plot').width()").toInt();
         view.resize(600, 700);
-        QTRY_VERIFY_WITH_TIMEOUT(evaluate(page, "$('#Velocity').data('plot').width()").toInt() < wide - 200, 10000);
+        QVERIFY(GuiTest::waitUntil(
+            [&] { return evaluate(page, "$('#Velocity').data('plot').width()").toInt() < wide - 200; }, 10000));
     }
 
     // Each x tick label reads its tick's value with as many decimals as the tick step needs: with
@@ -260,46 +305,20 @@ private slots:
         QWebEngineView *view = inside(w).ui->helpView;
         QWebEnginePage *page = view->page();
         const QPair<double, double> whole = xRange(page, "Torque");
-
-        // The graph's plot area, without its axis labels, in the view's widget coordinates.
-        const QRect graph = GuiTest::elementRect(view, "#Torque");
-        QVERIFY(!graph.isEmpty());
-        const QVariantList inset =
-            evaluate(page, "(function(){ var p = $('#Torque').data('plot');"
-                           " var o = p.getPlotOffset(); return [o.left, o.top, p.width(), p.height()]; })()")
-                .toList();
-        QCOMPARE(inset.size(), 4);
-        const double zoom = view->zoomFactor();
-        const QRectF area(graph.left() + inset[0].toDouble() * zoom, graph.top() + inset[1].toDouble() * zoom,
-                          inset[2].toDouble() * zoom, inset[3].toDouble() * zoom);
-        const auto at = [&area](double x, double y) {
-            return QPointF(area.left() + x * area.width(), area.top() + y * area.height()).toPoint();
-        };
-
-        QWidget *input = view->focusProxy();
-        QVERIFY(input);
-        // Moved as a hand moves it, in small steps. The selection starts where the mouse first
-        // moves with the button down: here a pixel from where it was pressed.
-        QTest::mousePress(input, Qt::LeftButton, {}, at(0.25, 0.25));
-        QTest::mouseMove(input, at(0.25, 0.25) + QPoint(1, 1));
-        QTest::qWait(100);
-        for (int step = 1; step <= 10; ++step) {
-            QTest::mouseMove(input, at(0.25 + 0.025 * step, 0.25 + 0.05 * step));
-            QTest::qWait(20);
-        }
-        QTest::mouseRelease(input, Qt::LeftButton, {}, at(0.5, 0.75));
-
         const double span = whole.second - whole.first;
-        const double pixel = span / area.width();
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(xRange(page, "Torque").second - (whole.first + 0.5 * span)) < 3 * pixel, 5000);
+        const double areaWidth = evaluate(page, "$('#Torque').data('plot').width()").toDouble() * view->zoomFactor();
+        const double pixel = span / areaWidth;
+
+        dragAcross(view, "Torque", {0.25, 0.25}, {0.5, 0.75});
+        QVERIFY(GuiTest::waitUntil(
+            [&] { return qAbs(xRange(page, "Torque").second - (whole.first + 0.5 * span)) < 3 * pixel; }, 5000));
         const double zoomedFrom = xRange(page, "Torque").first;
         QVERIFY2(zoomedFrom > whole.first + 0.25 * span - 3 * pixel && zoomedFrom < whole.first + 0.3 * span,
                  qPrintable(QString::number(zoomedFrom)));
         QCOMPARE(xRange(page, "Velocity"), whole); // the other graph keeps its range
 
-        QVERIFY(GuiTest::clickElement(view, "a[href=\"bvext://reloadplots\"]"));
-        QTRY_COMPARE_WITH_TIMEOUT(xRange(page, "Torque"), whole, 10000);
-        QVERIFY(graphsDrawn(page, sampleCapture()));
+        QVERIFY(restoreZoom(view, sampleCapture()));
+        QCOMPARE(xRange(page, "Torque"), whole);
     }
 
     // A page beyond the web engine's 2 MB limit for texts still shows, its scripts found.
@@ -363,14 +382,18 @@ private slots:
         // Each plot with its own sample count, to tell the pages apart.
         QVERIFY(plotAndWait(*w, sampleCapture(200)));
         evaluate(page, "window.scrollTo(0, 100); 0");
-        QTRY_COMPARE(page->scrollPosition().y(), 100.0);
+        GuiTest::waitUntil([&] { return page->scrollPosition().y() == 100.0; }, 5000);
+        QCOMPARE(page->scrollPosition().y(), 100.0);
         QVERIFY(plotAndWait(*w, sampleCapture(201)));
-        QTRY_COMPARE(page->scrollPosition().y(), 100.0);
+        GuiTest::waitUntil([&] { return page->scrollPosition().y() == 100.0; }, 5000);
+        QCOMPARE(page->scrollPosition().y(), 100.0);
 
         inside(w).helpShown = true; // the user went back to the help
+        QSignalSpy loaded(inside(w).ui->helpView, &QWebEngineView::loadFinished);
         QVERIFY(plotAndWait(*w, sampleCapture(202)));
-        QTest::qWait(300);
-        QCOMPARE(page->scrollPosition().y(), 0.0);
+        // The place is restored when the page has loaded: by then, it would have been.
+        QVERIFY(!loaded.isEmpty() || loaded.wait(20000));
+        QCOMPARE(evaluate(page, "window.scrollY").toDouble(), 0.0);
     }
 
     // Save as PNG: the whole page at its full height, the view untouched. Endings in any case.
@@ -380,7 +403,8 @@ private slots:
         w->resize(1200, 600);
         QVERIFY(plotAndWait(*w, sampleCapture()));
         QWebEnginePage *page = inside(w).ui->helpView->page();
-        QTRY_VERIFY(page->contentsSize().height() > inside(w).ui->helpView->height());
+        QVERIFY(
+            GuiTest::waitUntil([&] { return page->contentsSize().height() > inside(w).ui->helpView->height(); }, 5000));
         const QSize viewSize = inside(w).ui->helpView->size();
 
         QTemporaryDir dir;
@@ -391,9 +415,8 @@ private slots:
         QCOMPARE(answerer.caption, QString("Save graphs to file"));
         QCOMPARE(answerer.filters, QStringList({"Portable Network Graphics (*.png)", "Raw data as text file (*.csv)"}));
 
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 20000);
         QImage picture;
-        QTRY_VERIFY(picture.load(path, "PNG"));
+        QVERIFY(GuiTest::waitUntil([&] { return picture.load(path, "PNG"); }, 20000));
         QCOMPARE(picture.height(), qCeil(page->contentsSize().height()));
         QCOMPARE(picture.width(), qCeil(page->contentsSize().width()));
         QCOMPARE(inside(w).ui->helpView->size(), viewSize);
@@ -465,7 +488,8 @@ private slots:
         ModalAnswerer told({"OK"});
         FileDialogAnswerer answerer(path);
         inside(w).saveTestResults_clicked();
-        QTRY_COMPARE_WITH_TIMEOUT(told.seen.size(), 1, 10000);
+        GuiTest::waitUntil([&] { return !told.seen.isEmpty(); }, 10000);
+        QCOMPARE(told.seen.size(), 1);
         QVERIFY2(told.seen[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(told.seen[0].text));
         QVERIFY(!QFile::exists(path));
     }
@@ -495,16 +519,15 @@ private slots:
             QVERIFY(answerer.answered);
         }
         const QString path = dir.filePath(written);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 20000);
-        QVERIFY(!QFile::exists(dir.filePath("scope")));
         if (written.endsWith(".png")) {
             QImage picture;
-            QTRY_VERIFY(picture.load(path, "PNG"));
+            QVERIFY(GuiTest::waitUntil([&] { return picture.load(path, "PNG"); }, 20000));
         } else {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QVERIFY(file.readAll().startsWith("Time;"));
         }
+        QVERIFY(!QFile::exists(dir.filePath("scope")));
 
         // The next dialog offers the name as written.
         FileDialogAnswerer answerer{QString()};
@@ -560,12 +583,10 @@ private slots:
         QVERIFY(graphsDrawn(view->page(), sampleCapture(3)));
         const QString arrived = evaluate(view->page(), "$('.date').text()").toString();
         QVERIFY2(QDateTime::fromString(arrived, "dd.MM.yyyy hh:mm:ss").isValid(), qPrintable(arrived));
-        QTRY_VERIFY(QDateTime::currentDateTime().toString("dd.MM.yyyy hh:mm:ss") != arrived);
+        QVERIFY(GuiTest::waitUntil(
+            [&] { return QDateTime::currentDateTime().toString("dd.MM.yyyy hh:mm:ss") != arrived; }, 2000));
 
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        QVERIFY(GuiTest::clickElement(view, "a[href=\"bvext://reloadplots\"]"));
-        QVERIFY(loaded.wait(20000));
-        QVERIFY(graphsDrawn(view->page(), sampleCapture(3)));
+        QVERIFY(restoreZoom(view, sampleCapture(3)));
         QCOMPARE(evaluate(view->page(), "$('.date').text()").toString(), arrived);
     }
 
@@ -603,14 +624,14 @@ private slots:
         w->resize(1200, 700);
         Connection &worker = inside(w).connection;
         worker.connectDevice(QStringLiteral("127.0.0.1:%1").arg(gateway.port()), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(worker.isConnected(), 10000);
+        QVERIFY(GuiTest::waitUntil([&] { return worker.isConnected(); }, 10000));
 
         // Torque setpoint, output voltage and bus voltage: graphs Torque and Other.
         QList<bool> channels(16, false);
         channels[0] = channels[7] = channels[8] = true;
         worker.setupCapture(1000.0, 0, channels, 0.0);
         worker.command(Connection::TaskStartCapture, true);
-        QTRY_VERIFY_WITH_TIMEOUT(!inside(w).lastCapture.isEmpty(), 20000);
+        QVERIFY(GuiTest::waitUntil([&] { return !inside(w).lastCapture.isEmpty(); }, 20000));
         QList<CaptureData> selected;
         for (const CaptureData &c : inside(w).lastCapture) {
             if (c.selected)
@@ -649,7 +670,7 @@ private slots:
             inside(w).saveTestResults_clicked();
         }
         QImage picture;
-        QTRY_VERIFY_WITH_TIMEOUT(picture.load(png, "PNG"), 20000);
+        QVERIFY(GuiTest::waitUntil([&] { return picture.load(png, "PNG"); }, 20000));
         QCOMPARE(picture.height(), qCeil(pageAtSave.height()));
         QVERIFY(amberPixels(picture) > 500);
     }

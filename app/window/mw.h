@@ -211,6 +211,7 @@ private:
     void setupHelpBrowser();
     void reloadHelp();
     void showSelectedPage(bool entering);
+    void showProgramPage(const QString &html, const QUrl &baseUrl);
     void applyHelpZoom();
     QUrl helpPageBase() const;
 

@@ -2,7 +2,6 @@
 
 #include "eventlog.h"
 #include "savefilename.h"
-#include "webviewhtml.h"
 
 #include "ui_mw.h"
 
@@ -41,7 +40,7 @@ QString MW::eventLogPageText() const
 
 void MW::displayLog()
 {
-    showHtml(ui->helpView, eventLogPageText(), helpPageBase());
+    showProgramPage(eventLogPageText(), helpPageBase());
 
     // The newest lines in sight, once the page has been laid out.
     connect(

@@ -100,6 +100,15 @@ void MW::showSelectedPage(bool entering)
     }
 }
 
+// The window's own pages (the capture plot, the event log) take the help view's place. The help
+// page they replace is no longer awaited, so its guard stops: left running, its time-out, or the
+// late report of that load's failure, would stop the new page while it loads.
+void MW::showProgramPage(const QString &html, const QUrl &baseUrl)
+{
+    helpLoadTimer->stop();
+    showHtml(ui->helpView, html, baseUrl);
+}
+
 void MW::helpLoadingTimeouted()
 {
     qCDebug(lcWindow) << "   LOAD TIMEOUTED";
@@ -140,10 +149,9 @@ void MW::browserLinkClicked(QUrl url)
         break;
     case HelpLinkAction::ReloadPlots:
         // The whole parameter set is listed here, also what the connected drive does not use.
-        showHtml(ui->helpView,
-                 plotter.generatePlotPage(lastCapture, guiParams.getParamsHTMLList(), ui->HWMODEL->text(),
-                                          lastCaptureArrival),
-                 helpPageBase());
+        showProgramPage(plotter.generatePlotPage(lastCapture, guiParams.getParamsHTMLList(), ui->HWMODEL->text(),
+                                                 lastCaptureArrival),
+                        helpPageBase());
         break;
     case HelpLinkAction::ShowHelp:
         helpShown = true;

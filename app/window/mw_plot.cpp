@@ -3,7 +3,6 @@
 #include "pagepicture.h"
 #include "savefilename.h"
 #include "tracecategories.h"
-#include "webviewhtml.h"
 
 #include "ui_mw.h"
 
@@ -26,7 +25,7 @@ void MW::plotCapture(QList<CaptureData> capture)
     const QString page = capturePlotPage();
 
     lastscroll = ui->helpView->page()->scrollPosition();
-    showHtml(ui->helpView, page, capturePlotPageBase());
+    showProgramPage(page, capturePlotPageBase());
 
     // Successive plots keep the reader's place; a plot replacing the help starts at the top. The
     // page loads asynchronously, so the place is restored once it has been laid out.

@@ -469,6 +469,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "document.querySelectorAll('.main div').length").toInt(), 82, 10000);
     }
 
+    // The log, shown while a help page is still loading, replaces it for good: the guard of that help
+    // load, running out while the log page loads, does not bring the help back over it.
+    void logOutlastsTheHelpLoadItReplaces()
+    {
+        auto w = startWindow(); // its first help page has just begun to load, under its guard
+        QVERIFY(inside(w).helpLoadTimer->isActive());
+        inside(w).helpLoadTimer->start(0); // the guard runs out at the next pass of the event loop
+        w->logMessage("Shown", "finish", true);
+        QWebEnginePage *page = inside(w).ui->helpView->page();
+        GuiTest::waitUntil([&] { return evaluate(page, "document.querySelectorAll('.finish').length").toInt() == 1; },
+                           20000);
+        QCOMPARE(evaluate(page, "document.querySelector('.finish').textContent").toString(), QString("Shown"));
+        QCOMPARE(inside(w).helpLoadFailures, 0);
+    }
+
     // Saving: the page link opens the dialog; ".html" in any case is written, other endings are not
     // but are offered next time, and a name without an ending gets ".html".
     void saveLog()

@@ -372,6 +372,19 @@ private slots:
                  QString("CAPS1,7"));
     }
 
+    // A capture that arrives while a help page is still loading replaces it for good: the guard of
+    // that help load, running out while the plot page loads, neither stops the plot page nor counts
+    // the help load as failed.
+    void plotOutlastsTheHelpLoadItReplaces()
+    {
+        auto w = startWindow(); // its first help page has just begun to load, under its guard
+        QVERIFY(inside(w).helpLoadTimer->isActive());
+        inside(w).helpLoadTimer->start(0); // the guard runs out at the next pass of the event loop
+        inside(w).plotCapture(sampleCapture());
+        QVERIFY(graphsDrawn(inside(w).ui->helpView->page(), sampleCapture()));
+        QCOMPARE(inside(w).helpLoadFailures, 0);
+    }
+
     // Successive plots keep the reader's place; a plot replacing the help starts at the top.
     void scrollPositionKeptBetweenPlots()
     {

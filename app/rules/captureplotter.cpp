@@ -109,6 +109,19 @@ QString plottingScript(const QList<CaptureData> &selected, const QString &group,
            + QStringLiteral(", options);\n") + zoomPart.arg(group, series);
 }
 
+// The page with this text in its notes area, as plain text: escaped, and after a line feed that the
+// HTML parser drops, so that notes beginning with a line feed keep it. The notes area is the page's
+// first text area; nothing before it holds markup from outside.
+QString withUserNotes(QString page, const QString &notes)
+{
+    const qsizetype area = page.indexOf(QLatin1String("<textarea"));
+    const qsizetype start = area < 0 ? -1 : page.indexOf(QLatin1Char('>'), area) + 1;
+    const qsizetype end = start <= 0 ? -1 : page.indexOf(QLatin1String("</textarea>"), start);
+    if (end < 0)
+        return page;
+    return page.replace(start, end - start, QLatin1Char('\n') + notes.toHtmlEscaped());
+}
+
 } // namespace
 
 CapturePlotter::CapturePlotter(QObject *parent)
@@ -117,7 +130,7 @@ CapturePlotter::CapturePlotter(QObject *parent)
 }
 
 QString CapturePlotter::generatePlotPage(QList<CaptureData> capture, QString paramList, QString driveModel,
-                                         QDateTime capturedAt) const
+                                         QDateTime capturedAt, std::optional<QString> userNotes) const
 {
     const QList<CaptureData> selected = selectedChannels(capture);
     QString page = pagePart("begin.html");
@@ -152,7 +165,8 @@ QString CapturePlotter::generatePlotPage(QList<CaptureData> capture, QString par
     page.replace(QStringLiteral("%DATETIME%"), capturedAt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
     page.replace(QStringLiteral("Tunelo"),
                  QCoreApplication::translate("CapturePlotter", "Tunelo", "capture plot page branding"));
-    return page;
+    // Last, so that no replacement above touches what the user typed.
+    return userNotes ? withUserNotes(page, *userNotes) : page;
 }
 
 QString CapturePlotter::getPlotPlaceholderString(QString group) const

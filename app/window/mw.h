@@ -251,6 +251,7 @@ private:
     Parameters paramsUsedByDevice() const;
     QString capturePlotPage() const;
     QUrl capturePlotPageBase() const;
+    void rebuildPlotPage();
 
     // Apply and settings files (mw_apply.cpp).
     struct FileQuestion

@@ -148,10 +148,7 @@ void MW::browserLinkClicked(QUrl url)
         saveLog_clicked();
         break;
     case HelpLinkAction::ReloadPlots:
-        // The whole parameter set is listed here, also what the connected drive does not use.
-        showProgramPage(plotter.generatePlotPage(lastCapture, guiParams.getParamsHTMLList(), ui->HWMODEL->text(),
-                                                 lastCaptureArrival),
-                        helpPageBase());
+        rebuildPlotPage();
         break;
     case HelpLinkAction::ShowHelp:
         helpShown = true;

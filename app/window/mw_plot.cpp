@@ -53,6 +53,28 @@ QString MW::capturePlotPage() const
                                     lastCaptureArrival);
 }
 
+// "Restore zoom": the page of the same capture built again, unzoomed, with the whole parameter set
+// listed, also what the connected drive does not use. What the user typed into the page's notes is
+// read from the page first and carried over.
+void MW::rebuildPlotPage()
+{
+    const QDateTime capture = lastCaptureArrival;
+    ui->helpView->page()->runJavaScript(
+        QStringLiteral("(function() { var notes = document.getElementsByName('abc')[0];"
+                       " return notes ? [notes.value] : []; })()"),
+        [this, capture](const QVariant &answer) {
+            // No answer: the page is going with the window. A capture plotted meanwhile stays shown.
+            if (!answer.isValid() || capture != lastCaptureArrival || helpShown)
+                return;
+            const QVariantList found = answer.toList();
+            const std::optional<QString> notes =
+                found.isEmpty() ? std::nullopt : std::optional(found.first().toString());
+            const QString page = plotter.generatePlotPage(lastCapture, guiParams.getParamsHTMLList(),
+                                                          ui->HWMODEL->text(), lastCaptureArrival, notes);
+            showProgramPage(page, helpPageBase());
+        });
+}
+
 // Where the plot page finds its style sheet and, one folder up, its scripts.
 QUrl MW::capturePlotPageBase() const
 {

@@ -100,6 +100,7 @@ private slots:
     void pageGroupsChannels();
     void pageWithoutSelectedChannels();
     void pageBranding();
+    void pageWithUserNotes();
     void csv_data();
     void csv();
     void csvUnwritable();
@@ -215,6 +216,28 @@ void TestCapturePlotter::pageBranding()
     QVERIFY(page.contains("<h1>Acme servo scope</h1>"));
     QVERIFY(page.contains("\"Acme torque\"") && page.contains("Acme list") && page.contains("Acme drive"));
     QVERIFY(!page.contains("Tunelo"));
+}
+
+// A rebuilt page carries the user's notes as plain text, untouched by the page's own replacements
+// (branding included); a new page shows the placeholder.
+void TestCapturePlotter::pageWithUserNotes()
+{
+    const QString notesArea = "<textarea[^>]*>([^<]*)</textarea>";
+    const QList<CaptureData> capture = withSelected({"torqueref"});
+    QCOMPARE(matches(plotter.generatePlotPage(capture, "LIST", "PEXA"), notesArea),
+             QStringList({"Any text here will be embedded in the file when saving the graphs as PNG file"}));
+
+    const QString notes = "\nRun 3: \"5 < 6 & 7\" </textarea><script>x()</script>\n%DATETIME% %DRIVEMODEL% %1 Tunelo";
+    BrandingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const QString page = plotter.generatePlotPage(capture, "LIST", "PEXA", QDateTime::currentDateTime(), notes);
+    QCoreApplication::removeTranslator(&translator);
+
+    // The HTML parser drops a line feed right after the start tag: the one added there, not the notes' own.
+    QCOMPARE(matches(page, notesArea), QStringList({'\n' + notes.toHtmlEscaped()}));
+    QCOMPARE(page.count("<textarea"), 1);
+    QVERIFY(!page.contains("<script>x()"));
+    QVERIFY(page.contains("<h1>Acme servo scope</h1>") && page.contains("LIST"));
 }
 
 void TestCapturePlotter::csv_data()

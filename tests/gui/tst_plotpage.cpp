@@ -144,6 +144,15 @@ bool restoreZoom(QWebEngineView *view, const QList<CaptureData> &capture)
            && graphsDrawn(view->page(), capture);
 }
 
+// The text of the "User notes" area as the page holds it now.
+QString userNotes(QWebEnginePage *page)
+{
+    return evaluate(page, "document.getElementsByName('abc')[0].value").toString();
+}
+
+const QString notesPlaceholder =
+    QStringLiteral("Any text here will be embedded in the file when saving the graphs as PNG file");
+
 // Decimals that a tick step needs to be written exactly: 2 for 0.25, 4 for 0.0025, 0 for 50.
 int decimalsOfStep(double step)
 {
@@ -189,6 +198,16 @@ private:
     {
         inside(w).plotCapture(capture);
         return graphsDrawn(inside(w).ui->helpView->page(), capture);
+    }
+
+    // A window that shows whole graphs, with the sample capture plotted; null when it is not drawn.
+    std::unique_ptr<MW> startWindowWithPlot()
+    {
+        auto w = startWindow();
+        w->resize(1200, 800);
+        if (!plotAndWait(*w, sampleCapture()))
+            return nullptr;
+        return w;
     }
 
 private slots:
@@ -299,9 +318,8 @@ private slots:
     // mouse, shows the whole capture again.
     void mouseDragZoomsAndRestoreZoomRestores()
     {
-        auto w = startWindow();
-        w->resize(1200, 800);
-        QVERIFY(plotAndWait(*w, sampleCapture()));
+        auto w = startWindowWithPlot();
+        QVERIFY(w);
         QWebEngineView *view = inside(w).ui->helpView;
         QWebEnginePage *page = view->page();
         const QPair<double, double> whole = xRange(page, "Torque");
@@ -319,6 +337,45 @@ private slots:
 
         QVERIFY(restoreZoom(view, sampleCapture()));
         QCOMPARE(xRange(page, "Torque"), whole);
+    }
+
+    // What the user typed into the notes stays through "Restore zoom", exactly and as plain text;
+    // the rebuilt page is unzoomed. A new capture starts from the placeholder again.
+    void restoreZoomKeepsTheUserNotes()
+    {
+        auto w = startWindowWithPlot();
+        QVERIFY(w);
+        QWebEngineView *view = inside(w).ui->helpView;
+        QWebEnginePage *page = view->page();
+        const QPair<double, double> whole = xRange(page, "Torque");
+        QCOMPARE(userNotes(page), notesPlaceholder);
+
+        // Typed over the selected placeholder: markup, quotes, the page's own place markers, a line break.
+        QVERIFY(GuiTest::clickElement(view, "textarea[name=abc]"));
+        QWidget *input = view->focusProxy();
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(input, "Run 3: \"5 < 6 & 7\" </textarea><script>window.injected = 1;</script>");
+        QTest::keyClick(input, Qt::Key_Return);
+        QTest::keyClicks(input, "'%1' %DATETIME% &amp; \\ Tunelo");
+        const QString typed = "Run 3: \"5 < 6 & 7\" </textarea><script>window.injected = 1;</script>\n"
+                              "'%1' %DATETIME% &amp; \\ Tunelo";
+        GuiTest::waitUntil([&] { return userNotes(page) == typed; }, 5000);
+        QCOMPARE(userNotes(page), typed);
+
+        dragAcross(view, "Torque", {0.25, 0.25}, {0.5, 0.75});
+        QVERIFY(GuiTest::waitUntil([&] { return xRange(page, "Torque") != whole; }, 5000));
+        QVERIFY(restoreZoom(view, sampleCapture()));
+        QCOMPARE(xRange(page, "Torque"), whole);
+        QCOMPARE(userNotes(page), typed);
+        QCOMPARE(evaluate(page, "typeof window.injected").toString(), QString("undefined"));
+        QCOMPARE(evaluate(page, "document.querySelectorAll('textarea').length").toInt(), 1);
+
+        // A second rebuild keeps them too.
+        QVERIFY(restoreZoom(view, sampleCapture()));
+        QCOMPARE(userNotes(page), typed);
+
+        QVERIFY(plotAndWait(*w, sampleCapture(201)));
+        QCOMPARE(userNotes(page), notesPlaceholder);
     }
 
     // A page beyond the web engine's 2 MB limit for texts still shows, its scripts found.

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr long kBaud = 460800;
-constexpr int kReadTimeoutMs = 1000; // the connected worker's
+constexpr int kReadTimeoutMs = 1000;                           // the connected worker's
 constexpr int kReplies[] = {0, 1, 2, 3, 5, 8, 12, 16, 20, 40}; // the connect takes 17
 constexpr int kQuitAfterMs[] = {50, 500, 1000, 1600, 2100, 2600, 3100, 4100};
 

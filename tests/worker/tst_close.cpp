@@ -162,7 +162,8 @@ void addCloseRows()
     {
         const char *name;
         Stop command;
-    } commands[] = {{"disable", Stop::Disable}, {"stimulus stop", Stop::StopStimulus}, {"homing abort", Stop::AbortHoming}};
+    } commands[] = {
+        {"disable", Stop::Disable}, {"stimulus stop", Stop::StopStimulus}, {"homing abort", Stop::AbortHoming}};
     const struct
     {
         const char *name;
@@ -227,8 +228,9 @@ void WorkerTest::closeKeepsStopCommands()
     kept << qMakePair(JBP_CONNECT_CLEAR, 0);
     for (size_t i = closeAt + 1; i < log.size(); ++i) {
         const Writes writes = writesOf({log[i]}, 0);
-        QVERIFY2(!writes.isEmpty() && std::all_of(writes.cbegin(), writes.cend(), [&](auto w) { return kept.contains(w); }),
-                 qPrintable(QStringLiteral("request %1 of %2 after the close").arg(i - closeAt).arg(log.size() - closeAt)));
+        QVERIFY2(
+            !writes.isEmpty() && std::all_of(writes.cbegin(), writes.cend(), [&](auto w) { return kept.contains(w); }),
+            qPrintable(QStringLiteral("request %1 of %2 after the close").arg(i - closeAt).arg(log.size() - closeAt)));
     }
 }
 
@@ -304,7 +306,8 @@ void WorkerTest::closeWithinOneExchange_data()
         for (int replies : {0, 5, 15, 22}) {
             const bool atReport = replies > 17;
             const char *when = atReport ? "at the report" : "as it is sent";
-            QTest::addRow("%s, damaged reply ending at its deadline after %d replies, close %s", transport, replies, when)
+            QTest::addRow("%s, damaged reply ending at its deadline after %d replies, close %s", transport, replies,
+                          when)
                 << pty << replies << 330 << true << atReport;
             QTest::addRow("%s, a byte every 990 ms after %d replies, close %s", transport, replies, when)
                 << pty << replies << 990 << false << atReport;
@@ -343,11 +346,13 @@ void WorkerTest::closeWithinOneExchange()
     SimPtyLink link(bus);
     std::string error;
     QVERIFY2(pty ? link.start(ptyIndex, &error) : gateway.start(0, &error), error.c_str());
-    const QString port = pty ? QString::fromStdString(link.linkPath()) : QStringLiteral("127.0.0.1:%1").arg(gateway.port());
+    const QString port =
+        pty ? QString::fromStdString(link.linkPath()) : QStringLiteral("127.0.0.1:%1").arg(gateway.port());
 
     auto worker = std::make_unique<Connection>();
     std::atomic<bool> reported = false;
-    QObject::connect(worker.get(), &Connection::error, worker.get(), [&] { reported = true; }, Qt::DirectConnection);
+    QObject::connect(
+        worker.get(), &Connection::error, worker.get(), [&] { reported = true; }, Qt::DirectConnection);
     worker->connectDevice(port, node);
     worker->getParams();
     if (closeAtReport)

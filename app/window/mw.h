@@ -176,6 +176,7 @@ private slots:
     void workerErrorReported();
     void workerConnectionChanged(bool connected);
     void workerTaskDone(int task);
+    void workerTaskDropped(int task);
     // Whether the values shown are the drive's (mw_driveread.cpp).
     void parametersReadEnded(bool complete, QString stoppedAt, int stoppedAtAddress);
     // Apply and settings files (mw_apply.cpp).
@@ -300,6 +301,7 @@ private:
     bool paramsChanged = true;
     bool paramsSaved = true;
     bool storePending = false;        // a store to drive memory is queued
+    bool storeDropped = false;        // the pending store was taken off the worker's queue
     bool errorSinceLastTask = false;  // the worker reported an error or lost the drive since its last finished task
     bool applyOutstanding = false;    // an Apply whose write of the settings has not ended yet
     bool settingsWriteFailed = false; // the connection's last write of the settings failed: the drive holds part of it

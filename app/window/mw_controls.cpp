@@ -83,6 +83,7 @@ void MW::on_saveToFlash_clicked()
 void MW::storeEnded(bool stored)
 {
     storePending = false;
+    storeDropped = false;
     if (stored) {
         paramsSaved = true;
         statusBar()->showMessage(tr("Active parameters on device saved on device's memory"), 3000);
@@ -104,19 +105,23 @@ void MW::workerErrorReported()
 
 // Judged in the worker's order of events, not by the link's state when the window gets to them: a
 // store followed at once by a disconnect has still reached the drive, a store queued after the drive
-// was lost has not. A store still pending when the connection ends never reaches the drive: the
-// error report that ended it dropped the store from the queue, or the worker refuses it without a
-// drive. A new connection starts with no write of the settings: the window shows what the drive
+// was lost has not, and a disconnect the window hears of only after the click may have come before
+// the store. A new connection starts with no write of the settings: the window shows what the drive
 // holds, as read back after the connect.
 void MW::workerConnectionChanged(bool connected)
 {
-    if (connected) {
+    if (connected)
         settingsWriteFailed = false;
-        return;
-    }
-    errorSinceLastTask = true;
-    if (storePending)
-        storeEnded(false);
+    else
+        errorSinceLastTask = true;
+}
+
+// A store that a disconnect or an error report took off the queue never reached the drive. That is
+// said when the task under way ends, after the report of the failure that dropped it.
+void MW::workerTaskDropped(int task)
+{
+    if (task == Connection::TaskSaveToFlash && storePending)
+        storeDropped = true;
 }
 
 // A store counts only when it ran without an error on a drive that took the whole last write of the
@@ -128,7 +133,9 @@ void MW::workerTaskDone(int task)
         applyOutstanding = false;
         settingsWriteFailed = errorSinceLastTask;
     }
-    if (task == Connection::TaskSaveToFlash && storePending)
+    if (storeDropped)
+        storeEnded(false);
+    else if (task == Connection::TaskSaveToFlash && storePending)
         storeEnded(!errorSinceLastTask && !settingsWriteFailed);
     errorSinceLastTask = false;
 }

@@ -38,6 +38,9 @@ void MW::connectWorkerSignals()
     connect(&connection, &Connection::error, this, &MW::workerErrorReported);
     connect(&connection, &Connection::statusChanged, this, &MW::workerConnectionChanged);
     connect(&connection, &Connection::taskDone, this, &MW::workerTaskDone);
+    // Queued also when a disconnect on this thread drops the task, so that it comes after what the
+    // worker reported before.
+    connect(&connection, &Connection::taskDropped, this, &MW::workerTaskDropped, Qt::QueuedConnection);
     connect(&updateChecker, &UpdateChecker::showMessage, this, &MW::handleUpdateCheckerMessage);
     connect(&connection, &Connection::logMessage, this, &MW::logMessage);
     connect(&connection, &Connection::setUnsavedState, this, &MW::setUnsavedStatus);

@@ -124,6 +124,7 @@ bool Connection::pause(int ms)
 
 void Connection::command(Connection::Task task, bool lock)
 {
+    QList<Task> dropped;
     if (lock)
         taskMutex.lock();
     switch (task) {
@@ -143,7 +144,7 @@ void Connection::command(Connection::Task task, bool lock)
             tasks.append(task);
         } else {
             traceClearedTasks();
-            tasks.removeIf([](Task t) { return !keptByDisconnectAndQuit(t); });
+            dropped = dropTasks([](Task t) { return !keptByDisconnectAndQuit(t); });
             tasks.append(task);
         }
         break;
@@ -154,6 +155,13 @@ void Connection::command(Connection::Task task, bool lock)
     taskCondition.wakeOne();
     if (lock)
         taskMutex.unlock();
+    reportDropped(dropped);
+}
+
+void Connection::reportDropped(const QList<Task> &dropped)
+{
+    for (Task t : dropped)
+        emit taskDropped(t);
 }
 
 // Called with the task lock held.
@@ -174,17 +182,22 @@ void Connection::traceClearedTasks()
 // the disconnect.
 void Connection::disconnectAfterError()
 {
-    QMutexLocker locker(&taskMutex);
-    traceClearedTasks();
-    const bool disable = tasks.contains(TaskSetDriveEnable) && !softEnableRequested;
-    tasks.removeIf([](Task t) { return needsConnection(t); });
-    tasks.prepend(TaskDisconnect);
-    if (disable) {
-        tasks.prepend(TaskSetDriveEnable);
-        forceEnableRequested = false;
+    QList<Task> dropped;
+    {
+        QMutexLocker locker(&taskMutex);
+        traceClearedTasks();
+        const bool disable = tasks.contains(TaskSetDriveEnable) && !softEnableRequested;
+        dropped = dropTasks([](Task t) { return needsConnection(t); });
+        tasks.prepend(TaskDisconnect);
+        if (disable) {
+            dropped.removeOne(TaskSetDriveEnable);
+            tasks.prepend(TaskSetDriveEnable);
+            forceEnableRequested = false;
+        }
+        endingAfterError = true;
+        taskCondition.wakeOne();
     }
-    endingAfterError = true;
-    taskCondition.wakeOne();
+    reportDropped(dropped);
 }
 
 void Connection::connectDevice(QString port, int address)
@@ -262,6 +275,7 @@ void Connection::run()
 {
     for (;;) {
         Task task = TaskNone;
+        QList<Task> dropped;
         {
             QMutexLocker locker(&taskMutex);
             taskPortName = portName;
@@ -269,12 +283,13 @@ void Connection::run()
             // Once quitting, only the disconnect and what the user asked for still run.
             const bool disableRequested = !softEnableRequested;
             if (quitting())
-                tasks.removeIf([&](Task t) { return !keptByQuit(t, disableRequested); });
+                dropped = dropTasks([&](Task t) { return !keptByQuit(t, disableRequested); });
             if (!tasks.isEmpty())
                 task = tasks.takeFirst();
             else if (quitting())
                 task = TaskQuit;
         }
+        reportDropped(dropped);
         if (!executeTask(task))
             return;
 

@@ -215,6 +215,9 @@ signals:
 
     // For tests: a task taken off the queue has been handled, its error report included.
     void taskDone(int task);
+    // A queued task was taken off the queue without running: a disconnect or an error report
+    // cleared the queue, or the worker quit. Every queued task ends in taskDone or in this.
+    void taskDropped(int task);
 
 protected:
     // For tests: a worker whose thread is not started, so its state can be driven directly.
@@ -485,6 +488,20 @@ private:
     void reportExchangeErrors();
     void requestQuit();
     void traceClearedTasks();
+    // Removes the queued tasks that `drop` picks (called with the task lock held) and returns them.
+    template<typename Pick>
+    QList<Task> dropTasks(Pick drop)
+    {
+        QList<Task> dropped;
+        tasks.removeIf([&](Task t) {
+            if (!drop(t))
+                return false;
+            dropped.append(t);
+            return true;
+        });
+        return dropped;
+    }
+    void reportDropped(const QList<Task> &dropped);
     // Ends the connection after an error report; see connection.cpp.
     void disconnectAfterError();
 

@@ -33,7 +33,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -105,6 +107,18 @@ private:
             QVERIFY(!inside(w).areParamsChanged());
         }();
         return w;
+    }
+
+    // Changes KVP and applies it; the drive never gets its write, so the write of the settings fails
+    // and the error report ends the connection.
+    static void applyWithKVPLost(MW &w, SimDrive &sim)
+    {
+        SimFault lost;
+        lost.node = 1;
+        lost.paramAddress = inside(w).guiParams.getParam("KVP").addr;
+        sim.bus.addFault(lost);
+        inside(w).ui->KVP->setValue(inside(w).ui->KVP->value() == 50 ? 60 : 50);
+        inside(w).ui->apply_button->click();
     }
 
     // A connected window whose drive stands far beyond one motor revolution (4000 counts) from zero.
@@ -438,12 +452,7 @@ private slots:
         SimDrive sim;
         auto w = connectedWindow(sim);
         QSignalSpy done(&inside(w).connection, &Connection::taskDone);
-        SimFault lost;
-        lost.node = 1;
-        lost.paramAddress = inside(w).guiParams.getParam("KVP").addr;
-        sim.bus.addFault(lost);
-        inside(w).ui->KVP->setValue(inside(w).ui->KVP->value() == 50 ? 60 : 50);
-        inside(w).ui->apply_button->click();
+        applyWithKVPLost(*w, sim);
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskDisconnect)}), 10000);
 
         inside(w).connection.connectDevice(sim.portName(), 1);
@@ -462,6 +471,36 @@ private slots:
         ModalAnswerer closing({"Abort"});
         QVERIFY(w->close());
         QCOMPARE(closing.seen.size(), 0);
+    }
+
+    // The window may hear of a disconnect only after the user has clicked store on the connection
+    // that followed it: the store, which the worker ran on the new connection, still counts.
+    void storeClickedBeforeTheWindowHearsOfTheReconnect()
+    {
+        SimDrive sim;
+        auto w = connectedWindow(sim);
+        std::atomic<int> lastDone = -1;
+        QObject::connect(
+            &inside(w).connection, &Connection::taskDone, w.get(), [&](int task) { lastDone = task; },
+            Qt::DirectConnection);
+        // Waits for the worker without letting the window hear of anything.
+        const auto workerDid = [&](Connection::Task task) {
+            for (int i = 0; i < 1000 && lastDone != task; ++i)
+                QThread::msleep(10);
+            return lastDone == task;
+        };
+        applyWithKVPLost(*w, sim);
+        QVERIFY(workerDid(Connection::TaskDisconnect));
+        inside(w).connection.connectDevice(sim.portName(), 1);
+        inside(w).connection.getParams();
+        QVERIFY(workerDid(Connection::TaskGetParams));
+
+        ModalAnswerer noQuestion({ModalAnswerer::Escape});
+        inside(w).ui->saveToFlash->click();
+        QTRY_VERIFY_WITH_TIMEOUT(sim.writesTo(JBP_DEVICE_COMMAND).contains(JB_DEVCMD_STORE), 5000);
+        QTRY_VERIFY(inside(w).paramsSaved);
+        QCOMPARE(w->statusBar()->currentMessage(), "Active parameters on device saved on device's memory");
+        QCOMPARE(noQuestion.seen.size(), 0);
     }
 
     // A request lost during a read of all parameters cuts the read short: the entries from there on

@@ -2,6 +2,7 @@
 #include "workertest.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 
@@ -21,6 +22,16 @@ void collectDebugLines(QtMsgType type, const QMessageLogContext &, const QString
 {
     if (type == QtDebugMsg)
         debugLines().append(msg);
+}
+
+// The queued tasks that are no longer in the queue, in queue order.
+QList<QVariantList> droppedOf(const Tasks &queued, Tasks after)
+{
+    QList<QVariantList> dropped;
+    for (Connection::Task t : queued)
+        if (!after.removeOne(t))
+            dropped.append(QVariantList{int(t)});
+    return dropped;
 }
 
 } // namespace
@@ -73,12 +84,16 @@ void WorkerTest::command()
     worker.access.tasks = queued;
     worker.access.softEnableRequested = softEnableRequested;
 
+    QSignalSpy dropped(&worker, &Connection::taskDropped);
     debugLines().clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectDebugLines);
     worker.command(task, true);
     qInstallMessageHandler(previous);
 
     QCOMPARE(worker.access.tasks, expected);
+    Tasks kept = expected;
+    kept.removeOne(task); // the one queued now
+    QCOMPARE(QList<QVariantList>(dropped), droppedOf(queued, kept));
     QCOMPARE(debugLines(), trace.isEmpty() ? QStringList() : QStringList{trace});
     QCOMPARE(worker.access.quitting(), task == Connection::TaskQuit);
 }
@@ -122,12 +137,16 @@ void WorkerTest::errorReportClearsQueue()
     worker.access.softEnableRequested = softEnableRequested;
     worker.access.busStatus = JB_ERR_DATALENGTH;
 
+    QSignalSpy dropped(&worker, &Connection::taskDropped);
     debugLines().clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectDebugLines);
     QVERIFY(!worker.access.stringifyJBBusErrors().isEmpty());
     qInstallMessageHandler(previous);
 
     QTEST(worker.access.tasks, "expected");
+    Tasks kept = worker.access.tasks;
+    kept.removeOne(Connection::TaskDisconnect); // the report's own, ahead of the rest
+    QCOMPARE(QList<QVariantList>(dropped), droppedOf(queued, kept));
     QStringList values;
     for (Connection::Task t : std::as_const(queued))
         values << QString::number(t);

@@ -322,9 +322,12 @@ private slots:
         inside(w).offlineHelp = true;
         selectPage(*w, 1);
         QVERIFY(waitForLoad(*w));
-        // A file link is followed by the view itself.
+        // A file link is followed by the view itself. The address changes as the load starts, before
+        // the new page has a body to add a link to: wait for its end.
+        QSignalSpy loaded(inside(w).ui->helpView, &QWebEngineView::loadFinished);
         evaluate(inside(w).ui->helpView->page(), "document.querySelector('a[href=\"Goals tab.htm\"]').click(); 0");
-        QTRY_COMPARE(shownAddress(*w), offlinePage("Goals tab.htm"));
+        QTRY_VERIFY(!loaded.isEmpty() && loaded.last().at(0).toBool());
+        QCOMPARE(shownAddress(*w), offlinePage("Goals tab.htm"));
 
         const QString external = site.address() + "/elsewhere";
         evaluate(

@@ -24,7 +24,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == area->widget() && event->type() == QEvent::LayoutRequest)
+        // The type first: the contents also report the removal of their children while the area
+        // itself is being destroyed, when it is no scroll area any more.
+        if (event->type() == QEvent::LayoutRequest && watched == area->widget())
             follow();
         return false;
     }

@@ -62,6 +62,26 @@ QVariant evaluate(QWebEnginePage *page, const QString &script)
     return answer->value;
 }
 
+namespace {
+
+// A hand clicks what the screen shows: the page has drawn a frame since now (two animation frames
+// begin, so the first was drawn), and the view's input widget is shown. A mouse event sent before
+// then can reach a page that is not on the screen yet, and be lost.
+bool waitForDrawnFrame(QWebEngineView *view)
+{
+    evaluate(view->page(), QStringLiteral("window.tuneloFrameDrawn = false;"
+                                          " requestAnimationFrame(() => requestAnimationFrame(() =>"
+                                          " window.tuneloFrameDrawn = true)); 0"));
+    return waitUntil(
+        [view] {
+            return view->focusProxy() && view->focusProxy()->isVisible()
+                   && evaluate(view->page(), QStringLiteral("window.tuneloFrameDrawn")).toBool();
+        },
+        10000);
+}
+
+} // namespace
+
 QRect elementRect(QWebEngineView *view, const QString &selector)
 {
     const QVariantList box =
@@ -71,7 +91,7 @@ QRect elementRect(QWebEngineView *view, const QString &selector)
                                 " return [r.left, r.top, r.width, r.height]; })()")
                      .arg(selector))
             .toList();
-    if (box.size() != 4)
+    if (box.size() != 4 || !waitForDrawnFrame(view))
         return {};
     const double zoom = view->zoomFactor(); // CSS pixels to widget pixels
     return QRectF(box[0].toDouble() * zoom, box[1].toDouble() * zoom, box[2].toDouble() * zoom,

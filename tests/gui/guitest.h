@@ -37,7 +37,8 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
 QVariant evaluate(QWebEnginePage *page, const QString &script);
 
 // The first element that the CSS selector finds, scrolled into sight, in the view's widget
-// coordinates; an empty rectangle when there is none.
+// coordinates once the page has drawn it; an empty rectangle when there is none or the page draws no
+// frame within 10 s.
 QRect elementRect(QWebEngineView *view, const QString &selector);
 
 // Clicks that element with the left mouse button, as a person does: mouse events on the widget that

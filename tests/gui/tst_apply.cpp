@@ -8,6 +8,7 @@
 #include "sim_bus.h"
 #include "sim_profiles.h"
 #include "sim_tcp.h"
+#include "threadsignalspy.h"
 #include "ui_mw.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -311,7 +311,7 @@ private slots:
         bus.clearLog();
 
         // Whole write-alls only: a row ends when its write-all has, so no write of it lands in the next.
-        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        ThreadSignalSpy done(&inside(w).connection, &Connection::taskDone);
         inside(w).on_apply_button_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskSetParams)}), 10000);
         const auto lastWrite = [&]() -> std::optional<int32_t> {
@@ -363,7 +363,7 @@ private slots:
         inside(w).setParams();
         const double expected = edited ? param(*w, "NOTCHFILT").value : 0.0;
 
-        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        ThreadSignalSpy done(&inside(w).connection, &Connection::taskDone);
         inside(w).on_apply_button_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskSetParams)}), 10000);
         const int32_t written = driveRegister(notch);
@@ -818,7 +818,7 @@ private slots:
             return;
 
         bus.clearLog();
-        QSignalSpy done(&inside(window).connection, &Connection::taskDone);
+        ThreadSignalSpy done(&inside(window).connection, &Connection::taskDone);
         inside(window).on_apply_button_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskSetParams)}), 10000);
         std::optional<int32_t> last;

@@ -11,6 +11,7 @@
 #include "sim_profiles.h"
 #include "sim_scope.h"
 #include "sim_tcp.h"
+#include "threadsignalspy.h"
 #include "ui_mw.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -263,7 +263,7 @@ private slots:
     {
         SimDrive sim;
         auto w = connectedWindow(sim);
-        QSignalSpy plots(&inside(w).connection, &Connection::plotReady);
+        ThreadSignalSpy plots(&inside(w).connection, &Connection::plotReady);
         inside(w).ui->ScopeVelMeas->setChecked(true);
         inside(w).ui->ScopeSampleRate->setCurrentIndex(4);
         inside(w).ui->ScopeCaptureNow->click();
@@ -388,7 +388,7 @@ private slots:
             lost.times = -1;
             sim.bus.addFault(lost);
         }
-        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        ThreadSignalSpy done(&inside(w).connection, &Connection::taskDone);
         inside(w).paramsSaved = false;
         inside(w).on_saveToFlash_clicked(); // the button itself is disabled without a drive
         if (disconnectAfter)
@@ -409,8 +409,8 @@ private slots:
     {
         SimDrive sim;
         auto w = connectedWindow(sim);
-        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
-        QSignalSpy errors(&inside(w).connection, &Connection::error);
+        ThreadSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        ThreadSignalSpy errors(&inside(w).connection, &Connection::error);
         inside(w).ui->KVP->setValue(inside(w).ui->KVP->value() == 50 ? 60 : 50);
         SimFault lost;
         lost.node = 1;
@@ -451,7 +451,7 @@ private slots:
         QFETCH(bool, apply);
         SimDrive sim;
         auto w = connectedWindow(sim);
-        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        ThreadSignalSpy done(&inside(w).connection, &Connection::taskDone);
         applyWithKVPLost(*w, sim);
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskDisconnect)}), 10000);
 
@@ -532,7 +532,7 @@ private slots:
         lost.node = 1;
         lost.paramAddress = int(stop.addr);
         sim.bus.addFault(lost);
-        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        ThreadSignalSpy done(&inside(w).connection, &Connection::taskDone);
         inside(w).connection.getParams();
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskDisconnect)}), 10000);
         QCoreApplication::processEvents();
@@ -612,7 +612,7 @@ private slots:
             });
             inside(w).ui->KVP->setValue(kvp.value == 50 ? 60 : 50);
         }
-        QSignalSpy errors(&inside(w).connection, &Connection::error);
+        ThreadSignalSpy errors(&inside(w).connection, &Connection::error);
         inside(w).ui->apply_button->click();
         QCOMPARE(w->statusBar()->currentMessage(), QString("Parameters applied on the connected device"));
         QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 10000);
@@ -672,7 +672,7 @@ private slots:
         else
             inside(w).paramsSaved = false;
         sim.bus.clearLog();
-        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        ThreadSignalSpy done(&inside(w).connection, &Connection::taskDone);
         const auto doneAt = [&](int t) { return done.indexOf(QVariantList{t}); };
 
         ModalAnswerer answerer(answers);
@@ -855,8 +855,8 @@ private slots:
         SimDrive sim("pexa-pro");
         auto w = connectedWindow(sim);
         inside(w).connection.setSleeper([](int) {});
-        QSignalSpy lines(&inside(w).connection, &Connection::logMessage);
-        QSignalSpy busy(&inside(w).connection, &Connection::busy);
+        ThreadSignalSpy lines(&inside(w).connection, &Connection::logMessage);
+        ThreadSignalSpy busy(&inside(w).connection, &Connection::busy);
         inside(w).ui->stimulusEnabled->setChecked(true);
         w->findChild<QPushButton *>(button)->click();
         QCOMPARE(inside(w).ui->stimulusEnabled->isChecked(), button == "AutodetectCommSensor"); // measuring stops it
@@ -935,7 +935,7 @@ private slots:
             },
             [](MW &w, SimDrive &sim) {
                 inside(w).ui->CRI->setCurrentIndex(4); // the analog setpoint input, whose offset shows
-                QSignalSpy polled(&inside(w).connection, &Connection::setpointChanged);
+                ThreadSignalSpy polled(&inside(w).connection, &Connection::setpointChanged);
                 sim.bus.withNode(1, [](SimNode &node) { node.registers().setValue(JBP_ABSOLUTE_SETPOINT, -1638); });
                 // The nulling averages the setpoints of the worker's last eight polls.
                 QTRY_VERIFY_WITH_TIMEOUT(polled.count(QVariantList{-1638.0}) >= 8, 10000);
@@ -980,7 +980,7 @@ private slots:
 
         sim.bus.clearLog();
         w->statusBar()->clearMessage();
-        QSignalSpy done(&inside(w).connection, &Connection::taskDone);
+        ThreadSignalSpy done(&inside(w).connection, &Connection::taskDone);
         // The tasks the input queued, without the worker's own status polls and their error checks.
         const auto queued = [&done] {
             QList<int> tasks;
@@ -1013,7 +1013,7 @@ private slots:
     void captureAndJogsWhileDisconnected()
     {
         MW w(nullptr, true);
-        QSignalSpy states(&inside(w).connection, &Connection::statusChanged);
+        ThreadSignalSpy states(&inside(w).connection, &Connection::statusChanged);
         inside(w).on_ScopeCaptureNow_clicked(); // Alt+S
         inside(w).forceDownloadScope();         // Alt+W
         inside(w).on_setAbs1_clicked();         // Alt+1

@@ -8,6 +8,7 @@
 #include "sim_bus.h"
 #include "sim_profiles.h"
 #include "sim_tcp.h"
+#include "threadsignalspy.h"
 #include "ui_mw.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QErrorMessage>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 
@@ -71,7 +71,7 @@ void load(MW &window, const QString &path)
     dismissMessages(window);
     inside(window).paramsChanged = false;
     inside(window).askFileName = [path](const MWTestAccess::FileQuestion &) { return path; };
-    QSignalSpy done(&inside(window).connection, &Connection::taskDone);
+    ThreadSignalSpy done(&inside(window).connection, &Connection::taskDone);
     inside(window).on_load_settings_from_file_clicked();
     QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskLoadSettingsFile)}), 5000);
     QCoreApplication::processEvents();
@@ -209,7 +209,7 @@ private slots:
         }
 
         drive.bus.clearLog();
-        QSignalSpy done(&inside(connected).connection, &Connection::taskDone);
+        ThreadSignalSpy done(&inside(connected).connection, &Connection::taskDone);
         inside(connected).on_apply_button_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(done.contains(QVariantList{int(Connection::TaskSetParams)}), 10000);
 

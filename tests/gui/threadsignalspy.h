@@ -12,11 +12,12 @@
 class ThreadSignalSpy : public QObject, public QList<QVariantList>
 {
 public:
-    template <typename Sender, typename Signal>
+    template<typename Sender, typename Signal>
     ThreadSignalSpy(const Sender *sender, Signal signal)
     {
         connect(
-            sender, signal, this, [this](const auto &...arguments) { append({QVariant::fromValue(arguments)...}); },
+            sender, signal, this,
+            [this](const auto &...arguments) { emplaceBack(QVariantList{QVariant::fromValue(arguments)...}); },
             Qt::QueuedConnection);
     }
 };

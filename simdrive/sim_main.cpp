@@ -61,7 +61,7 @@ int main(int argc, char **argv)
         std::printf("listening on tcp 127.0.0.1:%u\n", unsigned(gateway.port()));
     }
     if (options.pty) {
-        if (!pty.start(0, &error)) {
+        if (!pty.start(&error)) {
             std::fprintf(stderr, "tunelo-simdrive: pseudo-terminal: %s\n", error.c_str());
             return 1;
         }

@@ -198,11 +198,21 @@ void SimNode::runCommands(const std::vector<uint8_t> &payload, std::vector<uint8
         raiseErrors(JB_DEVERR_NACK);
 }
 
+bool SimNode::ignores(const SimPacket &request) const
+{
+    const uint8_t mode = bootloaderMode_ ? SimInBootloader : SimInFirmware;
+    if (request.id == JBCMD_GET_CLOCK)
+        return profile_.ignoresClock & mode;
+    if (request.id == JBCMD_INSTANT_CMD && request.payload.empty())
+        return profile_.ignoresEmptyCommand & mode;
+    return false;
+}
+
 bool SimNode::answer(const SimPacket &request, int64_t nowUs, SimPacket &reply, SimTransaction &trace)
 {
     nowUs_ = nowUs;
-    if (nowUs < silentUntilUs_)
-        return false; // still restarting
+    if (nowUs < silentUntilUs_ || ignores(request))
+        return false; // still restarting, or deaf to this request
     reply = SimPacket{};
     reply.address = static_cast<uint8_t>(busAddress_);
     // Engines come first, so that a drive function can take over a request the node would answer

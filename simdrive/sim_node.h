@@ -78,6 +78,8 @@ public:
     int32_t returnValue(uint32_t status, int32_t form, int32_t selection);
 
 private:
+    // Whether the profile has the node leave this request unanswered in its present mode.
+    bool ignores(const SimPacket &request) const;
     void runCommands(const std::vector<uint8_t> &payload, std::vector<uint8_t> &out, SimTransaction &trace);
     void applyIdentity();
 

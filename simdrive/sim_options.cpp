@@ -8,7 +8,8 @@ const char *const kSimUsage =
     "usage: tunelo-simdrive [--tcp 127.0.0.1:PORT] [--pty] --node ADDR:PROFILE [--node ...] [--baud N]\n"
     "                       [--log FILE]\n"
     "  --tcp   serve the bus on 127.0.0.1 (port 0 picks a free port)\n"
-    "  --pty   serve the bus on a pseudo-terminal linked as /dev/ttyJBSIM0 (needs root)\n"
+    "  --pty   serve the bus on a pseudo-terminal linked as /dev/ttyJBSIM<n>, the first name no other\n"
+    "          run holds (needs root)\n"
     "  --node  a drive at bus address ADDR (1..255) with profile kalder, pexa, pexa-pro, nuvik or oem\n"
     "  --baud  delay replies by their time on the wire at this baud rate\n"
     "  --log   write every request the drive handles and the register writes it made to FILE\n";

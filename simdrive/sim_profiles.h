@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+// The modes a node runs in, as a bit set: its firmware, its bootloader.
+enum SimMode : uint8_t { SimInFirmware = 1, SimInBootloader = 2, SimInEveryMode = 3 };
+
 struct SimProfile
 {
     std::string name;
@@ -29,6 +32,11 @@ struct SimProfile
     int bootloaderAddress = 0;         // where the bootloader answers: 0 the node's own address,
                                        // 245..255 that address, -1 nowhere
     double scopeBaseRateHz = 20000.0;  // the scope's base sample rate
+    // The modes (SimMode bits) in which the node leaves the buffer clock request (id 80), or a
+    // command packet without sub-commands, unanswered: firmware without the clock, a bootloader
+    // that knows neither. 0 in every profile.
+    uint8_t ignoresClock = 0;
+    uint8_t ignoresEmptyCommand = 0;
 };
 
 const std::vector<SimProfile> &simProfiles();

@@ -9,24 +9,16 @@
 
 #include <unistd.h>
 
-#include <memory>
-#include <string>
-
 #include "devicedeployment.h"
 #include "jarnbus.h"
-#include "sim_bus.h"
-#include "sim_inprocess.h"
-#include "sim_pty.h"
-#include "sim_tcp.h"
+#include "sim_line.h"
 
 namespace {
 
 constexpr uint8_t node = 1;
 constexpr int timeoutMs = 100;
-constexpr long wireBaud = 460800;
 constexpr int16_t firstRegister = 7000; // registers this test defines, each with a value of its own
 constexpr int registers = 9;
-constexpr int ptyIndex = 53;
 
 int valueOf(int index)
 {
@@ -38,59 +30,29 @@ int16_t registerAt(int index)
     return static_cast<int16_t>(firstRegister + index);
 }
 
-enum class Transport { InProcess, Tcp, Pty };
 enum class Exchange { Reads, FastUpdates, DeploymentLoad };
 
-// The simulated drive on one transport, with the library's bus open on it.
-class Line
+// The drive with its test registers on one transport.
+class Line : public SimLine
 {
 public:
     explicit Line(Transport transport)
+        : SimLine(transport, [](SimBus &bus) {
+              bus.addNode(node, *simFindProfile("pexa"));
+              bus.withNode(node, [](SimNode &n) {
+                  for (int i = 0; i < registers; ++i)
+                      n.registers().define(uint16_t(registerAt(i)), SimRegister{valueOf(i), -100000, 100000, false});
+              });
+          })
     {
-        bus_.addNode(node, *simFindProfile("pexa"));
-        bus_.withNode(node, [](SimNode &n) {
-            for (int i = 0; i < registers; ++i)
-                n.registers().define(uint16_t(registerAt(i)), SimRegister{valueOf(i), -100000, 100000, false});
-        });
-        bus_.setWireTime(wireBaud);
-        std::string error;
-        switch (transport) {
-        case Transport::InProcess:
-            inProcess_ = std::make_unique<SimInProcessPort>(bus_);
-            handle_ = jbOpenBusWithDiscard(inProcess_->name().c_str(), SimInProcessPort::open, SimInProcessPort::close,
-                                           SimInProcessPort::read, SimInProcessPort::write, SimInProcessPort::discard);
-            break;
-        case Transport::Tcp:
-            gateway_ = std::make_unique<SimTcpGateway>(bus_);
-            if (gateway_->start(0, &error))
-                handle_ = jbOpenBus(("127.0.0.1:" + std::to_string(gateway_->port())).c_str());
-            break;
-        case Transport::Pty:
-            pty_ = std::make_unique<SimPtyLink>(bus_);
-            if (pty_->start(ptyIndex, &error))
-                handle_ = jbOpenBus(pty_->linkPath().c_str());
-            break;
-        }
     }
-    ~Line() { jbCloseBus(handle_); }
-    Line(const Line &) = delete;
-    Line &operator=(const Line &) = delete;
 
-    JbBusHandle handle() const { return handle_; }
-    SimBus &bus() { return bus_; }
     int32_t value(int index)
     {
         int32_t v = 0;
-        bus_.withNode(node, [&](SimNode &n) { v = n.registers().value(uint16_t(registerAt(index))); });
+        bus().withNode(node, [&](SimNode &n) { v = n.registers().value(uint16_t(registerAt(index))); });
         return v;
     }
-
-private:
-    SimBus bus_;
-    std::unique_ptr<SimInProcessPort> inProcess_;
-    std::unique_ptr<SimTcpGateway> gateway_;
-    std::unique_ptr<SimPtyLink> pty_;
-    JbBusHandle handle_ = -1;
 };
 
 // The first request to register 0 (the first fast update, where no request names a register) is
@@ -118,7 +80,6 @@ QByteArray settingsText()
 
 } // namespace
 
-Q_DECLARE_METATYPE(Transport)
 Q_DECLARE_METATYPE(Exchange)
 
 class TestLateReplies : public QObject
@@ -142,9 +103,7 @@ void TestLateReplies::noExchangeTakesAnotherReply_data()
     QTest::addColumn<Exchange>("exchange");
     QTest::addColumn<int>("delayMs"); // of the first reply, with a read timeout of 100 ms
 
-    const std::pair<Transport, const char *> transports[] = {
-        {Transport::InProcess, "in process"}, {Transport::Tcp, "tcp"}, {Transport::Pty, "pty"}};
-    for (const auto &[transport, name] : transports) {
+    for (const auto &[transport, name] : kSimTransports) {
         auto row = [&](Exchange exchange, const char *what, int delayMs) {
             QTest::addRow("%s, %s %d ms late", name, what, delayMs) << transport << exchange << delayMs;
         };
@@ -282,7 +241,7 @@ void TestLateReplies::oneExchangeEndsWithinItsBound()
     clock.start();
     QVERIFY(jbRead1Parameter(line.handle(), node, registerAt(1), &value) & JB_ERR_COMMUNICATION);
     const qint64 tookMs = clock.elapsed();
-    const long wireMs = (1 + 1 + 1 + JB_PAYLOAD_LIMIT + 2) * 10 * 1000 / wireBaud + 1;
+    const long wireMs = (1 + 1 + 1 + JB_PAYLOAD_LIMIT + 2) * 10 * 1000 / kSimLineBaud + 1;
     QVERIFY2(tookMs <= 3 * timeoutMs + 2 * wireMs + 50, qPrintable(QString::number(tookMs)));
 }
 

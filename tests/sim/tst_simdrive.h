@@ -54,6 +54,7 @@ private slots:
     // transports and the program
     void tcpGateway();
     void ptyLink();
+    void ptyLinkNamesPerRun();
     void options_data();
     void options();
     void program();

@@ -16,7 +16,6 @@
 namespace {
 
 // Distinct from the link numbers other tests use, so parallel runs do not collide.
-constexpr int kPtyIndex = 30;
 
 // The request that reads register 6020 of node 1.
 const QByteArray kRead6020Request = QByteArray::fromHex("240a01800a40000080094017841c7d");
@@ -71,11 +70,12 @@ void TestSimDrive::ptyLink()
         QSKIP("the /dev/ttyJBSIM link needs root");
     SimBus bus;
     bus.addNode(1, *simFindProfile("pexa-pro"));
-    const QString link = QString::fromStdString(SimPtyLink::linkPathFor(kPtyIndex));
+    QString link;
     {
         SimPtyLink pty(bus);
         std::string error;
-        QVERIFY2(pty.start(kPtyIndex, &error), error.c_str());
+        QVERIFY2(pty.start(&error), error.c_str());
+        link = QString::fromStdString(pty.linkPath());
         QVERIFY(QFileInfo(link).isSymLink());
         const JbBusHandle h = jbOpenBus(link.toLatin1().constData());
         QVERIFY(h >= 0);
@@ -89,6 +89,34 @@ void TestSimDrive::ptyLink()
         jbCloseBus(h);
     }
     QVERIFY(!QFileInfo(link).isSymLink());
+}
+
+// Runs on one machine (several clones' tests at once) never take each other's link, and a link
+// left by a run that was killed is no obstacle, wherever it points now.
+void TestSimDrive::ptyLinkNamesPerRun()
+{
+    if (geteuid() != 0)
+        QSKIP("the /dev/ttyJBSIM link needs root");
+    SimBus bus;
+    bus.addNode(1, *simFindProfile("pexa"));
+    SimPtyLink first(bus), second(bus);
+    std::string error;
+    QVERIFY2(first.start(&error), error.c_str());
+    QVERIFY2(second.start(&error), error.c_str());
+    QVERIFY(first.linkPath() != second.linkPath());
+    const std::string held = first.linkPath();
+    const int heldIndex = std::stoi(held.substr(std::string("/dev/ttyJBSIM").size()));
+    SimPtyLink third(bus);
+    QVERIFY(!third.start(heldIndex, &error));
+    QVERIFY2(QString::fromStdString(error).contains("holds"), error.c_str());
+
+    first.stop();
+    QVERIFY(::symlink("/dev/null", held.c_str()) == 0); // a killed run's link, its terminal long reused
+    QVERIFY2(third.start(heldIndex, &error), error.c_str());
+    const JbBusHandle h = jbOpenBus(held.c_str());
+    QVERIFY(h >= 0);
+    QCOMPARE(read6020(h), 11000);
+    jbCloseBus(h);
 }
 
 void TestSimDrive::options_data()

@@ -25,7 +25,6 @@ namespace {
 constexpr int node = 1;
 constexpr int readTimeoutMs = 1000; // the connected worker's
 constexpr long wireBaud = 460800;
-constexpr int ptyIndex = 61;
 
 enum class Stop { Disable, StopStimulus, AbortHoming };
 enum class Busy { Idle, ReadAll, Download, Stimulus };
@@ -345,7 +344,7 @@ void WorkerTest::closeWithinOneExchange()
     SimTcpGateway gateway(bus);
     SimPtyLink link(bus);
     std::string error;
-    QVERIFY2(pty ? link.start(ptyIndex, &error) : gateway.start(0, &error), error.c_str());
+    QVERIFY2(pty ? link.start(&error) : gateway.start(0, &error), error.c_str());
     const QString port =
         pty ? QString::fromStdString(link.linkPath()) : QStringLiteral("127.0.0.1:%1").arg(gateway.port());
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "drc_text.h"
 #include "sleep_ms.h"
 
 namespace {
@@ -97,11 +98,20 @@ int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *
 
     jbDebug(bus, 1, "Setting parameters\n");
     int skipped = 0, failed = 0, attempted = 0;
-    // An entry left out because an exchange failed, where the drive did not judge it: the load is
-    // not done, whatever the steps after the entries say.
-    bool exchangeFailed = false;
+    // An entry left out because an exchange failed, where the drive did not judge it, or because the
+    // text lacks some of its keys: the load is not done, whatever the steps after the entries say.
+    bool entryLeftOut = false;
     DrcParameter p{};
-    for (int entry = 1; parseParameter(text, length, entry, &p); ++entry) {
+    for (int entry = 1;; ++entry) {
+        const DrcEntry found = findDrcEntry(text, length, entry, &p);
+        if (found == DrcEntry::Absent)
+            break;
+        if (found == DrcEntry::Partial) {
+            ++skipped;
+            entryLeftOut = true;
+            jbDebug(bus, 1, "Ignoring parameter entry %d: keys missing\n", entry);
+            continue;
+        }
         if (p.readonly)
             continue;
         int32_t newValue = 0;
@@ -113,7 +123,7 @@ int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *
         int current = 0;
         if (jbRead1Parameter(bus, address, static_cast<int16_t>(p.address), &current) != JB_OK) {
             ++skipped;
-            exchangeFailed = true;
+            entryLeftOut = true;
             jbDebug(bus, 1, "Ignoring parameter parameter value %d to address %d\n", newValue, p.address);
             continue;
         }
@@ -122,7 +132,7 @@ int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *
         ++attempted;
         if (!writeWithStatus(bus, address, p, newValue)) {
             ++failed;
-            exchangeFailed = exchangeFailed || !succeeded(bus);
+            entryLeftOut = entryLeftOut || !succeeded(bus);
         }
     }
     *skippedCount = skipped;
@@ -146,7 +156,7 @@ int jbLoadConfigurationFromBuffer(JbBusHandle bus, uint8_t address, const char *
         jbSetParameter(bus, address, JBP_DEVICE_COMMAND, JB_DEVCMD_RESTART);
         sleep_ms(restartWaitMs);
     }
-    return succeeded(bus) && !exchangeFailed ? JB_DEPLOY_DONE : JB_DEPLOY_ERR_DEVICE;
+    return succeeded(bus) && !entryLeftOut ? JB_DEPLOY_DONE : JB_DEPLOY_ERR_DEVICE;
 }
 
 bool jbGetDeviceFirmwareUniqueID(JbBusHandle bus, uint8_t address, uint32_t *uniqueId)

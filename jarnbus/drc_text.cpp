@@ -1,6 +1,6 @@
 // The per-entry lines of a drive settings text, as the deployment loader reads them: each entry's
 // keys are looked up by their line prefix ("3\addr=" ...), one fixed-size line at a time.
-#include "devicedeployment.h"
+#include "drc_text.h"
 
 #include <charconv>
 #include <cstdio>
@@ -84,6 +84,45 @@ bool applyKey(Key key, const char *afterKey, DrcParameter &p)
 
 } // namespace
 
+DrcEntry findDrcEntry(const char *text, uint32_t length, int entry, DrcParameter *parameter)
+{
+    char keys[KeyCount][32];
+    size_t keyLengths[KeyCount];
+    for (int k = 0; k < KeyCount; ++k) {
+        std::snprintf(keys[k], sizeof keys[k], keyFormats[k], entry);
+        keyLengths[k] = std::strlen(keys[k]);
+    }
+    // Any line of the entry ("3\name=..." too) tells that the entry is there.
+    const size_t entryPrefixLength = std::strchr(keys[Addr], '\\') - keys[Addr] + 1;
+    bool present = false;
+    bool found[KeyCount] = {};
+    const auto complete = [&] {
+        return found[Addr] && found[Value] && found[Offset] && found[Scaling]
+               && (found[ReadonlyTrue] || found[ReadonlyFalse]);
+    };
+
+    int position = 0;
+    int end = 0;
+    char line[lineCapacity];
+    while (true) {
+        const size_t lineLength = static_cast<size_t>(readFileLine(text, length, &position, lineCapacity, line, &end));
+        present = present || std::strncmp(line, keys[Addr], entryPrefixLength) == 0;
+        for (int k = 0; k < KeyCount; ++k) {
+            if (std::strncmp(line, keys[k], keyLengths[k]) != 0)
+                continue;
+            const bool valued = k < ReadonlyTrue;
+            if (valued && lineLength <= keyLengths[k])
+                continue;
+            if (applyKey(Key(k), line + keyLengths[k], *parameter))
+                found[k] = true;
+        }
+        if (complete())
+            return DrcEntry::Complete;
+        if (end)
+            return present ? DrcEntry::Partial : DrcEntry::Absent;
+    }
+}
+
 extern "C" {
 
 int readFileLine(const char *text, uint32_t length, int *position, int capacity, char *line, int *end)
@@ -107,37 +146,7 @@ int readFileLine(const char *text, uint32_t length, int *position, int capacity,
 
 int parseParameter(const char *text, uint32_t length, int entry, DrcParameter *parameter)
 {
-    char keys[KeyCount][32];
-    size_t keyLengths[KeyCount];
-    for (int k = 0; k < KeyCount; ++k) {
-        std::snprintf(keys[k], sizeof keys[k], keyFormats[k], entry);
-        keyLengths[k] = std::strlen(keys[k]);
-    }
-    bool found[KeyCount] = {};
-    const auto complete = [&] {
-        return found[Addr] && found[Value] && found[Offset] && found[Scaling]
-               && (found[ReadonlyTrue] || found[ReadonlyFalse]);
-    };
-
-    int position = 0;
-    int end = 0;
-    char line[lineCapacity];
-    while (true) {
-        const size_t lineLength = static_cast<size_t>(readFileLine(text, length, &position, lineCapacity, line, &end));
-        for (int k = 0; k < KeyCount; ++k) {
-            if (std::strncmp(line, keys[k], keyLengths[k]) != 0)
-                continue;
-            const bool valued = k < ReadonlyTrue;
-            if (valued && lineLength <= keyLengths[k])
-                continue;
-            if (applyKey(Key(k), line + keyLengths[k], *parameter))
-                found[k] = true;
-        }
-        if (complete())
-            return 1;
-        if (end)
-            return 0;
-    }
+    return findDrcEntry(text, length, entry, parameter) == DrcEntry::Complete;
 }
 
 } // extern "C"

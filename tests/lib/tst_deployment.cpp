@@ -43,6 +43,8 @@ private slots:
     void writesChangedValuesRounded();
     void skipsAndCountsFailures();
     void endsAtFirstIncompleteEntry();
+    void countsEntryWithoutAllItsKeys_data();
+    void countsEntryWithoutAllItsKeys();
     void skipsNumbersOutOfRange_data();
     void skipsNumbersOutOfRange();
     void finalSteps_data();
@@ -185,16 +187,30 @@ void TestDeployment::endsAtFirstIncompleteEntry()
     QCOMPARE(line.value(node, 201), 100);
     QCOMPARE(line.writesTo(201), QList<int32_t>{});
     QCOMPARE(line.writesTo(JBP_DEVICE_COMMAND), QList<int32_t>{});
+}
 
-    // A text without a complete entry 1 applies nothing and still succeeds.
-    const QByteArray noOffset = entry(1, "202", "5").replace("1\\offset=0\n", "");
-    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, node, noOffset.constData(), uint32_t(noOffset.size()), noFlags,
+void TestDeployment::countsEntryWithoutAllItsKeys_data()
+{
+    QTest::addColumn<QByteArray>("first"); // entry 1, which lacks a key the loader reads
+    QTest::newRow("no offset") << entry(1, "202", "5").replace("1\\offset=0\n", "");
+    QTest::newRow("read-only flag spelt True") << entry(1, "202", "5").replace("1\\readonly=false", "1\\readonly=True");
+}
+
+// An entry that has some of its keys but not all cannot be applied: it is counted as skipped and
+// the load says it was not all done, and the entries after it are applied all the same.
+void TestDeployment::countsEntryWithoutAllItsKeys()
+{
+    QFETCH(QByteArray, first);
+    DeployLine line(node, *simFindProfile("pexa"));
+    const QByteArray text = first + entry(2, "200", "60");
+    int skipped = 0, failed = 0;
+    QCOMPARE(jbLoadConfigurationFromBuffer(line.handle, node, text.constData(), uint32_t(text.size()), noFlags,
                                            &skipped, &failed),
-             JB_DEPLOY_DONE);
-    QCOMPARE(skipped, 0);
+             JB_DEPLOY_ERR_DEVICE);
+    QCOMPARE(skipped, 1);
     QCOMPARE(failed, 0);
     QCOMPARE(line.writesTo(202), QList<int32_t>{});
-    QCOMPARE(line.writesTo(JBP_DEVICE_COMMAND), QList<int32_t>{});
+    QCOMPARE(line.value(node, 200), 60);
 }
 
 void TestDeployment::skipsNumbersOutOfRange_data()

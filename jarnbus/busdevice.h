@@ -31,8 +31,13 @@ extern long JBBusBaudrate;
  * timeout it waits when nothing comes, cut to the time left, so that no read outlasts the deadline
  * of the exchange it belongs to. */
 extern uint16_t readWaitMs;
+/* Set while the library takes only what has arrived already: a read then waits for nothing (wait 0;
+ * a driver whose port cannot read without waiting waits as little as it can). */
+extern uint8_t readArrivedOnly;
 static inline uint32_t jbReadWaitMs(uint32_t portTimeoutMs)
 {
+    if (readArrivedOnly)
+        return 0;
     return readWaitMs != 0 && readWaitMs < portTimeoutMs ? readWaitMs : portTimeoutMs;
 }
 

@@ -3,6 +3,7 @@
 #include "ftdi/d2xx.h"
 #include "portdrivers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -63,13 +64,14 @@ AdapterWait *waitOf(FT_HANDLE h)
 }
 
 // FT_Read waits at most the read timeout set at open, or the time left to the deadline of the
-// library's read when that is less: the adapter's timeout is set anew whenever the two differ.
+// library's read when that is less: the adapter's timeout is set anew whenever the two differ. A
+// read that may not wait waits 1 ms, the adapter's latency, for a timeout of 0 is none at all.
 bool setReadWait(FT_HANDLE h)
 {
     AdapterWait *w = waitOf(h);
     if (!w)
         return true;
-    const uint32_t wait = jbReadWaitMs(w->timeoutMs);
+    const uint32_t wait = std::max<uint32_t>(jbReadWaitMs(w->timeoutMs), 1);
     if (wait == w->waitMs)
         return true;
     if (FT_SetTimeouts(h, wait, w->timeoutMs) != FT_OK) {

@@ -44,9 +44,10 @@ JbBusHandle jbOpenBus(const char *portName);
 JbBusHandle jbOpenBusWithCallbacks(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
                                    JbPortWriteFn write);
 /* The same with a driver that can drop its port's input. Before every request the library drops
- * what the port holds, and sends the request only when that worked, so that bytes left from an
- * earlier exchange (a reply that came after its exchange gave up) are never taken for the reply.
- * The built-in drivers of jbOpenBus all do this; a driver opened by jbOpenBusWithCallbacks does not. */
+ * what the port holds (after taking from it the late replies that nodes still owed, see the packet
+ * layer), and sends the request only when that worked, so that bytes left from an earlier exchange
+ * are never taken for the reply. The built-in drivers of jbOpenBus all do this; a driver opened by
+ * jbOpenBusWithCallbacks does not. */
 JbBusHandle jbOpenBusWithDiscard(const char *portName, JbPortOpenFn open, JbPortCloseFn close, JbPortReadFn read,
                                  JbPortWriteFn write, JbPortDiscardFn discard);
 JbStatus jbCloseBus(JbBusHandle bus);
@@ -58,15 +59,22 @@ uint32_t jbGetVersion(void);
 const char *cmdidToStr(uint8_t cmdid);
 
 /* Packet layer. A reply is taken only as the answer to the request sent last to its node, and only
- * when no earlier request of that node may still be answered by a reply of the same id: a request
- * whose exchange gave up is still owed its reply. Before a request that would wait for such a reply,
- * the library settles the node: it sends a buffer clock request (an empty command packet where a
- * clock reply is what the node may still send) and takes what the line delivers, passing late
- * replies over, until that is answered, for one read timeout and the wire time of the longest reply
- * at most. A node that still may send such a reply then gets no request: the call returns
- * JB_ERR_COMMUNICATION. A reply, a drain of the line after a spoilt one included, takes two read
- * timeouts and that wire time at most, so one exchange takes at most three read timeouts and twice
- * the wire time. */
+ * when no earlier request of that node may still be answered by a reply of the same kind: a request
+ * whose exchange gave up is still owed its reply. An owed reply has a lifetime: a reply may come at
+ * most JB_OWED_REPLY_LIFETIME_TIMEOUTS read timeouts (and the wire time of the longest reply) after
+ * its request went out; after that the node owes it no more. A reply later than that is beyond what
+ * the library tolerates, and may be taken for the answer to a later request of its kind.
+ * Before a request, the replies that have come meanwhile are taken from the line (each settles what
+ * its node owed before it) and the rest of the line's input is dropped. Before a request that would
+ * wait for a reply its node still owes, the library settles the node: it sends an empty command
+ * packet, whose empty reply no other reply can be taken for (where the node already owes one, a
+ * buffer clock request, if the node has answered one), and takes what the line delivers, passing late
+ * replies over, until the node owes no such reply, for one read timeout and the wire time of the
+ * longest reply at most. A node that still may send such a reply then gets no request: the call
+ * returns JB_ERR_COMMUNICATION, until the node is settled or its owed reply's lifetime ends. A reply,
+ * a drain of the line after a spoilt one included, takes two read timeouts and that wire time at
+ * most, so one exchange takes at most three read timeouts and twice the wire time. */
+#define JB_OWED_REPLY_LIFETIME_TIMEOUTS 5
 JbStatus jbSendJBCMD(JbBusHandle bus, uint8_t cmdid, uint8_t address, uint8_t payloadSize, const uint8_t *payload);
 /* Buffers one byte for the port and advances *crc (when given); 1 stored, 0 refused. */
 JbStatus jbWriteByte(JbBusHandle bus, uint8_t byte, uint16_t *crc);

@@ -14,6 +14,7 @@ extern "C" {
 uint16_t readTimeoutMs = 500;
 long JBBusBaudrate = 460800;
 uint16_t readWaitMs = 0;
+uint8_t readArrivedOnly = 0;
 }
 
 JbBusState *jbOpenRecord(JbBusHandle bus)

@@ -39,6 +39,27 @@ Clock::time_point settleDeadline()
     return after(long{readTimeoutMs} + longestReplyWireMs());
 }
 
+// The library's millisecond clock for the lifetimes of owed replies; it wraps around after 49 days,
+// which the ledger's comparisons allow for.
+uint32_t clockMs()
+{
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+}
+
+// A request sent now is owed its reply until then: a reply later than that is beyond what the
+// library tolerates.
+uint32_t owedUntilMs()
+{
+    return clockMs()
+           + static_cast<uint32_t>(JB_OWED_REPLY_LIFETIME_TIMEOUTS * long{readTimeoutMs} + longestReplyWireMs());
+}
+
+void owe(JbBusState &b, uint8_t node, uint8_t kind)
+{
+    oweReply(b.owed, node, kind, owedUntilMs());
+}
+
 // One byte from the line, waited for no longer than the deadline; false when none came in time.
 bool readByteBefore(const JbBusState &b, Clock::time_point deadline, uint8_t *byte)
 {
@@ -162,26 +183,10 @@ void traceReply(JbBusHandle bus, const JbBusState &b)
             b.rxPayloadSize);
 }
 
-// The reply id that answers a request id; 0 for an id that has no reply.
-uint8_t replyIdFor(uint8_t requestCmdId)
+// The kind of the whole packet in the receiver.
+uint8_t packetKind(const JbBusState &b)
 {
-    switch (requestCmdId) {
-    case JBCMD_INSTANT_CMD:
-        return JBCMD_INSTANT_CMD_RET;
-    case JBCMD_BUFFERED_CMD:
-        return JBCMD_BUFFERED_CMD_RET;
-    case JBCMD_BUFFERED_RETURN_DATA:
-        return JBCMD_BUFFERED_RETURN_DATA_RET;
-    case JBCMD_GET_CLOCK:
-        return JBCMD_GET_CLOCK_RET;
-    default:
-        return 0;
-    }
-}
-
-uint8_t replyKindFor(uint8_t requestCmdId)
-{
-    return replyKindOf(replyIdFor(requestCmdId));
+    return replyKindOf(b.rxCmdId, b.rxPayloadSize);
 }
 
 bool isFastUpdateReply(const uint8_t (&reply)[kFastUpdateReplySize])
@@ -245,54 +250,88 @@ JbStatus writePacket(JbBusHandle bus, const JbBusState &b, uint8_t cmdid, uint8_
     return jbTransmitBuffer(bus) == 1 ? JB_OK : JB_ERR_BUSERROR;
 }
 
-// The request that settles a node: one whose reply kind the node does not owe, so that its reply
-// settles every request the node had before it: the buffer clock request, or else an empty command
-// packet. Where the node owes both kinds, the one it began to owe later, whose reply settles more.
-uint8_t settlingRequest(const OwedReplies &owed)
+// Takes one byte of late traffic (replies to requests whose exchanges gave up, noise) into the
+// ledger: a whole reply settles what its node owed before it. A fast update reply, which names no
+// node, is read whole with `readByte`. Returns how many bytes it took.
+template<class ReadByte>
+int takeLateByte(JbBusHandle bus, JbBusState &b, uint8_t byte, ReadByte readByte)
 {
-    auto firstRunOwing = [&owed](uint8_t cmdid) {
-        int run = 0;
-        while (run < owed.runs && !(owed.kinds[run] & replyKindFor(cmdid)))
-            ++run;
-        return run;
-    };
-    return firstRunOwing(JBCMD_GET_CLOCK) >= firstRunOwing(JBCMD_INSTANT_CMD) ? JBCMD_GET_CLOCK : JBCMD_INSTANT_CMD;
+    if (opensOwedFastUpdate(b, byte)) {
+        uint8_t fastUpdate[kFastUpdateReplySize] = {byte};
+        bool whole = true;
+        for (int i = 1; whole && i < kFastUpdateReplySize; ++i)
+            whole = readByte(&fastUpdate[i]);
+        if (whole && isFastUpdateReply(fastUpdate))
+            takeLateFastUpdate(b);
+        return kFastUpdateReplySize;
+    }
+    switch (frameByte(b, byte)) {
+    case Frame::Whole:
+        traceReply(bus, b);
+        takeReply(b.owed, b.rxAddress, packetKind(b));
+        break;
+    case Frame::Malformed:
+        jbResetFrame(b);
+        break;
+    case Frame::Partial:
+        break;
+    }
+    return 1;
+}
+
+// Before a request goes out, what the line holds came before it: every whole reply in it settles
+// what its node owed, before the port drops the rest with its waiting input. Then the owed replies
+// whose lifetime has ended are owed no more. Nothing is read when no reply is owed.
+void takeArrivedInput(JbBusHandle bus, JbBusState &b)
+{
+    if (b.owed.owingNodes == 0)
+        return;
+    readArrivedOnly = 1;
+    auto readArrived = [&b](uint8_t *byte) { return jbBDRead(b.deviceHandle, byte) != 0; };
+    uint8_t byte = 0;
+    for (int n = 0; n < kDrainMaxBytes && readArrived(&byte);)
+        n += takeLateByte(bus, b, byte, readArrived);
+    readArrivedOnly = 0;
+    jbResetFrame(b);
+    lapseOwed(b.owed, clockMs());
+}
+
+// The request that settles a node: one whose reply no late reply of the node can be taken for, so
+// that its reply settles every request the node had before it. That is the command packet without
+// sub-commands, which every node that answers commands answers, with a reply of a kind of its own;
+// where the node already owes such a reply (an earlier settling went unanswered), the buffer clock
+// request, when the node has answered one and owes none.
+uint8_t settlingRequest(const OwedLedger &owed, uint8_t node)
+{
+    if (owesReply(owed, node, kEmptyCommandReply) && hasAnswered(owed, node, kClockReply)
+        && !owesReply(owed, node, kClockReply))
+        return JBCMD_GET_CLOCK;
+    return JBCMD_INSTANT_CMD;
 }
 
 // A node that may still send a reply of the kind a request waits for: that reply would be taken for
 // the request's answer. First a request whose reply settles the node goes out, and the line is read,
-// packet by packet, until the node owes nothing or that reply's deadline passes; noise and the rest
-// of replies cut short are passed over. JB_OK when the node owes no reply of the kind any more.
+// packet by packet, until the node owes no reply of the kind or that reply's deadline passes; noise
+// and the rest of replies cut short are passed over. JB_OK when the node owes no reply of the kind
+// any more. A node that leaves the buffer clock request unanswered is not settled with it again
+// until it answers one.
 JbStatus settleNode(JbBusHandle bus, JbBusState &b, uint8_t node, uint8_t requestKind)
 {
-    const uint8_t settling = settlingRequest(b.owed.nodes[node]);
+    const uint8_t settling = settlingRequest(b.owed, node);
     if (writePacket(bus, b, settling, node, 0, nullptr) != JB_OK)
         return JB_ERR_BUSERROR;
-    oweReply(b.owed, node, replyKindFor(settling));
+    owe(b, node, replyKindFor(settling, 0));
     const Clock::time_point deadline = settleDeadline();
+    auto readByte = [&b, deadline](uint8_t *byte) { return readByteBefore(b, deadline, byte); };
     uint8_t byte = 0;
-    for (int n = 0; n < kDrainMaxBytes && owesAnyReply(b.owed, node) && awaitByteBefore(b, deadline, &byte); ++n) {
-        uint8_t fastUpdate[kFastUpdateReplySize] = {byte};
-        if (opensOwedFastUpdate(b, byte)) {
-            if (readFastUpdateRest(b, deadline, fastUpdate) && isFastUpdateReply(fastUpdate))
-                takeLateFastUpdate(b);
-            n += kFastUpdateReplySize - 1;
-            continue;
-        }
-        switch (frameByte(b, byte)) {
-        case Frame::Whole:
-            traceReply(bus, b);
-            takeReply(b.owed, b.rxAddress, replyKindOf(b.rxCmdId));
-            break;
-        case Frame::Malformed:
-            jbResetFrame(b);
-            break;
-        case Frame::Partial:
-            break;
-        }
-    }
+    for (int n = 0; n < kDrainMaxBytes && owesReply(b.owed, node, requestKind) && awaitByteBefore(b, deadline, &byte);)
+        n += takeLateByte(bus, b, byte, readByte);
     jbResetFrame(b);
-    return owesReply(b.owed, node, requestKind) ? JB_ERR_COMMUNICATION : JB_OK;
+    if (!owesReply(b.owed, node, requestKind))
+        return JB_OK;
+    if (settling == JBCMD_GET_CLOCK && owesReply(b.owed, node, kClockReply))
+        forgetAnswer(b.owed, node, kClockReply);
+    return JB_ERR_COMMUNICATION;
 }
 
 // Reads one whole packet that begins with `first` and takes it as a late reply; JB_OK when it was
@@ -307,8 +346,7 @@ JbStatus skipLatePacket(JbBusState &b, Clock::time_point deadline, uint8_t first
             return JB_ERR_COMMUNICATION;
         }
         if (frame == Frame::Whole)
-            return takeReply(b.owed, b.rxAddress, replyKindOf(b.rxCmdId)) == Taken::NotOwed ? JB_ERR_COMMUNICATION
-                                                                                            : JB_OK;
+            return takeReply(b.owed, b.rxAddress, packetKind(b)) == Taken::NotOwed ? JB_ERR_COMMUNICATION : JB_OK;
         if (!readByteBefore(b, deadline, &byte)) {
             jbResetFrame(b);
             return JB_ERR_DATALENGTH | JB_ERR_BUSERROR;
@@ -348,15 +386,18 @@ JbStatus jbSendJBCMD(JbBusHandle bus, uint8_t cmdid, uint8_t address, uint8_t pa
     JbBusState *b = jbOpenRecord(bus);
     if (!b)
         return JB_ERR_NODEVICE;
-    const uint8_t kind = replyKindFor(cmdid);
+    const uint8_t kind = replyKindFor(cmdid, payloadSize);
     uint8_t queued[JB_TX_BUFFER_SIZE];
-    if (kind && owesReply(b->owed, address, kind)) {
-        // What the line delivers while the node settles passes through the payload buffer, which may
+    if (b->owed.owingNodes != 0) {
+        // What the line delivers before the request passes through the payload buffer, which may
         // hold this packet's payload. A payload larger than the copy could not go out anyway: the
         // transmit buffer refuses the packet before its end.
         if (payloadSize)
             std::memcpy(queued, payload, std::min<size_t>(payloadSize, sizeof queued));
         payload = queued;
+        takeArrivedInput(bus, *b);
+    }
+    if (kind && owesReply(b->owed, address, kind)) {
         const JbStatus settled = settleNode(bus, *b, address, kind);
         if (settled != JB_OK)
             return recordStatus(bus, settled);
@@ -366,7 +407,7 @@ JbStatus jbSendJBCMD(JbBusHandle bus, uint8_t cmdid, uint8_t address, uint8_t pa
         return recordStatus(bus, sent);
     b->requestAddress = address;
     if (kind)
-        oweReply(b->owed, address, kind);
+        owe(*b, address, kind);
     return recordStatus(bus, JB_OK);
 }
 
@@ -402,7 +443,7 @@ JbStatus jbReceiveReturnPacket(JbBusHandle bus)
         traceReply(bus, *b);
         // Only a reply that no earlier request of its node may be owed answers the request sent; a
         // late reply to an earlier request is passed over, a packet nobody is owed ends the receive.
-        const Taken taken = takeReply(b->owed, b->rxAddress, replyKindOf(b->rxCmdId));
+        const Taken taken = takeReply(b->owed, b->rxAddress, packetKind(*b));
         if (taken == Taken::NotOwed)
             return failReceive(bus, *b, drainWithin(deadline));
         if (taken == Taken::Latest && b->rxAddress == b->requestAddress)
@@ -441,6 +482,7 @@ JbStatus jbFastUpdateCycle(JbBusHandle bus, uint8_t address, uint16_t w1, uint16
     if (!b)
         return JB_ERR_NODEVICE;
     // A fast update reply names no node: none may be owed anywhere when this one goes out.
+    takeArrivedInput(bus, *b);
     if (const int owing = firstNodeOwing(b->owed, kFastUpdateReply); owing >= 0) {
         const JbStatus settled = settleNode(bus, *b, static_cast<uint8_t>(owing), kFastUpdateReply);
         if (settled != JB_OK || firstNodeOwing(b->owed, kFastUpdateReply) >= 0)
@@ -461,7 +503,7 @@ JbStatus jbFastUpdateCycle(JbBusHandle bus, uint8_t address, uint16_t w1, uint16
     jbTransmitBuffer(bus);
     // Late replies of requests before this one (whole packets the nodes still owe) are passed over.
     const bool lateRepliesPossible = b->owed.owingNodes != 0;
-    oweReply(b->owed, address, kFastUpdateReply);
+    owe(*b, address, kFastUpdateReply);
     jbDebug(bus, 3, "  Reading reply packet\n");
     // Its six bytes come by the same deadline as any reply, however slowly the line trickles.
     const Clock::time_point deadline = replyDeadline();

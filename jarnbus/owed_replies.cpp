@@ -11,6 +11,7 @@ void removeRuns(OwedReplies &owed, int first, int count)
     for (int i = first; i + count < owed.runs; ++i) {
         owed.kinds[i] = owed.kinds[i + count];
         owed.counts[i] = owed.counts[i + count];
+        owed.lapsesAtMs[i] = owed.lapsesAtMs[i + count];
     }
     owed.runs = static_cast<uint8_t>(owed.runs - count);
 }
@@ -22,19 +23,35 @@ uint8_t saturatingSum(int a, int b)
 
 } // namespace
 
-uint8_t replyKindOf(uint8_t replyId)
+uint8_t replyKindOf(uint8_t replyId, int payloadSize)
 {
     switch (replyId) {
     case JBCMD_FAST_UPDATE_CYCLE_RET:
         return kFastUpdateReply;
     case JBCMD_INSTANT_CMD_RET:
-        return 2;
+        return payloadSize == 0 ? kEmptyCommandReply : kCommandReply;
     case JBCMD_BUFFERED_CMD_RET:
-        return 4;
+        return kBufferedCommandReply;
     case JBCMD_BUFFERED_RETURN_DATA_RET:
-        return 8;
+        return kBufferedDataReply;
     case JBCMD_GET_CLOCK_RET:
-        return 16;
+        return kClockReply;
+    default:
+        return 0;
+    }
+}
+
+uint8_t replyKindFor(uint8_t requestId, int payloadSize)
+{
+    switch (requestId) {
+    case JBCMD_INSTANT_CMD:
+        return payloadSize == 0 ? kEmptyCommandReply : kCommandReply;
+    case JBCMD_BUFFERED_CMD:
+        return kBufferedCommandReply;
+    case JBCMD_BUFFERED_RETURN_DATA:
+        return kBufferedDataReply;
+    case JBCMD_GET_CLOCK:
+        return kClockReply;
     default:
         return 0;
     }
@@ -45,14 +62,18 @@ void clearOwed(OwedLedger &ledger)
     std::memset(&ledger, 0, sizeof ledger);
 }
 
-void oweReply(OwedLedger &ledger, uint8_t node, uint8_t kind)
+void oweReply(OwedLedger &ledger, uint8_t node, uint8_t kind, uint32_t lapsesAtMs)
 {
     OwedReplies &owed = ledger.nodes[node];
     if (owed.runs == 0)
         ++ledger.owingNodes;
+    // A run counts up to 255 requests; more of one kind in a row (a node that leaves request after
+    // request unanswered) stay in it, so that they cannot push an older run into a merge and tie its
+    // lifetime to theirs.
     const int last = owed.runs - 1;
-    if (last >= 0 && owed.kinds[last] == kind && owed.counts[last] < 255) {
-        ++owed.counts[last];
+    if (last >= 0 && owed.kinds[last] == kind) {
+        owed.counts[last] = saturatingSum(owed.counts[last], 1);
+        owed.lapsesAtMs[last] = lapsesAtMs;
         return;
     }
     if (owed.runs == OwedReplies::kRuns) {
@@ -62,12 +83,14 @@ void oweReply(OwedLedger &ledger, uint8_t node, uint8_t kind)
     }
     owed.kinds[owed.runs] = kind;
     owed.counts[owed.runs] = 1;
+    owed.lapsesAtMs[owed.runs] = lapsesAtMs;
     ++owed.runs;
 }
 
 Taken takeReply(OwedLedger &ledger, uint8_t node, uint8_t kind)
 {
     OwedReplies &owed = ledger.nodes[node];
+    owed.answered |= kind;
     int run = 0;
     while (run < owed.runs && !(owed.kinds[run] & kind))
         ++run;
@@ -82,6 +105,22 @@ Taken takeReply(OwedLedger &ledger, uint8_t node, uint8_t kind)
     if (owed.runs == 0)
         --ledger.owingNodes;
     return latest ? Taken::Latest : Taken::Earlier;
+}
+
+void lapseOwed(OwedLedger &ledger, uint32_t nowMs)
+{
+    for (int node = 0; ledger.owingNodes != 0 && node < 256; ++node) {
+        OwedReplies &owed = ledger.nodes[node];
+        if (owed.runs == 0)
+            continue;
+        // Runs are in the order their requests went out, so their lifetimes end in that order.
+        int lapsed = 0;
+        while (lapsed < owed.runs && static_cast<int32_t>(nowMs - owed.lapsesAtMs[lapsed]) >= 0)
+            ++lapsed;
+        removeRuns(owed, 0, lapsed);
+        if (lapsed > 0 && owed.runs == 0)
+            --ledger.owingNodes;
+    }
 }
 
 bool owesReply(const OwedLedger &ledger, uint8_t node, uint8_t kinds)
@@ -114,4 +153,14 @@ int nodesOwing(const OwedLedger &ledger, uint8_t kinds)
     for (int node = 0; ledger.owingNodes != 0 && node < 256; ++node)
         count += owesReply(ledger, static_cast<uint8_t>(node), kinds);
     return count;
+}
+
+bool hasAnswered(const OwedLedger &ledger, uint8_t node, uint8_t kind)
+{
+    return ledger.nodes[node].answered & kind;
+}
+
+void forgetAnswer(OwedLedger &ledger, uint8_t node, uint8_t kind)
+{
+    ledger.nodes[node].answered &= static_cast<uint8_t>(~kind);
 }

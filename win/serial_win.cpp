@@ -49,12 +49,15 @@ int readCount(HANDLE handle, uint8_t *bytes, DWORD count)
     return int(bytesRead);
 }
 
-// Reads what the driver has queued, without waiting; when nothing is queued, waits for one byte.
-int readArrived(HANDLE handle, uint8_t *bytes, int capacity)
+// Reads what the driver has queued, without waiting; when nothing is queued, waits for one byte,
+// unless the read may not wait (a port whose time-outs are all 0 would wait without end).
+int readArrived(HANDLE handle, uint8_t *bytes, int capacity, bool mayWait)
 {
     COMSTAT status{};
     DWORD errors = 0;
     const DWORD queued = ClearCommError(handle, &errors, &status) ? status.cbInQue : 0;
+    if (queued < 1 && !mayWait)
+        return 0;
     return readCount(handle, bytes, queued < 1 ? 1 : queued < DWORD(capacity) ? queued : DWORD(capacity));
 }
 
@@ -126,13 +129,15 @@ int serialPortRead(JbPortHandle handle, unsigned char *buffer, int count)
         return 0;
     HANDLE port = toHandle(handle);
     const int wanted = count < kMaxReadCount ? count : kMaxReadCount;
-    if (ahead->empty() && !setReadWait(port, *ahead))
+    const bool mayWait = jbReadWaitMs(ahead->timeoutMs) != 0;
+    if (ahead->empty() && mayWait && !setReadWait(port, *ahead))
         return 0;
     // A caller with room for more than the read-ahead holds waits for all it asked for, as before.
-    if (ahead->empty() && wanted > kReadAheadBytes)
+    if (ahead->empty() && mayWait && wanted > kReadAheadBytes)
         return readCount(port, buffer, DWORD(wanted));
-    return readAhead(*ahead, buffer, wanted,
-                     [port](uint8_t *bytes, int capacity) { return readArrived(port, bytes, capacity); });
+    return readAhead(*ahead, buffer, wanted, [port, mayWait](uint8_t *bytes, int capacity) {
+        return readArrived(port, bytes, capacity, mayWait);
+    });
 }
 
 int serialPortWrite(JbPortHandle handle, const unsigned char *buffer, int count)

@@ -48,6 +48,7 @@ private slots:
     void owedRepliesTakenOldestFirst();
     void owedReplySettledBeforeTheNextRequest_data();
     void owedReplySettledBeforeTheNextRequest();
+    void settlingRequestFollowsWhatTheNodeAnswers();
     void receive_data();
     void receive();
     void fastUpdate_data();

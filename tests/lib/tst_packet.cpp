@@ -128,8 +128,8 @@ void TestJarnbus::abandonedPacketLeavesBusUsable()
 
     QCOMPARE(jbSendJBCMD(bus, JBCMD_INSTANT_CMD, 1, 0, nullptr), JB_OK);
     QCOMPARE(port.written, QByteArray::fromHex("24000181cb"));
-    port.script =
-        QByteArray::fromHex("11 3412 7856") + char(calcCRC8Buf(bytes(QByteArray::fromHex("1134127856")), 5, 0x52));
+    port.answers = {QByteArray::fromHex("11 3412 7856")
+                    + char(calcCRC8Buf(bytes(QByteArray::fromHex("1134127856")), 5, 0x52))};
     uint16_t r1 = 0, r2 = 0;
     QCOMPARE(jbFastUpdateCycle(bus, 1, 1, 2, &r1, &r2), JB_OK);
     QCOMPARE(port.transmits, QList<int>({5, 7}));
@@ -155,7 +155,8 @@ void TestJarnbus::reopenedRecordForgetsLastRequest()
     FakePort &first = freshPort(0);
     JbBusHandle bus = first.openBus();
     first.answers = {reply};
-    QCOMPARE(jbSendJBCMD(bus, uint8_t(requestId), 1, 0, nullptr), JB_OK);
+    const uint8_t item[2] = {0x80, 0x07};
+    QCOMPARE(jbSendJBCMD(bus, uint8_t(requestId), 1, requestId == JBCMD_GET_CLOCK ? 0 : 2, item), JB_OK);
     QCOMPARE(jbReceiveReturnPacket(bus), JB_OK);
     jbCloseBus(bus);
 
@@ -176,18 +177,19 @@ void TestJarnbus::lateAndEndlessReplies_data()
 
     const QByteArray lateReply = jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c0c0c0 8005"));
     const QByteArray reply = jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c0c0c0 8007"));
-    const QByteArray clock = jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray::fromHex("0000"));
+    const QByteArray empty = jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray());
     QByteArray badCrc = reply;
     badCrc[badCrc.size() - 1] = char(badCrc.back() ^ 1);
     QByteArray strangers;
     for (int i = 0; i < 5000; ++i)
         strangers += jbPacket(JBCMD_INSTANT_CMD_RET, 9, QByteArray::fromHex("c1"));
 
-    // Node 1 may still answer the first read: a read of it first asks for the clock, and goes out
-    // once the late reply and the clock's answer have come. A read of another node goes out at once
-    // and passes the late reply over.
+    // Node 1 may still answer the first read: the late reply has come by the next read of it, which
+    // goes out at once. A read of another node goes out at once and passes the late reply over.
     QTest::newRow("late reply, then a read of the same node")
-        << 1 << lateReply << QList<QByteArray>{clock, reply} << false << 7 << 40;
+        << 1 << lateReply << QList<QByteArray>{reply} << false << 7 << 40;
+    QTest::newRow("no late reply, then a read of the same node")
+        << 1 << QByteArray() << QList<QByteArray>{empty, reply} << false << 7 << 40;
     QTest::newRow("late reply, then a read of another node")
         << 2 << lateReply << QList<QByteArray>{jbPacket(JBCMD_INSTANT_CMD_RET, 2, QByteArray::fromHex("c0c0c0 8007"))}
         << false << 7 << 40;
@@ -322,8 +324,9 @@ void TestJarnbus::everyRequestDropsWaitingInput()
 
 void TestJarnbus::owedRepliesTakenOldestFirst_data()
 {
-    QTest::addColumn<QString>("steps"); // +K a request with a reply of kind K goes out; -K=T a reply of
-                                        // kind K comes and is taken as T: N not owed, E earlier, L latest
+    QTest::addColumn<QString>("steps"); // +K a request with a reply of kind K goes out, owed until 100 ms
+                                        // after the last; -K=T a reply of kind K comes and is taken as T:
+                                        // N not owed, E earlier, L latest; ~M the lifetimes end at M ms
     QTest::addColumn<bool>("owesAfter");
     QTest::newRow("the latest answer") << "+a -a=L" << false;
     QTest::newRow("nobody's") << "+a -c=N" << true;
@@ -333,18 +336,30 @@ void TestJarnbus::owedRepliesTakenOldestFirst_data()
     // The two oldest of five runs are merged: their order is lost, so a reply of either kind is taken
     // for one of the merged requests, where it would have settled the run before it.
     QTest::newRow("runs merged") << "+a +c +a +c +a -c=E -c=E -c=E -a=L" << false;
+    QTest::newRow("the oldest lapse first") << "+a +c ~150 -a=N -c=L" << false;
+    QTest::newRow("a lifetime ends at its time") << "+a ~99 ~100 -a=N" << false;
+    // Merged runs lapse with the later of the two; a run of one kind with its latest request.
+    QTest::newRow("merged runs lapse together") << "+a +c +a +c +a ~250 -c=E ~300 -a=L" << false;
+    QTest::newRow("a run lapses with its latest request") << "+a +a ~150 -a=E -a=L" << false;
+    QTest::newRow("the clock wraps around") << "+a ~4294967295 -a=L" << false;
 }
 
 // The ledger of the replies a node may still send: which request a reply is taken for.
 void TestJarnbus::owedRepliesTakenOldestFirst()
 {
     QFETCH(QString, steps);
-    auto kindOf = [](QChar k) { return replyKindOf(k == 'a' ? JBCMD_INSTANT_CMD_RET : JBCMD_GET_CLOCK_RET); };
+    auto kindOf = [](QChar k) { return k == 'a' ? kCommandReply : kClockReply; };
     OwedLedger ledger;
     clearOwed(ledger);
+    uint32_t sentMs = 0;
     for (const QString &step : steps.split(' ')) {
         if (step[0] == '+') {
-            oweReply(ledger, 1, kindOf(step[1]));
+            sentMs += 100;
+            oweReply(ledger, 1, kindOf(step[1]), sentMs);
+            continue;
+        }
+        if (step[0] == '~') {
+            lapseOwed(ledger, step.mid(1).toUInt());
             continue;
         }
         const Taken taken = takeReply(ledger, 1, kindOf(step[1]));
@@ -365,19 +380,19 @@ void TestJarnbus::owedReplySettledBeforeTheNextRequest_data()
     const QByteArray clock = jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray("\x07\x00", 2));
     const QByteArray empty = jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray());
     // A clock request is 4 bytes, an empty command packet 5, a parameter read 15, a fast update 7.
-    QTest::newRow("parameter read") << Exchange::ParameterRead << QList<int>{4} << QList<int>{4, 15}
+    QTest::newRow("parameter read") << Exchange::ParameterRead << QList<int>{5} << QList<int>{5, 15}
                                     << QList<QByteArray>{
-                                           clock, jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c0c0c0c7"))};
+                                           empty, jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c0c0c0c7"))};
     QTest::newRow("buffer clock") << Exchange::BufferClock << QList<int>{5} << QList<int>{5, 4}
                                   << QList<QByteArray>{empty, clock};
-    QTest::newRow("fast update") << Exchange::FastUpdate << QList<int>{4} << QList<int>{5, 7}
+    QTest::newRow("fast update") << Exchange::FastUpdate << QList<int>{5} << QList<int>{5, 7}
                                  << QList<QByteArray>{empty, fastReply(7, 0)};
 }
 
 // An exchange got no reply: the node may still send it, and it would be taken for the answer to the
-// next request of that kind. So the node is first sent a request with another reply kind (a clock
-// request, or an empty command packet where the node may still send a clock reply), and the request
-// goes out only once that is answered: until then the exchange fails with nothing else sent.
+// next request of that kind. So the node is first sent an empty command packet, whose empty reply no
+// other reply can be taken for, and the request goes out only once that is answered: until then the
+// exchange fails with nothing else sent.
 void TestJarnbus::owedReplySettledBeforeTheNextRequest()
 {
     QFETCH(Exchange, kind);
@@ -394,6 +409,29 @@ void TestJarnbus::owedReplySettledBeforeTheNextRequest()
     port.answers = answers;
     QCOMPARE(valueOf(bus, kind), 7);
     QTEST(port.transmits, "settled");
+}
+
+// A node that left an empty command packet unanswered, and has answered the buffer clock before, is
+// settled with the clock; a node that leaves that unanswered too is not asked for its clock again
+// until it answers one.
+void TestJarnbus::settlingRequestFollowsWhatTheNodeAnswers()
+{
+    FakePort &port = freshPort();
+    const JbBusHandle bus = port.openBus();
+    port.answers = {jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray("\x07\x00", 2))};
+    QCOMPARE(valueOf(bus, Exchange::BufferClock), 7);
+    QCOMPARE(valueOf(bus, Exchange::ParameterRead), -1);
+
+    port.transmits.clear();
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(valueOf(bus, Exchange::ParameterRead), -1);
+    QCOMPARE(port.transmits, (QList<int>{5, 4, 5}));
+
+    port.transmits.clear();
+    port.answers = {jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray()),
+                    jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray::fromHex("c0c0c0c7"))};
+    QCOMPARE(valueOf(bus, Exchange::ParameterRead), 7);
+    QCOMPARE(port.transmits, (QList<int>{5, 15}));
 }
 
 // A port whose input cannot be dropped gets no request; the next one goes out whole and alone.
@@ -453,7 +491,10 @@ void TestJarnbus::receive()
     FakePort &port = freshPort();
     const JbBusHandle bus = port.openBus();
     resetCumulativeStatus(bus);
-    QCOMPARE(jbSendJBCMD(bus, static_cast<uint8_t>(requestId), 1, 0, nullptr), JB_OK);
+    // A command packet carries an item: one without any is answered by an empty reply alone.
+    const uint8_t item[2] = {0x80, 0x07};
+    const uint8_t items = requestId == JBCMD_GET_CLOCK ? 0 : 2;
+    QCOMPARE(jbSendJBCMD(bus, static_cast<uint8_t>(requestId), 1, items, item), JB_OK);
     port.script = script;
 
     QCOMPARE(jbReceiveReturnPacket(bus), status);
@@ -468,9 +509,9 @@ void TestJarnbus::receive()
     }
 
     // Whatever happened, the receiver is ready for the next reply. A node that may still answer the
-    // request that failed is first asked for its clock.
-    port.answers = {jbPacket(JBCMD_GET_CLOCK_RET, 1, QByteArray::fromHex("0000"))};
-    QCOMPARE(jbSendJBCMD(bus, JBCMD_INSTANT_CMD, 1, 0, nullptr), JB_OK);
+    // request that failed is first sent an empty command packet.
+    port.answers = {jbPacket(JBCMD_INSTANT_CMD_RET, 1, QByteArray())};
+    QCOMPARE(jbSendJBCMD(bus, JBCMD_INSTANT_CMD, 1, 2, item), JB_OK);
     port.script = jbPacket(JBCMD_INSTANT_CMD_RET, 1, "z");
     port.readPos = 0;
     QCOMPARE(jbReceiveReturnPacket(bus), JB_OK);

@@ -4,6 +4,7 @@
 
 #include "debug_capture.h"
 #include "fake_port.h"
+#include "jb_bus_state.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ QByteArray lastPayload(const FakePort &port)
 
 JbStatus executeWithReply(FakePort &port, JbBusHandle bus, const QByteArray &replyPayload)
 {
+    // Values come back only for items: an empty command packet is answered by an empty reply alone.
+    if (jbBus[bus].queueWritePos == 0 && !replyPayload.isEmpty())
+        jbAppendJBCommandToQueue(bus, JB_ITEM_SETADDR, 7);
     port.script = jbPacket(JBCMD_INSTANT_CMD_RET, node, replyPayload);
     port.readPos = 0;
     return jbExecuteCommandQueue(bus, node);
@@ -61,7 +65,7 @@ void TestJarnbus::itemEncoding()
     FakePort &port = freshPort();
     const JbBusHandle bus = port.openBus();
     QCOMPARE(jbAppendJBCommandToQueue(bus, type, value), status);
-    QCOMPARE(executeWithReply(port, bus, QByteArray()), JB_OK);
+    QCOMPARE(executeWithReply(port, bus, status == JB_OK ? QByteArray::fromHex("c0") : QByteArray()), JB_OK);
     QTEST(lastPayload(port), "bytes");
 }
 

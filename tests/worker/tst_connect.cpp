@@ -303,6 +303,30 @@ void WorkerTest::scanBusLoopsUntilCleared()
     QVERIFY(report.contains("status 0 Search complete"));
 }
 
+// A drive without the buffer clock appears at an address the loop scan has found empty: the next
+// round finds it. The probe of the empty address went unanswered, which is no reason to pass the
+// address over for good.
+void WorkerTest::loopScanFindsDriveThatAppears()
+{
+    SimDriveLink link;
+    link.addNode(1, "pexa");
+    Connection worker;
+    WorkerEvents events(worker);
+    const QString pastIt = QStringLiteral("status 0 Searching address 251");
+
+    worker.loopBusScan = true;
+    worker.getListOfBusNodes(link.portName());
+    QTRY_VERIFY_WITH_TIMEOUT(events.events.contains(pastIt), 20000);
+    SimProfile clockless = SimDriveLink::profile("pexa");
+    clockless.ignoresClock = SimInEveryMode;
+    link.addNode(250, clockless);
+    QTRY_VERIFY_WITH_TIMEOUT(events.events.count(pastIt) >= 2, 20000);
+    worker.loopBusScan = false;
+    const QStringList report = events.takeUntilDone(Connection::TaskScanBus, 20000);
+    const QStringList nodes = report.filter("nodes ");
+    QVERIFY2(nodes.size() == 1 && nodes.first().contains(" 250:0:11000"), qPrintable(nodes.join(", ")));
+}
+
 void WorkerTest::scanWithNothingListening()
 {
     SimDriveLink link;

@@ -195,11 +195,11 @@ void WorkerTest::noExchangeAfterFailedWrite()
         const std::vector<SimTransaction> log = run.drive.transactions(node);
         const QByteArray where = QByteArray("request ") + QByteArray::number(qsizetype(lost));
         QVERIFY2(log.size() > lost && log[lost].request == clean[lost].request, where);
-        // The library first asks the drive, which still owes the lost request's reply, for its clock:
-        // that changes nothing and is not counted.
+        // The library first settles the drive, which still owes the lost request's reply, with an
+        // empty command packet (or a clock request): that changes nothing and is not counted.
         QList<QList<QPair<int, int>>> later;
         for (size_t i = lost + 1; i < log.size(); ++i)
-            if (log[i].id != JBCMD_GET_CLOCK)
+            if (log[i].id != JBCMD_GET_CLOCK && !log[i].items.empty())
                 later << writesOf(log[i]);
         QVERIFY2(later == (restoring ? restore : QList<QList<QPair<int, int>>>{}),
                  where + ": " + QByteArray::number(later.size()) + " later requests");

@@ -57,6 +57,7 @@ private slots:
     void reconnectClosesPreviousBus();
     void scanBus();
     void scanBusLoopsUntilCleared();
+    void loopScanFindsDriveThatAppears();
     void scanRefusedWhileConnected();
     void scanWithNothingListening();
     void disconnect_data();

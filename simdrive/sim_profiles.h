@@ -29,6 +29,11 @@ struct SimProfile
     int bootloaderAddress = 0;         // where the bootloader answers: 0 the node's own address,
                                        // 245..255 that address, -1 nowhere
     double scopeBaseRateHz = 20000.0;  // the scope's base sample rate
+    // What the motor measurement and the commutation sensor autodetection find: the motor's
+    // resistance (MR, mOhm) and inductance (ML, uH), and COMMUTATIONCFG (a sensor on, its offset).
+    int32_t motorResistance = 1850;
+    int32_t motorInductance = 2400;
+    int32_t commutationSettings = 0x20000 | 5461; // on, 30 degrees
 };
 
 const std::vector<SimProfile> &simProfiles();

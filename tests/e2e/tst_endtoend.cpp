@@ -172,10 +172,11 @@ private:
     void click(QWidget *widget, qint64 *released = nullptr)
     {
         QVERIFY2(widget->isVisible() && widget->isEnabled(), qPrintable(widget->objectName()));
-        QTest::mousePress(widget, Qt::LeftButton);
+        const QPoint at = GuiTest::clickPoint(widget);
+        QTest::mousePress(widget, Qt::LeftButton, {}, at);
         if (released)
             *released = steadyNowUs();
-        QTest::mouseRelease(widget, Qt::LeftButton);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
     }
 
     // Replaces the text of an entry field as typed.
@@ -274,6 +275,19 @@ private:
             end = x.timeUs + (x.bytesOut + x.bytesIn) * 10 * 1000000LL / wireBaud + 100;
         }
         return end;
+    }
+
+    // Enables or disables the drive with the soft enable on the Connect page; waits until the drive
+    // has taken the control bits.
+    void setDriveEnabled(bool on)
+    {
+        CHECKED(showPage(1));
+        auto *box = find<QCheckBox>("soft_enable_checkbox");
+        QCOMPARE(box->isChecked(), !on);
+        const qint64 clicked = steadyNowUs();
+        CHECKED(click(box));
+        QCOMPARE(box->isChecked(), on);
+        QTRY_VERIFY_WITH_TIMEOUT(driveTook(CONTROL_BITS1, on ? JB_CONTROL_SOFT_ENABLE : 0, clicked), 10000);
     }
 
     QString pageText(QWebEngineView *view)
@@ -625,10 +639,11 @@ private slots:
         phases[plotPhase].offBusUs = pageFloor;
     }
 
-    // The measurement holds the window busy, runs in torque control, sets resistance and inductance
-    // and says so in the log; the measured values are then stored.
+    // The measurement on the enabled drive holds the window busy, runs in torque control, sets
+    // resistance and inductance and says so in the log; the measured values are then stored.
     void measureTheMotor()
     {
+        CHECKED(setDriveEnabled(true));
         CHECKED(showPage(3));
         const qint64 clicked = steadyNowUs();
         CHECKED(click(find<QPushButton>("measureRLbutton")));
@@ -642,8 +657,11 @@ private slots:
         const QList<int> modes = traffic->valuesWrittenSince(559, clicked);
         QCOMPARE(modes.value(0), 3); // torque control for the measurement, the velocity control back
         QCOMPARE(modes.value(1), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(find<QDoubleSpinBox>("MR")->text(), QString("1.850"), 10000);
+        QCOMPARE(find<QDoubleSpinBox>("ML")->text(), QString("2.400"));
         QVERIFY(!errorShown());
 
+        CHECKED(setDriveEnabled(false));
         CHECKED(storeInDrive());
     }
 

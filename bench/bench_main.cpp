@@ -171,8 +171,12 @@ int main(int argc, char **argv)
         {"(b) status poll cycle", [&] { return worker.pollCycle(); }},
         {"(c) scope download 2048", [&] { return worker.downloadCapture(); },
          [&] {
-             // The simulated scope's recording ends the moment it is triggered.
-             bus.withNode(kNode, [](SimNode &n) { n.engine<SimScope>()->setInstant(true); });
+             // The simulated scope's recording ends the moment it is triggered and reads back as the
+             // test pattern: samples as large as a moving drive's, not the zeros of this one at rest.
+             bus.withNode(kNode, [](SimNode &n) {
+                 n.engine<SimScope>()->setInstant(true);
+                 n.engine<SimScope>()->setTestPattern(true);
+             });
              return worker.armCapture();
          }},
         {"(d) firmware upload 64 KiB", [&] { return benchUploadFirmware(uploaderBus, kNode, firmware); }},

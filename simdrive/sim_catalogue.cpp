@@ -84,7 +84,7 @@ const SimRegisterDefault kDefaults[] = {
     {242, rw(0, 0, 10000)},    // TEF
     {243, rw(0, 0, 10000)},    // TEI
     {574, rw(0, 0, 0xFFFF)},   // SERIALENCBITS
-    {482, rw(0, 0, 0xFFFF)},   // COMMUTATIONCFG
+    {482, rw(0, 0, 0x3FFFF)},  // COMMUTATIONCFG: offset, sensor bits 0x10000 and 0x20000
     {575, rw(0, 0, 1)},        // HAO
     // Feedback, tuning and control mode.
     {565, rw(4000, 1, 16777216)}, // FBR

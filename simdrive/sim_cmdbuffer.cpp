@@ -35,15 +35,15 @@ SimCommandBuffer::SimCommandBuffer(SimNode &node, int32_t capacityBytes)
 
 bool SimCommandBuffer::answer(SimNode &node, const SimPacket &request, SimPacket &reply)
 {
+    // The setpoints whose time has come run before anything the request does.
+    catchUp(node);
     if (request.id == JBCMD_GET_CLOCK) {
-        catchUp(node);
         reply.id = JBCMD_GET_CLOCK_RET;
         reply.payload = {static_cast<uint8_t>(periods_), static_cast<uint8_t>(periods_ >> 8)};
         return true;
     }
     if (request.id != JBCMD_BUFFERED_CMD)
         return false;
-    catchUp(node);
     std::vector<int32_t> immediate;
     std::vector<SimItem> items = takePacket(node, request.payload, immediate);
     // The packet's own answers lead, so a master that sends its return selection again after a
@@ -77,11 +77,15 @@ void SimCommandBuffer::reading(SimNode &node, uint16_t)
 
 void SimCommandBuffer::catchUp(SimNode &node)
 {
-    // The time is accounted before any setpoint runs, so the catch-up that reading a setpoint's
-    // return value starts finds no period left.
+    // A setpoint's write and its return value run at its period's time, earlier than the request;
+    // the catch-up they start again finds nothing to do.
+    if (catchingUp_)
+        return;
+    catchingUp_ = true;
     const int64_t now = node.now();
     accountedUs_ = std::min(accountedUs_, now); // a test clock may be set back
     const int64_t periods = (now - accountedUs_) / periodUs_;
+    const int64_t firstPeriodUs = accountedUs_;
     periods_ += static_cast<uint64_t>(periods);
     accountedUs_ += periods * periodUs_;
     for (int64_t i = 0; i < periods && !queue_.empty(); ++i) {
@@ -89,9 +93,13 @@ void SimCommandBuffer::catchUp(SimNode &node)
         queue_.pop_front();
         queuedBytes_ -= next.bytes;
         publishFree(node);
-        const uint32_t status = node.write(JBP_ABSOLUTE_SETPOINT, next.value);
-        returns_.push_back(node.returnValue(status, form_, selection_));
+        // The setpoint takes effect at the end of its period, which the drive's motion sees.
+        node.at(firstPeriodUs + (i + 1) * periodUs_, [&] {
+            const uint32_t status = node.write(JBP_ABSOLUTE_SETPOINT, next.value);
+            returns_.push_back(node.returnValue(status, form_, selection_));
+        });
     }
+    catchingUp_ = false;
 }
 
 std::vector<SimItem> SimCommandBuffer::takePacket(SimNode &node, const std::vector<uint8_t> &payload,

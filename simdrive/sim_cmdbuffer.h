@@ -55,5 +55,6 @@ private:
     int target_ = -1;
     int64_t periodUs_;
     int64_t accountedUs_ = 0; // bus time up to which the periods have been run
+    bool catchingUp_ = false;
     uint64_t periods_ = 0;
 };

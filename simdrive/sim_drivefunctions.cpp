@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "jb_consts.h"
+#include "sim_motion.h"
 #include "sim_node.h"
+#include "sim_settings.h"
 
 namespace {
 
@@ -20,6 +22,12 @@ void defineIfMissing(SimRegisterFile &registers, uint16_t address, const SimRegi
 void defineReported(SimRegisterFile &registers, uint16_t address)
 {
     defineIfMissing(registers, address, {0, 0, 0, true});
+}
+
+// The measurement and the autodetection drive current through the motor under torque control.
+bool canDriveCoils(const SimRegisterFile &registers)
+{
+    return simDriveRuns(registers) && registers.value(JBP_CONTROL_MODE) == JB_CONTROL_MODE_TORQUE;
 }
 
 } // namespace
@@ -49,14 +57,15 @@ void SimDriveFunctions::setSetpointRange(SimNode &node, int32_t min, int32_t max
     }
 }
 
-bool SimDriveFunctions::answer(SimNode &, const SimPacket &, SimPacket &)
+bool SimDriveFunctions::answer(SimNode &node, const SimPacket &, SimPacket &)
 {
-    polledInRequest_ = false;
+    progress(node);
     return false;
 }
 
 uint32_t SimDriveFunctions::written(SimNode &node, uint16_t address, int32_t value)
 {
+    progress(node);
     SimRegisterFile &regs = node.registers();
     if (address == JBP_INCREMENTAL_SETPOINT) {
         const SimRegister *setpoint = regs.find(JBP_ABSOLUTE_SETPOINT);
@@ -66,24 +75,28 @@ uint32_t SimDriveFunctions::written(SimNode &node, uint16_t address, int32_t val
     }
     if (address != JBP_DEVICE_COMMAND)
         return 0;
-    const bool torque = regs.value(JBP_CONTROL_MODE) == JB_CONTROL_MODE_TORQUE;
+    const bool ready = canDriveCoils(regs);
     switch (value) {
     case JB_DEVCMD_MEASURE_MOTOR_RL:
-        regs.setValue(JBP_MEASURE_RESULT, torque ? measureResult : kMeasureRefused);
+        if (!ready) {
+            finishMeasurement(node, kMeasureFailed);
+            break;
+        }
+        measuring_ = true;
+        measureEndUs_ = node.now() + int64_t(measureMs) * 1000;
+        regs.setValue(JBP_MEASURE_RESULT, 0);
         break;
     case JB_DEVCMD_RESET_POSITION:
         regs.setValue(JBP_ABSOLUTE_SETPOINT, 0);
         regs.setValue(JBP_POSITION, 0);
         break;
     case JB_DEVCMD_DETECT_COMMUTATION:
-        polls_ = 0;
-        if (!torque) {
+        if (!ready) {
             finishAutodetect(node, kAutodetectNotRunning);
             break;
         }
         detecting_ = true;
-        polledInRequest_ = true; // polls start with the next request
-        pollsLeft_ = autodetectRunningPolls;
+        autodetectEndUs_ = node.now() + int64_t(autodetectMs) * 1000;
         regs.setValue(JBP_FUNCTION_STATE, kAutodetectRunning);
         break;
     default:
@@ -92,22 +105,44 @@ uint32_t SimDriveFunctions::written(SimNode &node, uint16_t address, int32_t val
     return 0;
 }
 
-void SimDriveFunctions::reading(SimNode &node, uint16_t address)
+void SimDriveFunctions::reading(SimNode &node, uint16_t)
 {
-    if (address != JBP_FUNCTION_STATE || !detecting_ || polledInRequest_)
-        return;
-    polledInRequest_ = true;
-    ++polls_;
-    if (pollsLeft_ > 0)
-        --pollsLeft_;
-    else
+    progress(node);
+}
+
+void SimDriveFunctions::progress(SimNode &node)
+{
+    const int64_t now = node.now();
+    if (measuring_ && now >= measureEndUs_)
+        finishMeasurement(node, measureResult);
+    if (detecting_ && now >= autodetectEndUs_)
         finishAutodetect(node, autodetectResult);
+    if ((measuring_ || detecting_) && !canDriveCoils(node.registers())) {
+        if (measuring_)
+            finishMeasurement(node, kMeasureFailed);
+        if (detecting_)
+            finishAutodetect(node, kAutodetectNotRunning);
+    }
+}
+
+void SimDriveFunctions::finishMeasurement(SimNode &node, int32_t result)
+{
+    measuring_ = false;
+    SimRegisterFile &regs = node.registers();
+    regs.setValue(JBP_MEASURE_RESULT, result);
+    if (result == JB_MEASURE_SUCCEEDED) {
+        regs.setValue(SimSetting::motorResistance, node.profile().motorResistance);
+        regs.setValue(SimSetting::motorInductance, node.profile().motorInductance);
+    }
 }
 
 void SimDriveFunctions::finishAutodetect(SimNode &node, int32_t state)
 {
     detecting_ = false;
-    node.registers().setValue(JBP_FUNCTION_STATE, state);
-    node.registers().setValue(JBP_FUNCTION_TARGET_CURRENT, autodetectTargetMa);
-    node.registers().setValue(JBP_FUNCTION_DRIVEN_CURRENT, autodetectDrivenMa);
+    SimRegisterFile &regs = node.registers();
+    regs.setValue(JBP_FUNCTION_STATE, state);
+    regs.setValue(JBP_FUNCTION_TARGET_CURRENT, autodetectTargetMa);
+    regs.setValue(JBP_FUNCTION_DRIVEN_CURRENT, autodetectDrivenMa);
+    if (state == kAutodetectComplete)
+        regs.setValue(SimSetting::commutation, node.profile().commutationSettings);
 }

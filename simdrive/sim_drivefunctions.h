@@ -1,7 +1,9 @@
 // The drive functions a master starts with control bits, setpoints, homing control and device
 // commands: enable and force enable, absolute and incremental setpoints, homing, the motor
 // resistance and inductance measurement, the position reset and the commutation sensor
-// autodetection. Tests set the knobs below to script the functions' outcomes.
+// autodetection. The measurement and the autodetection need a running drive in torque control,
+// take bus time, and fail when the drive stops running or leaves torque control before they end.
+// Tests set the knobs below to script their outcomes.
 #pragma once
 
 #include <cstdint>
@@ -20,30 +22,32 @@ public:
     // Range within which an incremental setpoint (550) moves the absolute setpoint (551).
     void setSetpointRange(SimNode &node, int32_t min, int32_t max);
 
-    // What register 8104 reports after a measurement started in torque control (any other
-    // control mode gives kMeasureRefused).
+    // The measurement takes this long; register 8104 then reports `measureResult`, and on success
+    // MR and ML hold the profile's motor values. It reads 0 while the measurement runs and
+    // kMeasureFailed when it cannot start or is cut short.
+    int measureMs = 5000;
     int32_t measureResult = JB_MEASURE_SUCCEEDED;
-    static constexpr int32_t kMeasureRefused = 1;
+    static constexpr int32_t kMeasureFailed = 1;
 
-    // The autodetection reports "running" for this many requests that read 8100, then its result, with
-    // the target and the driven current (mA) in 8101 and 8102. Outside torque control it ends at
-    // once with "not running".
-    int autodetectRunningPolls = 3;
-    int32_t autodetectResult = 400999;
+    // The autodetection reports "running" in 8100 for this long, then its result, with the target
+    // and the driven current (mA) in 8101 and 8102; on success COMMUTATIONCFG holds the profile's
+    // commutation settings. When it cannot start or is cut short it ends with "not running".
+    int autodetectMs = 8000;
+    int32_t autodetectResult = kAutodetectComplete;
     int32_t autodetectTargetMa = 2000;
     int32_t autodetectDrivenMa = 2000;
     static constexpr int32_t kAutodetectRunning = 400000;
     static constexpr int32_t kAutodetectNotRunning = 400100;
-
-    // Requests reading 8100 that the autodetection answered (counted from its start).
-    int autodetectPolls() const { return polls_; }
+    static constexpr int32_t kAutodetectComplete = 400999;
 
 private:
+    // Ends the functions whose time has come, then those the drive can no longer run.
+    void progress(SimNode &node);
+    void finishMeasurement(SimNode &node, int32_t result);
     void finishAutodetect(SimNode &node, int32_t state);
 
+    bool measuring_ = false;
+    int64_t measureEndUs_ = 0;
     bool detecting_ = false;
-    int pollsLeft_ = 0;
-    int polls_ = 0;
-    // 8100 may be returned for several items of one request; it is one poll.
-    bool polledInRequest_ = false;
+    int64_t autodetectEndUs_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "sim_catalogue.h"
 #include "sim_cmdbuffer.h"
 #include "sim_devicecommands.h"
+#include "sim_motion.h"
 #include "sim_scope.h"
 #include "sim_drivefunctions.h"
 #include "jb_consts.h"
@@ -56,6 +57,9 @@ SimNode::SimNode(uint8_t address, const SimProfile &profile)
     applyIdentity();
     if (profile_.commandBufferBytes > 0)
         addEngine(std::make_unique<SimCommandBuffer>(*this, profile_.commandBufferBytes));
+    // The motion follows the setpoints the buffer runs and moves on before the engines that read
+    // its state (the scope records it).
+    addEngine(std::make_unique<SimMotion>(*this));
     addEngine(std::make_unique<SimDeviceCommands>(*this));
     addEngine(std::make_unique<SimBootloader>(*this));
     addEngine(std::make_unique<SimScope>(profile_.scopeBaseRateHz));

@@ -2,6 +2,7 @@
 // update exchange, and the engines that add further functions.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -55,8 +56,18 @@ public:
         return nullptr;
     }
 
-    // Bus time in microseconds of the request being answered.
+    // Bus time in microseconds of the request being answered, or of the moment within it that an
+    // engine works out with `at`.
     int64_t now() const { return nowUs_; }
+    // Runs `action` at an earlier bus time: the command buffer runs each setpoint at its period's.
+    template<typename F>
+    void at(int64_t us, F &&action)
+    {
+        const int64_t request = nowUs_;
+        nowUs_ = std::min(us, request);
+        action();
+        nowUs_ = request;
+    }
     // The log record of the request being answered, for engines to fill; null outside a request.
     SimTransaction *trace() { return trace_; }
 

@@ -37,6 +37,11 @@ struct SimProfile
     // that knows neither. 0 in every profile.
     uint8_t ignoresClock = 0;
     uint8_t ignoresEmptyCommand = 0;
+    // What the motor measurement and the commutation sensor autodetection find: the motor's
+    // resistance (MR, mOhm) and inductance (ML, uH), and COMMUTATIONCFG (a sensor on, its offset).
+    int32_t motorResistance = 1850;
+    int32_t motorInductance = 2400;
+    int32_t commutationSettings = 0x20000 | 5461; // on, 30 degrees
 };
 
 const std::vector<SimProfile> &simProfiles();

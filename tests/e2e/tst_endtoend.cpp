@@ -26,6 +26,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPlainTextEdit>
 #include <QErrorMessage>
 #include <QLabel>
@@ -49,6 +51,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -172,10 +176,11 @@ private:
     void click(QWidget *widget, qint64 *released = nullptr)
     {
         QVERIFY2(widget->isVisible() && widget->isEnabled(), qPrintable(widget->objectName()));
-        QTest::mousePress(widget, Qt::LeftButton);
+        const QPoint at = GuiTest::clickPoint(widget);
+        QTest::mousePress(widget, Qt::LeftButton, {}, at);
         if (released)
             *released = steadyNowUs();
-        QTest::mouseRelease(widget, Qt::LeftButton);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
     }
 
     // Replaces the text of an entry field as typed.
@@ -274,6 +279,45 @@ private:
             end = x.timeUs + (x.bytesOut + x.bytesIn) * 10 * 1000000LL / wireBaud + 100;
         }
         return end;
+    }
+
+    // Enables or disables the drive with the soft enable on the Connect page; waits until the drive
+    // has taken the control bits.
+    void setDriveEnabled(bool on)
+    {
+        CHECKED(showPage(1));
+        auto *box = find<QCheckBox>("soft_enable_checkbox");
+        QCOMPARE(box->isChecked(), !on);
+        const qint64 clicked = steadyNowUs();
+        CHECKED(click(box));
+        QCOMPARE(box->isChecked(), on);
+        QTRY_VERIFY_WITH_TIMEOUT(driveTook(CONTROL_BITS1, on ? JB_CONTROL_SOFT_ENABLE : 0, clicked), 10000);
+    }
+
+    // The number that follows `before` in a label's text ("= 95.4 mm/s", "&plusmn;6.0 A"); NaN
+    // when there is none.
+    static double numberAfter(const QString &text, const QString &before)
+    {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QRegularExpression::escape(before) + "\\s*(-?[0-9.]+(e[-+]?[0-9]+)?)").match(text);
+        return m.hasMatch() ? m.captured(1).toDouble() : qQNaN();
+    }
+
+    // The values of the plotted series whose label begins with `label`, as the page's graph holds
+    // them.
+    QList<double> plotted(QWebEngineView *view, const QString &label)
+    {
+        const QString script =
+            QStringLiteral("JSON.stringify([].concat.apply([], $('.plots > div').toArray().map(function(e) {"
+                           " return $(e).data('plot').getData(); })).filter(function(s) {"
+                           " return s.label.indexOf('%1') == 0; }).map(function(s) {"
+                           " return s.data.map(function(p) { return p[1]; }); })[0] || [])")
+                .arg(label);
+        QList<double> values;
+        for (const QJsonValue &v :
+             QJsonDocument::fromJson(GuiTest::evaluate(view->page(), script).toString().toUtf8()).array())
+            values << v.toDouble();
+        return values;
     }
 
     QString pageText(QWebEngineView *view)
@@ -625,10 +669,86 @@ private slots:
         phases[plotPhase].offBusUs = pageFloor;
     }
 
-    // The measurement holds the window busy, runs in torque control, sets resistance and inductance
-    // and says so in the log; the measured values are then stored.
+    // The stimulus on an enabled drive at the Testing page's two targets, captured at 500 Hz: the
+    // velocity setpoint alternates between the targets the page shows, the achieved velocity follows
+    // it, and the torque setpoint stays within the current limit the status panel shows, as the
+    // velocity feedback there lies within what was captured.
+    void captureTheStimulus()
+    {
+        CHECKED(setDriveEnabled(true));
+        CHECKED(showPage(6));
+        const double target1 = numberAfter(find<QLabel>("TSR1r")->text(), "=");
+        const double target2 = numberAfter(find<QLabel>("TSR2r")->text(), "=");
+        QVERIFY2(target1 > 0 && target2 < 0, qPrintable(find<QLabel>("TSR1r")->text()));
+        CHECKED(click(find<QCheckBox>("stimulusEnabled")));
+        QVERIFY(find<QCheckBox>("stimulusEnabled")->isChecked());
+        const QStringList stimulusSetpoints{
+            QStringLiteral("Setpoint now: %1").arg(find<QSpinBox>("stimulusTarget1")->value()),
+            QStringLiteral("Setpoint now: %1").arg(find<QSpinBox>("stimulusTarget2")->value())};
+        QVERIFY(waitUntil([&] { return stimulusSetpoints.contains(find<QLabel>("setpointNow")->text()); }, 10000));
+
+        for (const char *box : {"ScopeTorqRef", "ScopeVelRef", "ScopeVelMeas"}) {
+            if (!find<QCheckBox>(box)->isChecked())
+                CHECKED(click(find<QCheckBox>(box)));
+        }
+        CHECKED(chooseItem(find<QComboBox>("ScopeSampleRate"), "500 Hz"));
+        auto *view = find<QWebEngineView>("helpView");
+        CHECKED(click(find<QPushButton>("ScopeCaptureNow")));
+        // 2048 samples of three signals: 682 points of each on the page, 1.4 s of the stimulus.
+        const QString drawn = QStringLiteral("!!window.jQuery && $('.plots > div').length == 2 && $('.plots > div')"
+                                             ".toArray().every(function(e) { var p = $(e).data('plot');"
+                                             " return p && p.getData()[0].data.length == 682; })");
+        QVERIFY(waitForScript(view->page(), drawn, 30000));
+        const QString readings = find<QLabel>("readings1")->text();
+        CHECKED(screenshot(QStringLiteral("9-stimulus")));
+
+        const QList<double> torque = plotted(view, "Torque setpoint");
+        const QList<double> setpoint = plotted(view, "Velocity setpoint");
+        const QList<double> velocity = plotted(view, "Velocity achieved");
+        QCOMPARE(torque.size(), 682);
+        QCOMPARE(setpoint.size(), 682);
+        QCOMPARE(velocity.size(), 682);
+        const double span = target1 - target2;
+        const double tolerance = span / 100; // the targets are shown with three digits
+        int changes = 0;
+        int heldSince = 0;
+        for (int i = 0; i < setpoint.size(); ++i) {
+            const QByteArray at =
+                QByteArray::number(i) + ": " + QByteArray::number(setpoint[i]) + " " + QByteArray::number(velocity[i]);
+            QVERIFY2(std::abs(setpoint[i] - target1) <= tolerance || std::abs(setpoint[i] - target2) <= tolerance, at);
+            QVERIFY2(velocity[i] >= target2 - tolerance && velocity[i] <= target1 + tolerance, at);
+            if (i > 0 && setpoint[i] != setpoint[i - 1]) {
+                ++changes;
+                // The velocity was there before the change (after 50 ms at one target), and is not
+                // at the new target at once.
+                if (i - heldSince >= 25)
+                    QVERIFY2(std::abs(velocity[i - 1] - setpoint[i - 1]) <= span / 20, at);
+                QVERIFY2(std::abs(velocity[i] - setpoint[i]) > span / 2, at);
+                heldSince = i;
+            }
+        }
+        QVERIFY2(changes >= 3, qPrintable(QString::number(changes)));
+
+        const double limit = numberAfter(readings, "Actual current limit&nbsp;&nbsp;&plusmn;");
+        QVERIFY2(limit > 0, qPrintable(readings));
+        double largest = 0;
+        for (double t : torque)
+            largest = std::max(largest, std::abs(t));
+        QVERIFY2(largest <= limit + 0.05 && largest >= limit / 2, qPrintable(QString::number(largest)));
+        const double feedback = numberAfter(readings, "Velocity feedback&nbsp;&nbsp;");
+        QVERIFY2(feedback >= target2 - tolerance && feedback <= target1 + tolerance, qPrintable(readings));
+
+        CHECKED(click(find<QCheckBox>("stimulusEnabled")));
+        QVERIFY(!find<QCheckBox>("stimulusEnabled")->isChecked());
+        CHECKED(setDriveEnabled(false));
+        QVERIFY(!errorShown());
+    }
+
+    // The measurement on the enabled drive holds the window busy, runs in torque control, sets
+    // resistance and inductance and says so in the log; the measured values are then stored.
     void measureTheMotor()
     {
+        CHECKED(setDriveEnabled(true));
         CHECKED(showPage(3));
         const qint64 clicked = steadyNowUs();
         CHECKED(click(find<QPushButton>("measureRLbutton")));
@@ -642,8 +762,11 @@ private slots:
         const QList<int> modes = traffic->valuesWrittenSince(559, clicked);
         QCOMPARE(modes.value(0), 3); // torque control for the measurement, the velocity control back
         QCOMPARE(modes.value(1), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(find<QDoubleSpinBox>("MR")->text(), QString("1.850"), 10000);
+        QCOMPARE(find<QDoubleSpinBox>("ML")->text(), QString("2.400"));
         QVERIFY(!errorShown());
 
+        CHECKED(setDriveEnabled(false));
         CHECKED(storeInDrive());
     }
 

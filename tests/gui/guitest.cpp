@@ -2,12 +2,15 @@
 
 #include "startoptions.h"
 
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QPixmap>
 #include <QRect>
 #include <QScrollArea>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -106,6 +109,16 @@ bool clickElement(QWebEngineView *view, const QString &selector)
         return false;
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, target.center());
     return true;
+}
+
+QPoint clickPoint(QWidget *widget)
+{
+    auto *box = qobject_cast<QCheckBox *>(widget);
+    if (!box)
+        return widget->rect().center();
+    QStyleOptionButton option;
+    option.initFrom(box);
+    return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
 }
 
 void bringIntoView(QWidget *widget)

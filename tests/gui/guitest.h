@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QPoint;
 class QRect;
 class QWebEnginePage;
 class QWebEngineView;
@@ -44,6 +45,10 @@ QRect elementRect(QWebEngineView *view, const QString &selector);
 // Clicks that element with the left mouse button, as a person does: mouse events on the widget that
 // takes the view's input.
 bool clickElement(QWebEngineView *view, const QString &selector);
+
+// Where a person clicks a widget: its centre, or the box of a check box, which takes clicks on its
+// box and its text only.
+QPoint clickPoint(QWidget *widget);
 
 // The widget scrolled into view within its scroll areas and its window shown and made the active
 // one, as a person has it before using the widget; fails the test when the widget is still hidden.

@@ -28,8 +28,6 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -162,16 +160,10 @@ private:
         return texts.join(QLatin1Char('\n'));
     }
 
-    // A left click where the button takes it: a check box takes clicks on its box and its text only.
+    // A left click where the button takes it.
     static void clickButton(QAbstractButton *button)
     {
-        QPoint at = button->rect().center();
-        if (qobject_cast<QCheckBox *>(button)) {
-            QStyleOptionButton box;
-            box.initFrom(button);
-            at = button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, button).center();
-        }
-        QTest::mouseClick(button, Qt::LeftButton, {}, at);
+        QTest::mouseClick(button, Qt::LeftButton, {}, GuiTest::clickPoint(button));
     }
 
 private slots:

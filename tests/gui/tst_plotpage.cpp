@@ -679,13 +679,16 @@ private slots:
     }
 
     // A capture of the simulated drive, plotted by the window and saved both ways: the CSV holds
-    // the drive's sample pattern, the picture the whole page. The picture is kept as
+    // the drive's fixed test pattern, the picture the whole page. The picture is kept as
     // plot_capture.png in the test's folder for a look.
     void captureFromSimulatedDrive()
     {
         SimBus bus;
         bus.addNode(1, *simFindProfile("pexa"));
-        bus.withNode(1, [](SimNode &node) { node.engine<SimScope>()->setInstant(true); });
+        bus.withNode(1, [](SimNode &node) {
+            node.engine<SimScope>()->setInstant(true);
+            node.engine<SimScope>()->setTestPattern(true);
+        });
         SimTcpGateway gateway(bus);
         std::string error;
         QVERIFY2(gateway.start(0, &error), error.c_str());

@@ -34,9 +34,8 @@ class TestSimDriveFunctions : public QObject
 private slots:
     void incrementalSetpoint_data();
     void incrementalSetpoint();
-    void measurement_data();
-    void measurement();
-    void commutationDetection();
+    void timedFunctions_data();
+    void timedFunctions();
     void resetAndForceEnable();
 };
 
@@ -62,52 +61,82 @@ void TestSimDriveFunctions::incrementalSetpoint()
     QTEST(line.readValue(JBP_ABSOLUTE_SETPOINT), "result");
 }
 
-void TestSimDriveFunctions::measurement_data()
+void TestSimDriveFunctions::timedFunctions_data()
 {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("controlBits");
     QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("knob");
+    QTest::addColumn<int>("knob");       // the result scripted for the end of the run; 0: the default
+    QTest::addColumn<int>("resultAtMs"); // when the result shows; 0: at once
+    QTest::addColumn<bool>("cutShort");  // the drive is disabled then, before the run's end
     QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("settingsFound"); // MR and ML, or COMMUTATIONCFG, take the profile's values
 
-    QTest::newRow("torque control") << 3 << 800 << 800;
-    QTest::newRow("torque control, scripted failure") << 3 << 17 << 17;
-    QTest::newRow("velocity control") << 2 << 800 << 1;
+    const int measure = JB_DEVCMD_MEASURE_MOTOR_RL;
+    const int detect = JB_DEVCMD_DETECT_COMMUTATION;
+    const int enabled = JB_CONTROL_SOFT_ENABLE;
+    QTest::newRow("measurement") << measure << enabled << 3 << 0 << 5000 << false << 800 << true;
+    QTest::newRow("measurement, scripted failure") << measure << enabled << 3 << 17 << 5000 << false << 17 << false;
+    QTest::newRow("measurement in velocity control") << measure << enabled << 2 << 0 << 0 << false << 1 << false;
+    QTest::newRow("measurement, not enabled") << measure << 0 << 3 << 0 << 0 << false << 1 << false;
+    QTest::newRow("measurement, disabled on the way") << measure << enabled << 3 << 0 << 2000 << true << 1 << false;
+    QTest::newRow("autodetection") << detect << enabled << 3 << 0 << 8000 << false << 400999 << true;
+    QTest::newRow("autodetection, scripted failure")
+        << detect << enabled << 3 << 400200 << 8000 << false << 400200 << false;
+    QTest::newRow("autodetection in velocity control") << detect << enabled << 2 << 0 << 0 << false << 400100 << false;
+    QTest::newRow("autodetection, not enabled") << detect << 0 << 3 << 0 << 0 << false << 400100 << false;
+    QTest::newRow("autodetection, disabled on the way")
+        << detect << enabled << 3 << 0 << 3000 << true << 400100 << false;
 }
 
-void TestSimDriveFunctions::measurement()
+// The measurement and the autodetection run on the bus clock: a running state until their time is
+// up, then the result, with the settings they find on success.
+void TestSimDriveFunctions::timedFunctions()
 {
-    QFETCH(int, mode);
+    QFETCH(int, command);
     QFETCH(int, knob);
+    QFETCH(int, resultAtMs);
+    QFETCH(bool, cutShort);
+    QFETCH(int, result);
+    QFETCH(bool, settingsFound);
     FunctionsLine line;
-    line.functions().measureResult = knob;
-    QCOMPARE(line.readValue(JBP_MEASURE_RESULT), 0);
+    int64_t nowUs = 0;
+    line.bus.setTimeSource([&nowUs] { return nowUs; });
+    const bool measuring = command == JB_DEVCMD_MEASURE_MOTOR_RL;
+    if (knob && measuring)
+        line.functions().measureResult = knob;
+    else if (knob)
+        line.functions().autodetectResult = knob;
+    if (!measuring) {
+        line.functions().autodetectTargetMa = 1500;
+        line.functions().autodetectDrivenMa = 300;
+    }
+    const auto state = [&] { return line.readValue(measuring ? JBP_MEASURE_RESULT : JBP_FUNCTION_STATE); };
+    QFETCH(int, controlBits);
+    QCOMPARE(line.write(1, CONTROL_BITS1, controlBits), JB_OK);
+    QFETCH(int, mode);
     QCOMPARE(line.write(1, JBP_CONTROL_MODE, mode), JB_OK);
-    QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, JB_DEVCMD_MEASURE_MOTOR_RL), JB_OK);
-    QTEST(line.readValue(JBP_MEASURE_RESULT), "result");
-}
+    QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, command), JB_OK);
 
-void TestSimDriveFunctions::commutationDetection()
-{
-    FunctionsLine line;
-    line.functions().autodetectRunningPolls = 2;
-    line.functions().autodetectResult = 400200;
-    line.functions().autodetectTargetMa = 1500;
-    line.functions().autodetectDrivenMa = 300;
-
-    // Outside torque control it ends at once.
-    QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, JB_DEVCMD_DETECT_COMMUTATION), JB_OK);
-    QCOMPARE(line.readValue(JBP_FUNCTION_STATE), 400100);
-
-    QCOMPARE(line.write(1, JBP_CONTROL_MODE, 3), JB_OK);
-    QCOMPARE(line.write(1, JBP_DEVICE_COMMAND, JB_DEVCMD_DETECT_COMMUTATION), JB_OK);
-    // A request that returns 8100 for more than one item is one poll.
-    QList<int> returns;
-    QCOMPARE(line.command(1, readItems(JBP_FUNCTION_STATE) + readItems(JBP_FUNCTION_STATE), &returns), JB_OK);
-    QCOMPARE(returns.last(), 400000);
-    QCOMPARE(line.readValue(JBP_FUNCTION_STATE), 400000);
-    int state = 0, target = 0, driven = 0;
-    QCOMPARE(jbRead3Parameters(line.handle, 1, JBP_FUNCTION_STATE, &state, 8101, &target, 8102, &driven), JB_OK);
-    QCOMPARE((QList<int>{state, target, driven}), (QList<int>{400200, 1500, 300}));
-    QCOMPARE(line.functions().autodetectPolls(), 3);
+    if (resultAtMs > 0) {
+        nowUs = (resultAtMs - 1) * int64_t(1000);
+        QCOMPARE(state(), measuring ? 0 : 400000);
+    }
+    nowUs = resultAtMs * int64_t(1000);
+    if (cutShort)
+        QCOMPARE(line.write(1, CONTROL_BITS1, 0), JB_OK);
+    QCOMPARE(state(), result);
+    nowUs += 60'000'000; // nothing changes afterwards
+    QCOMPARE(state(), result);
+    if (measuring) {
+        QCOMPARE(line.readValue(405), settingsFound ? 1850 : 1000); // MR, mOhm
+        QCOMPARE(line.readValue(406), settingsFound ? 2400 : 1000); // ML, uH
+    } else {
+        int target = 0, driven = 0;
+        QCOMPARE(jbRead2Parameters(line.handle, 1, 8101, &target, 8102, &driven), JB_OK);
+        QCOMPARE((QList<int>{target, driven}), (QList<int>{1500, 300}));
+        QCOMPARE(line.readValue(482), settingsFound ? 0x20000 | 5461 : 0); // COMMUTATIONCFG
+    }
 }
 
 void TestSimDriveFunctions::resetAndForceEnable()

@@ -89,7 +89,10 @@ void TestSimDrive::scopeReadBack()
     QCOMPARE(line.write(1, JBP_SCOPE_SAMPLE_INDEX, 7), JB_OK);
     QCOMPARE(readValue(line, JBP_SCOPE_SAMPLE_DATA), 0);
 
-    line.bus.withNode(1, [](SimNode &n) { n.engine<SimScope>()->setInstant(true); });
+    line.bus.withNode(1, [](SimNode &n) {
+        n.engine<SimScope>()->setInstant(true);
+        n.engine<SimScope>()->setTestPattern(true);
+    });
     QCOMPARE(line.write(1, kChannelMask, 0x202), JB_OK);
     QCOMPARE(line.write(1, kTrigger, 1), JB_OK);
     QCOMPARE(readValue(line, kTrigger), 0);

@@ -368,7 +368,9 @@ void WorkerTest::measureMotor()
     QFETCH(int, coreFirmware);
     QFETCH(bool, controlModeLost);
     SimDriveLink drive;
+    drive.useManualClock();
     drive.addNode(node, profile);
+    drive.setRegister(node, CONTROL_BITS1, JB_CONTROL_SOFT_ENABLE); // the user has enabled the drive
     QFETCH(int, result);
     functions(drive).measureResult = result;
     WorkerProbe probe;
@@ -376,8 +378,12 @@ void WorkerTest::measureMotor()
     if (coreFirmware)
         probe.access.bkFirmwareVersion = coreFirmware;
     drive.clearLog();
+    // The worker's waits pass on the drive's clock at once.
     QList<int> sleeps;
-    probe.setSleeper([&](int ms) { sleeps << ms; });
+    probe.setSleeper([&](int ms) {
+        sleeps << ms;
+        drive.advanceClock(ms);
+    });
     CommandReports reports(probe);
 
     jbSetTimeout(100);
@@ -440,7 +446,7 @@ void WorkerTest::commutationResults()
 void WorkerTest::detectCommutation_data()
 {
     QTest::addColumn<QString>("profile");
-    QTest::addColumn<int>("runningPolls");
+    QTest::addColumn<int>("durationMs"); // the drive's run, polled once a second
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("pollLost");
     QTest::addColumn<QStringList>("ending"); // the lines after the start
@@ -448,42 +454,47 @@ void WorkerTest::detectCommutation_data()
 
     const QStringList restored{"unsaved", "busy 0 0"};
     QTest::newRow("complete at the tenth poll")
-        << "pexa-pro" << 9 << 400999 << false
+        << "pexa-pro" << 9500 << 400999 << false
         << QStringList{"finish: Configuration complete, FCS and FCO have been set and activated"} + restored << 10;
     QTest::newRow("failure at the first poll")
-        << "pexa-pro" << 0 << 400210 << false
+        << "pexa-pro" << 500 << 400210 << false
         << QStringList{"error: Missing Hall sensor states detected. Possibly noisy Hall sensor signal or one or more "
                        "Hall sensor wires disconnected.",
                        "logline: Commutation sensor feature has been disabled"}
                + restored
         << 1;
     QTest::newRow("result at the thirtieth poll, then the time-out")
-        << "pexa-pro" << 29 << 400999 << false
+        << "pexa-pro" << 29500 << 400999 << false
         << QStringList{"finish: Configuration complete, FCS and FCO have been set and activated",
                        "error: Function timeouted"}
                + restored
         << 30;
     QTest::newRow("still running after 30 polls")
-        << "pexa-pro" << 100 << 400999 << false << QStringList{"error: Function timeouted"} + restored << 30;
-    QTest::newRow("a poll lost on the bus is no drive state") << "pexa-pro" << 9 << 400999 << true << restored << 1;
+        << "pexa-pro" << 100000 << 400999 << false << QStringList{"error: Function timeouted"} + restored << 30;
+    QTest::newRow("a poll lost on the bus is no drive state") << "pexa-pro" << 9500 << 400999 << true << restored << 1;
 }
 
 void WorkerTest::detectCommutation()
 {
     QFETCH(QString, profile);
-    QFETCH(int, runningPolls);
+    QFETCH(int, durationMs);
     QFETCH(int, result);
     QFETCH(bool, pollLost);
     QFETCH(int, polls);
     SimDriveLink drive;
+    drive.useManualClock();
     drive.addNode(node, profile);
-    functions(drive).autodetectRunningPolls = runningPolls;
+    drive.setRegister(node, CONTROL_BITS1, JB_CONTROL_SOFT_ENABLE);
+    functions(drive).autodetectMs = durationMs;
     functions(drive).autodetectResult = result;
     WorkerProbe probe;
     QVERIFY(probe.connectTo(drive.portName(), node));
     drive.clearLog();
     QList<int> sleeps;
-    probe.setSleeper([&](int ms) { sleeps << ms; });
+    probe.setSleeper([&](int ms) {
+        sleeps << ms;
+        drive.advanceClock(ms);
+    });
     CommandReports reports(probe);
 
     jbSetTimeout(100);

@@ -36,9 +36,11 @@ struct FaultRun
         else
             drive.useManualClock();
         drive.addNode(node, profile, bootloaderMode);
+        // Enabled, so that the motor measurement and the autodetection (three polls) run.
+        drive.setRegister(node, CONTROL_BITS1, JB_CONTROL_SOFT_ENABLE);
         drive.withNode(node, [](SimNode &n) {
             if (auto *functions = n.engine<SimDriveFunctions>())
-                functions->autodetectRunningPolls = 2;
+                functions->autodetectMs = 2500;
         });
         probe.setSleeper([this](int ms) { drive.advanceClock(ms); });
         QObject::connect(&probe, &Connection::error, &probe, [this](QString text) { reports << text; });

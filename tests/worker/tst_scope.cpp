@@ -4,6 +4,7 @@
 
 #include "scopechannels.h"
 #include "scopeconversions.h"
+#include "sim_node.h"
 #include "sim_scope.h"
 #include "simdrivelink.h"
 #include "workerevents.h"
@@ -287,6 +288,7 @@ void WorkerTest::downloadCapture()
     SimDriveLink drive;
     drive.addNode(1, profile);
     drive.scopeRecordsInstantly(1);
+    drive.withNode(1, [](SimNode &n) { n.engine<SimScope>()->setTestPattern(true); });
     Connection worker;
     WorkerEvents events(worker);
     QStringList captions;

@@ -49,6 +49,10 @@
 #define JBP_ANALOG_IN2              169
 #define JBP_ANALOG_ENC_A            170
 #define JBP_ANALOG_ENC_B            171
+#define JBP_MOTOR_RESISTANCE        405 /* the catalogue's MR, mOhm */
+#define JBP_MOTOR_INDUCTANCE        406 /* the catalogue's ML, uH */
+#define JBP_PEAK_CURRENT            411 /* the catalogue's MMC, mA */
+#define JBP_COMMUTATION_SETTINGS    482 /* the catalogue's COMMUTATIONCFG: sensor offset and mode */
 #define JBP_FLASH_FUNCTION          191 /* bootloader function */
 #define JBP_FLASH_DATA              192 /* bootloader data */
 #define JBP_INCREMENTAL_SETPOINT    550
@@ -58,7 +62,10 @@
 #define JBP_DEVICE_COMMAND          554
 #define JBP_FLAGS                   567 /* the catalogue's FLAGS (JB_FLAGS_* bits) */
 #define JBP_CONTROL_MODE            559 /* the catalogue's CM */
+#define JBP_SETPOINT_MULTIPLIER     560 /* the catalogue's MUL */
+#define JBP_SETPOINT_DIVIDER        561 /* the catalogue's DIV */
 #define JBP_ACCEL_LIMIT             800 /* the catalogue's CAL */
+#define JBP_VELOCITY_LIMIT          802 /* the catalogue's CVL, in setpoint scale */
 #define JBP_BUS_VOLTAGE             900 /* 0.01 V */
 #define JBP_OUTPUT_CURRENT          901
 #define JBP_VELOCITY                902
@@ -82,6 +89,7 @@
 #define JBP_CORE_FIRMWARE_COMPAT    6015
 #define JBP_BUILD_REVISION          6016
 #define JBP_DEVICE_TYPE             6020
+#define JBP_CONTROL_CYCLE_RATE      6055 /* the catalogue's PIF, control cycles per second */
 #define JBP_HOMING_CONTROL          7532 /* 1 starts homing, 0 aborts it */
 #define JBP_TEMPERATURE             8007 /* 0.01 degrees C */
 #define JBP_CURRENT_LIMIT           8008 /* actual current limit, mA */

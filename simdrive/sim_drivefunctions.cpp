@@ -5,7 +5,6 @@
 #include "jb_consts.h"
 #include "sim_motion.h"
 #include "sim_node.h"
-#include "sim_settings.h"
 
 namespace {
 
@@ -131,8 +130,8 @@ void SimDriveFunctions::finishMeasurement(SimNode &node, int32_t result)
     SimRegisterFile &regs = node.registers();
     regs.setValue(JBP_MEASURE_RESULT, result);
     if (result == JB_MEASURE_SUCCEEDED) {
-        regs.setValue(SimSetting::motorResistance, node.profile().motorResistance);
-        regs.setValue(SimSetting::motorInductance, node.profile().motorInductance);
+        regs.setValue(JBP_MOTOR_RESISTANCE, node.profile().motorResistance);
+        regs.setValue(JBP_MOTOR_INDUCTANCE, node.profile().motorInductance);
     }
 }
 
@@ -144,5 +143,5 @@ void SimDriveFunctions::finishAutodetect(SimNode &node, int32_t state)
     regs.setValue(JBP_FUNCTION_TARGET_CURRENT, autodetectTargetMa);
     regs.setValue(JBP_FUNCTION_DRIVEN_CURRENT, autodetectDrivenMa);
     if (state == kAutodetectComplete)
-        regs.setValue(SimSetting::commutation, node.profile().commutationSettings);
+        regs.setValue(JBP_COMMUTATION_SETTINGS, node.profile().commutationSettings);
 }

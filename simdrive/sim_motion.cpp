@@ -4,7 +4,6 @@
 
 #include "jb_consts.h"
 #include "sim_node.h"
-#include "sim_settings.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ bool simDriveRuns(const SimRegisterFile &registers)
 SimMotion::SimMotion(SimNode &node)
 {
     const SimRegisterFile &regs = node.registers();
-    const int32_t rate = regs.value(SimSetting::controlCycleRate, kDefaultCycleRate);
+    const int32_t rate = regs.value(JBP_CONTROL_CYCLE_RATE, kDefaultCycleRate);
     cycleUs_ = 1000000 / (rate > 0 ? rate : kDefaultCycleRate);
     publishedCurrent_ = regs.value(JBP_OUTPUT_CURRENT);
     publishedVelocity_ = regs.value(JBP_VELOCITY);
@@ -98,11 +97,11 @@ void SimMotion::takeInputs(const SimNode &node)
     inputs_.running = simDriveRuns(regs);
     inputs_.controlMode = regs.value(JBP_CONTROL_MODE);
     inputs_.setpoint = regs.value(JBP_ABSOLUTE_SETPOINT);
-    inputs_.velocityLimit = regs.value(SimSetting::velocityLimit);
-    inputs_.currentLimitMa = regs.value(SimSetting::peakCurrent);
-    inputs_.multiplier = regs.value(SimSetting::setpointMultiplier, 1);
-    inputs_.divider = regs.value(SimSetting::setpointDivider, 1);
-    inputs_.cycleRate = regs.value(SimSetting::controlCycleRate, kDefaultCycleRate);
+    inputs_.velocityLimit = regs.value(JBP_VELOCITY_LIMIT);
+    inputs_.currentLimitMa = regs.value(JBP_PEAK_CURRENT);
+    inputs_.multiplier = regs.value(JBP_SETPOINT_MULTIPLIER, 1);
+    inputs_.divider = regs.value(JBP_SETPOINT_DIVIDER, 1);
+    inputs_.cycleRate = regs.value(JBP_CONTROL_CYCLE_RATE, kDefaultCycleRate);
     busVoltage_ = regs.value(JBP_BUS_VOLTAGE);
 }
 
